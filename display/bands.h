@@ -1,0 +1,58 @@
+// Colour bands of the Jacobian determinant: the band-fill engine, which clips one polygon at
+// a time into value bands and fills each band's part, and the fill of the element's cells.
+#pragma once
+
+#include "draw/draw.h"
+
+// The nine band colours, fractions of red, green, blue, blue to red.
+extern const double bndPalette[9][3];
+// The palette as encoded colours, built by bndInit.
+extern draw::Color bndColors[9];
+
+// A point of a band polygon.
+struct BandPoint {
+    BandPoint* next;
+    double x;
+    double y;
+};
+// The points collected for one band, in boundary order.
+struct BandList {
+    BandPoint* head;
+    BandPoint* tail;
+    int count;
+};
+// A vertex or a level crossing with the bands it belongs to.
+struct BandCursor {
+    double x;
+    double y;
+    double value;
+    int lower;
+    int upper;
+};
+
+// Engine state; bndLists holds N + 2 lists, 0 and N + 1 collecting what lies outside the levels.
+extern int bndNumBands;
+extern const draw::Color* bndBandColors;
+extern const double* bndBandLevels;
+extern const BandList* bndLists;
+extern BandCursor bndFirst;
+extern BandCursor bndLast;
+extern int bndFirstPending;
+
+// The engine, per polygon: bndBeginPolygon, bndAddVertex per vertex, bndEndPolygon,
+// bndDrawBands. Every operation does nothing before bndSetNumBands.
+void bndSetNumBands(int n);
+void bndClearLists();
+void bndSetColors(const draw::Color* colors);
+void bndSetLevels(const double* levels);
+void bndBeginPolygon();
+void bndAddVertex(double x, double y, double value);
+void bndEndPolygon();
+void bndDrawBands();
+// The lower and upper band of a value (a value on a level belongs to both bands there).
+void bndClassify(double value, int* lower, int* upper);
+
+// Builds bndColors and sets the engine up for nine bands.
+void bndInit();
+// Fills the element's cells in band colours on the active canvas; nothing without an element.
+void bndFillElement();

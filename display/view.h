@@ -1,0 +1,36 @@
+// The screen canvas and its world window: first window, resize, fit, zoom and pan.
+#pragma once
+
+namespace draw {
+struct Canvas;
+}
+
+struct WorldWindow {
+    double xmin;
+    double xmax;
+    double ymin;
+    double ymax;
+};
+
+// The screen canvas's world window, always at the canvas's proportions.
+extern WorldWindow vwWindow;
+// The canvas on the layout's drawing area; null before vwInit and after the program's exit.
+extern draw::Canvas* dspCanvas;
+
+// Opens the screen canvas on the layout's canvas and sets the first window (0..10 fitted).
+void vwInit();
+// The canvas now measures w x h pixels.
+void vwResize(int w, int h);
+// Scales box by factor about its centre, widens it to the canvas's proportions and installs it
+// as the active canvas's window.
+void vwFitWindow(double factor, WorldWindow& box);
+// Shifts box and installs it.
+void vwTranslate(double dx, double dy, WorldWindow& box);
+// Fits the window to the element's grid and redisplays; nothing without an element.
+void vwFit();
+void vwZoomIn();
+void vwZoomOut();
+void vwPanLeft();
+void vwPanRight();
+void vwPanDown();
+void vwPanUp();

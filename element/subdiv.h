@@ -1,0 +1,36 @@
+// The subdivision grid: the parent element cut into n parts per side, every grid point mapped
+// into the world with its Jacobian determinant; the determinant range and the ten band levels.
+#pragma once
+
+#include "gui/gui.h"
+
+struct Sample {
+    double x;
+    double y;
+    double detJ;
+};
+
+// n, the subdivisions per side: 10 at start-up, never below 2.
+extern int sdvNumDiv;
+// n + 1 rows, sdvGrid[i][j]; triangular rows hold i + 1 samples, quadrilateral rows n + 1.
+// Null when no grid exists.
+extern Sample** sdvGrid;
+extern double sdvDetMin;
+extern double sdvDetMax;
+// Band boundaries: sdvDetMin, eight accumulated steps of (max - min) / 9, then sdvDetMax.
+extern double sdvLevels[10];
+// The value shown in the subdivision dialog.
+extern int sdvAskValue;
+
+// Rebuilds everything for n subdivisions. Ignores n < 2 (returns 0). Returns 0 and changes
+// nothing when the grid for n cannot be held in memory; else 1.
+int sdvSetNumDiv(int n);
+// Rebuilds the grid, the determinant range and the levels for the current element and n.
+void sdvRebuild();
+// Frees the grid.
+void sdvRelease();
+// The extremes of the samples' x and y. Returns 0 (places untouched) when no element is loaded.
+int sdvBoundingBox(double* xmin, double* xmax, double* ymin, double* ymax);
+
+// Action: asks for the number of subdivisions, rebuilds and redraws.
+int drvNumSdv(gui::Handle);

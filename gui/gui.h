@@ -1,0 +1,140 @@
+// The window layer: the program's window is described by a layout file, its controls and
+// canvas call the program's actions by name, and modal boxes ask the user things. Everything
+// the program needs from the window system goes through here.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gui/led.h"
+
+namespace gui {
+
+// A named element of the loaded layout; null for none.
+using Handle = Element*;
+
+// Results of an action.
+constexpr int kDefault = -2;  // go on as usual
+constexpr int kClose = -3;    // end the main loop
+
+// Key codes delivered to a canvas's K_ANY action besides the printable characters.
+constexpr int kKeyUp = 328;
+constexpr int kKeyLeft = 331;
+constexpr int kKeyRight = 333;
+constexpr int kKeyDown = 336;
+
+// Mouse buttons delivered to a canvas's BUTTON_CB action.
+constexpr int kButtonLeft = '1';
+constexpr int kButtonMiddle = '2';
+constexpr int kButtonRight = '3';
+
+// ---- Life of the window system -----------------------------------------------------------
+
+// Creates the application object (once per process). Returns 1.
+int open(int& argc, char** argv);
+// Destroys every window built from the layout and forgets the layout and the actions.
+void close();
+
+// Loads a layout file. Returns "" on success, else the error text (file, line, fault);
+// after a failure nothing of that file is registered.
+std::string load(const std::string& fileName);
+
+// The element defined under name by the last successful load, or null.
+Handle getHandle(const std::string& name);
+
+// Builds the widgets of a dialog (and of everything inside it) without showing them.
+void map(Handle dialog);
+// Shows a mapped dialog centred on the screen.
+void showCentered(Handle dialog);
+// Runs events until an action returns kClose or no dialog is visible. Returns 0.
+int mainLoop();
+// Handles the events that are waiting, then returns (for tests and modal loops).
+void processEvents();
+
+// ---- Attributes ------------------------------------------------------------------------
+
+// Sets an attribute; a dialog's or label's TITLE shows at once. Unknown names are kept.
+void setAttribute(Handle element, const std::string& name, const std::string& value);
+// The attribute's value, or "" when unset.
+std::string getAttribute(Handle element, const std::string& name);
+
+// ---- Actions -----------------------------------------------------------------------------
+
+using CommandAction = int (*)(Handle);                                   // ACTION of a control
+using RepaintAction = int (*)(Handle, float, float);                     // canvas ACTION
+using ResizeAction = int (*)(Handle, int, int);                          // RESIZE_CB
+using ButtonAction = int (*)(Handle, int, int, int, int, const char*);   // BUTTON_CB
+using MotionAction = int (*)(Handle, int, int, const char*);             // MOTION_CB
+using KeyAction = int (*)(Handle, int);                                  // K_ANY
+
+// Registers an action under a name. Callback attributes are looked up each time their event
+// happens; a name with nothing registered, or registered with a different kind of action than
+// the event needs, does nothing.
+void setFunction(const std::string& name, CommandAction fn);
+void setFunction(const std::string& name, RepaintAction fn);
+void setFunction(const std::string& name, ResizeAction fn);
+void setFunction(const std::string& name, ButtonAction fn);
+void setFunction(const std::string& name, MotionAction fn);
+void setFunction(const std::string& name, KeyAction fn);
+
+// ---- Canvas events, as the window system delivers them -----------------------------------
+// The widgets call these; tests call them too, to act as the user would. Each looks up the
+// callback attribute of the canvas, calls the action registered under it and returns its
+// result (kDefault when nothing is called). A kClose result ends the main loop.
+
+int canvasRepaint(Handle canvas);                  // ACTION, then the window shows the image
+int canvasResize(Handle canvas, int w, int h);     // resizes the canvas image, then RESIZE_CB
+int canvasButton(Handle canvas, int button, int pressed, int x, int y);
+int canvasMotion(Handle canvas, int x, int y);
+int canvasKey(Handle canvas, int code);
+// A control's ACTION (button or menu item), as a click would run it.
+int activate(Handle control);
+
+// ---- Modal boxes -------------------------------------------------------------------------
+
+// A message box: title, text, one OK button.
+void message(const std::string& title, const std::string& text);
+// An alarm: title, text and up to three buttons (empty text = no such button); Enter picks
+// the first, Esc the last. Returns the number (1..3) of the button pressed.
+int alarm(const std::string& title, const std::string& text, const std::string& b1,
+          const std::string& b2 = "", const std::string& b3 = "");
+
+struct FileChoice {
+    int status = -1;    // 0 an existing file, 1 a new file, -1 cancelled
+    std::string path;   // full path of the chosen file
+};
+// A file dialog. save false: open an existing file; save true: choose a file to write.
+FileChoice fileDialog(bool save, const std::string& title, const std::string& filter,
+                      const std::string& file);
+
+// The integer input box: a caption, a label before one text field of `width` characters
+// that takes at most `maxLength` characters, pre-filled with value. On confirmation the field
+// is read as "%d" does (leading blanks, optional sign, digits; the rest ignored).
+// Returns 1 and sets value when an integer was read, 0 when the text is not an integer
+// (value unchanged), -1 when the box was cancelled or closed.
+int askInteger(const std::string& caption, const std::string& label, int width, int maxLength,
+               int& value);
+
+// What tests put in place of a person. When an answerer is set, every modal box calls it
+// instead of showing itself.
+struct ModalRequest {
+    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer } kind;
+    std::string title;
+    std::string text;     // message text; the label of an integer box
+    std::string buttons[3];
+    std::string filter;   // file dialogs
+    std::string file;     // file dialogs: the proposed file
+    int value = 0;        // integer box: the pre-filled value
+    int maxLength = 0;    // integer box
+};
+struct ModalAnswer {
+    int button = 1;       // alarm: 1..3
+    int status = -1;      // file dialogs: 0, 1 or -1
+    std::string path;     // file dialogs
+    bool cancel = false;  // integer box
+    std::string typed;    // integer box: the text in the field when confirmed
+};
+using ModalAnswerer = std::function<ModalAnswer(const ModalRequest&)>;
+void setModalAnswerer(ModalAnswerer answerer);  // an empty function restores real boxes
+
+}  // namespace gui

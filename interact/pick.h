@@ -1,0 +1,25 @@
+// Picking a node with the left mouse button and dragging it with an XOR preview.
+#pragma once
+
+#include "gui/gui.h"
+
+extern int pckDragging;      // a drag is in progress
+extern int pckSelected;      // index of the dragged node, -1 for none
+extern int pckFirstMove;     // no preview is on the screen yet
+extern double pckTolerance;  // half the side of the pick box, world units
+
+// Canvas actions: BUTTON_CB and MOTION_CB.
+int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const char* status);
+int drvMouseMv(gui::Handle canvas, int x, int y, const char* status);
+
+// 2 % of the shorter side of the active canvas's window.
+void pckUpdateTolerance();
+// Rounds both to the nearest multiple of 0.01; exact halves go toward zero.
+void pckRoundPoint(double* x, double* y);
+// Selects the first node (in index order) whose box of half-side tolerance holds (x, y).
+// Returns 1 when one was selected.
+int pckPick(double x, double y, double tolerance);
+// One step of the drag: erase the old preview, move the node, rebuild, draw the new preview.
+void pckDragMove(double x, double y);
+// Ends the drag: the node at (x, y), rebuild, full redraw.
+void pckDragEnd(double x, double y);

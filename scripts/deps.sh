@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that zemlo needs to build, run and test, when any is missing.
+# Usage: scripts/deps.sh [run|test]   (test also brings the tools of the end-to-end tests)
+set -euo pipefail
+
+packages=(build-essential cmake g++ pkg-config
+          qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-qpa-plugins
+          fonts-dejavu-core fonts-urw-base35)
+if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev
+             clang libclang-rt-14-dev
+             xvfb xdotool xclip imagemagick openbox wmctrl x11-utils
+             cups printer-driver-cups-pdf poppler-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds zemlo with its tests and benchmarks and runs every test: the unit and integration
+# tests, then the same tests under the sanitizers, the fuzzers and the end-to-end runs in a
+# real X window. Needs no display of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh test
+
+cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)"
+(cd build && ctest --output-on-failure)
+
+for stage in scripts/test-sanitize.sh scripts/test-fuzz.sh scripts/test-e2e.sh; do
+  if [ -f "$stage" ]; then
+    echo "== $stage"
+    bash "$stage"
+  fi
+done
+echo "All test stages passed."
