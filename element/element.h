@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "gui/gui.h"
 
@@ -30,6 +31,21 @@ int elmRead(std::FILE* in);
 // Writes the loaded element ("%d\n", then "%g %g\n" per node). Returns 0 and writes nothing
 // when no element is loaded, else 1. Does not close the stream.
 int elmWrite(std::FILE* out);
+
+// Results of elmSaveFile and elmSaveStream.
+constexpr int kElmSaved = 1;
+constexpr int kElmNothingToSave = 0;
+constexpr int kElmCannotOpen = -1;   // the temporary file beside path could not be created
+constexpr int kElmSaveFailed = -2;   // a write step failed; path keeps its previous content
+
+// Saves the loaded element into path without ever losing path's previous content: writes a
+// temporary file in the same folder (with path's permissions, or those of a new file), and
+// renames it over path only when every write step succeeded. Writes nothing without an element.
+int elmSaveFile(const std::string& path);
+// The second half of elmSaveFile: writes the element into the open temporary stream tmp,
+// flushes, syncs and closes it, then renames tmpPath over path. On any failure tmpPath is
+// removed and path is left alone.
+int elmSaveStream(std::FILE* tmp, const std::string& tmpPath, const std::string& path);
 
 // 1 triangular (3 or 6 nodes), 0 quadrilateral (4 or 8 nodes), -1 otherwise.
 int elmFamily();

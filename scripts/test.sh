@@ -10,7 +10,7 @@ cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure)
 
-for stage in scripts/test-sanitize.sh scripts/test-fuzz.sh scripts/test-e2e.sh; do
+for stage in scripts/test-sanitize.sh scripts/test-fuzz.sh scripts/test-print.sh scripts/test-e2e.sh; do
   if [ -f "$stage" ]; then
     echo "== $stage"
     bash "$stage"

@@ -1,0 +1,82 @@
+// One step of a node drag (erase the old preview, move the node, rebuild the grid, draw the
+// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral.
+#include <benchmark/benchmark.h>
+
+#include "display/display.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+#include "gui/gui.h"
+#include "interact/pick.h"
+
+namespace {
+
+void setUpCanvas(draw::Canvas* canvas) {
+    draw::activate(canvas);
+    draw::clipArea(0, 799, 0, 599);
+    draw::setViewport(0, 799, 0, 599);
+    dspSetupCanvas();
+    const Node q8[8] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {2, -0.3}, {4.2, 1.5}, {2, 3.4}, {0.1, 1.5}};
+    for (int i = 0; i < 8; ++i) elmNodes[i] = q8[i];
+    elmNumNodes = 8;
+    sdvRebuild();
+    vwWindow = {0, 10, 0, 10};
+    vwFit();
+    dspRedraw();
+}
+
+void BM_DragStep(benchmark::State& state) {
+    draw::Canvas* canvas = draw::createImageCanvas(800, 600);
+    if (sdvSetNumDiv(static_cast<int>(state.range(0))) == 0) {
+        state.SkipWithError("no grid");
+        return;
+    }
+    setUpCanvas(canvas);
+    pckSelected = 6;   // the top mid-side node
+    pckFirstMove = 1;
+    pckDragMove(2.0, 3.4);   // the first preview is on the screen from here on
+    double dy = 0.0;
+    for (auto _ : state) {
+        dy = dy > 0.5 ? 0.0 : dy + 0.01;
+        pckDragMove(2.0 + dy, 3.4 + dy);
+    }
+    pckSelected = -1;
+    elmNumNodes = 0;
+    draw::killCanvas(canvas);
+}
+BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The two halves of a step on their own, to tell where the time goes.
+void BM_Rebuild(benchmark::State& state) {
+    draw::Canvas* canvas = draw::createImageCanvas(800, 600);
+    sdvSetNumDiv(static_cast<int>(state.range(0)));
+    setUpCanvas(canvas);
+    for (auto _ : state) sdvRebuild();
+    elmNumNodes = 0;
+    draw::killCanvas(canvas);
+}
+BENCHMARK(BM_Rebuild)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_XorPreview(benchmark::State& state) {
+    draw::Canvas* canvas = draw::createImageCanvas(800, 600);
+    sdvSetNumDiv(static_cast<int>(state.range(0)));
+    setUpCanvas(canvas);
+    for (auto _ : state) dspXorPreview();
+    elmNumNodes = 0;
+    draw::killCanvas(canvas);
+}
+BENCHMARK(BM_XorPreview)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    gui::open(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gui::close();
+    return 0;
+}

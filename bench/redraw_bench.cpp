@@ -1,0 +1,80 @@
+// A full redraw (bands, grid lines, node marks) of distorted quadratic elements into an
+// 800 x 600 image canvas, at several subdivision counts.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include <QApplication>
+
+#include "display/bands.h"
+#include "display/display.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+
+namespace {
+
+const Node kQ8[8] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {2, 0.6}, {4.6, 1.5}, {2, 3}, {0.3, 1.5}};
+const Node kT6[6] = {{4, 0}, {0, 4}, {0, 0}, {2.6, 2.4}, {-0.4, 2}, {2, 0.5}};
+
+void setUp(const Node* nodes, int count, int n) {
+    elmNumNodes = count;
+    for (int i = 0; i < count; ++i) elmNodes[i] = nodes[i];
+    sdvSetNumDiv(n);
+    sdvRebuild();
+    if (dspCanvas == nullptr) {
+        dspCanvas = draw::createImageCanvas(800, 600);
+        draw::activate(dspCanvas);
+        draw::clipArea(0, 799, 0, 599);
+        draw::setViewport(0, 799, 0, 599);
+        dspSetupCanvas();
+    }
+    vwWindow = {-1, 5, -1, 5};
+    vwFitWindow(1.0, vwWindow);
+}
+
+void BM_RedrawQ8(benchmark::State& state) {
+    setUp(kQ8, 8, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dspRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+}
+
+void BM_RedrawT6(benchmark::State& state) {
+    setUp(kT6, 6, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dspRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+}
+
+// The band engine's own share: the same fill of the Q8 with no canvas active, so that every
+// drawing call returns at once.
+void BM_BandEngineQ8(benchmark::State& state) {
+    setUp(kQ8, 8, static_cast<int>(state.range(0)));
+    draw::killCanvas(dspCanvas);
+    dspCanvas = nullptr;
+    for (auto _ : state) bndFillElement();
+}
+
+}  // namespace
+
+BENCHMARK(BM_RedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_BandEngineQ8)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

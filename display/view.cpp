@@ -1,0 +1,148 @@
+// The screen canvas and its world window: first window, resize, fit, zoom and pan.
+#include "display/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/driver.h"
+#include "display/display.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+
+WorldWindow vwWindow = {0.0, 10.0, 0.0, 10.0};
+draw::Canvas* dspCanvas = nullptr;
+
+namespace {
+
+// A canvas without width or height has no proportions to fit a window to.
+bool canvasHasArea() {
+    int w = 0;
+    int h = 0;
+    draw::getCanvasSize(&w, &h);
+    return w > 0 && h > 0;
+}
+
+// Whether both extents of a box are zero, or lost in the rounding of its coordinates.
+bool isPoint(const WorldWindow& box) {
+    const double scale = std::max({std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin),
+                                   std::fabs(box.ymax)});
+    const double eps = 1e-12 * scale;
+    return box.xmax - box.xmin <= eps && box.ymax - box.ymin <= eps;
+}
+
+void installWindow(const WorldWindow& box) {
+    draw::setWindow(box.xmin, box.xmax, box.ymin, box.ymax);
+}
+
+void zoom(double factor) {
+    if (elmNumNodes == 0) return;
+    vwFitWindow(factor, vwWindow);
+    dspRedisplay();
+}
+
+// Shifts the window by fractions of its own width and height.
+void pan(double fx, double fy) {
+    if (elmNumNodes == 0) return;
+    if (!canvasHasArea()) return;
+    vwTranslate(fx * (vwWindow.xmax - vwWindow.xmin), fy * (vwWindow.ymax - vwWindow.ymin),
+                vwWindow);
+    dspRedisplay();
+}
+
+}  // namespace
+
+// Does nothing while the canvas measures zero pixels in either direction: the ratio h / w is
+// undefined then, and the box keeps its value until the canvas has a size again.
+void vwFitWindow(double factor, WorldWindow& box) {
+    int w = 0;
+    int h = 0;
+    draw::getCanvasSize(&w, &h);
+    if (w <= 0 || h <= 0) return;
+    const double a = static_cast<double>(h) / static_cast<double>(w);
+
+    const double cx = (box.xmin + box.xmax) * 0.5;
+    const double cy = (box.ymin + box.ymax) * 0.5;
+    double ex = box.xmax - box.xmin;
+    double ey = box.ymax - box.ymin;
+    // A box shrunk to one point (every grid sample in the same place) would give a window of
+    // no size, through which nothing maps to the canvas. It is taken as a square of one world
+    // unit about the point instead, before the factor is applied. Samples of nodes that all
+    // coincide still differ by rounding, so extents within rounding of the coordinates count
+    // as none. A box of zero width or zero height alone needs nothing special: the other
+    // extent decides.
+    if (isPoint(box)) {
+        ex = 1.0;
+        ey = 1.0;
+    }
+    const double dx = factor * ex;
+    const double dy = factor * ey;
+
+    double width;
+    double height;
+    if (dy > dx * a) {
+        width = dy / a;
+        height = dy;
+    } else {
+        width = dx;
+        height = dx * a;
+    }
+    box.xmin = cx - width * 0.5;
+    box.xmax = cx + width * 0.5;
+    box.ymin = cy - height * 0.5;
+    box.ymax = cy + height * 0.5;
+    installWindow(box);
+}
+
+void vwTranslate(double dx, double dy, WorldWindow& box) {
+    box.xmin += dx;
+    box.xmax += dx;
+    box.ymin += dy;
+    box.ymax += dy;
+    installWindow(box);
+}
+
+// When the screen canvas cannot be made, dspCanvas stays null; every later drawing call then
+// finds no active canvas and does nothing, and the window keeps its first value.
+void vwInit() {
+    dspCanvas = draw::createScreenCanvas(drvDataScreen);
+    draw::activate(dspCanvas);
+    int w = 0;
+    int h = 0;
+    draw::getCanvasSize(&w, &h);
+    draw::clipArea(0, w - 1, 0, h - 1);
+    draw::setViewport(0, w - 1, 0, h - 1);
+    dspSetupCanvas();
+    draw::clear();
+    vwWindow = {0.0, 10.0, 0.0, 10.0};
+    vwFitWindow(1.1, vwWindow);
+}
+
+// No redraw: the repaint that follows a resize draws with the new window.
+void vwResize(int w, int h) {
+    draw::activate(dspCanvas);
+    draw::clipArea(0, w - 1, 0, h - 1);
+    draw::setViewport(0, w - 1, 0, h - 1);
+    vwFitWindow(1.0, vwWindow);
+}
+
+void vwFit() {
+    if (elmNumNodes == 0) return;
+    WorldWindow box;
+    if (!sdvBoundingBox(&box.xmin, &box.xmax, &box.ymin, &box.ymax)) return;
+    // On a canvas without area the fit cannot be made; the window stays as it was rather than
+    // taking the bare bounding box.
+    if (canvasHasArea()) {
+        vwWindow = box;
+        vwFitWindow(1.1, vwWindow);
+    }
+    dspRedisplay();
+}
+
+void vwZoomIn() { zoom(0.8); }
+void vwZoomOut() { zoom(1.2); }
+
+void vwPanLeft() { pan(+0.05, 0.0); }
+void vwPanRight() { pan(-0.05, 0.0); }
+void vwPanDown() { pan(0.0, +0.05); }
+void vwPanUp() { pan(0.0, -0.05); }

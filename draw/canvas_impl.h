@@ -1,0 +1,101 @@
+// Inside the drawing layer: what a canvas holds and the helpers its files share.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QPoint>
+#include <QPrinter>
+
+#include "draw/draw.h"
+
+namespace draw {
+
+enum class CanvasKind { Screen, Image, Printer, Clipboard };
+
+struct Canvas {
+    CanvasKind kind = CanvasKind::Image;
+    gui::Handle element = nullptr;             // Screen: the canvas element it draws on
+    QImage image;                              // Image: its own pixels
+    std::unique_ptr<QPrinter> printer;         // Printer
+    std::unique_ptr<QPicture> picture;         // Clipboard: the recorded drawing
+    std::unique_ptr<QPainter> painter;         // open painter, or null
+
+    int w = 0, h = 0;                          // pixels, as measured at the last activation
+    double wxmin = 0, wxmax = 0, wymin = 0, wymax = 0;   // world window
+    int vxmin = 0, vxmax = 0, vymin = 0, vymax = 0;      // viewport, rows from the bottom
+    int cxmin = 0, cxmax = 0, cymin = 0, cymax = 0;      // clip area, rows from the bottom
+    bool clipping = false;                     // on for hard-copy targets only
+
+    Color background = kWhite;
+    Color foreground = kBlack;
+    WriteMode mode = WriteMode::Replace;
+    MarkType markType = MarkType::Star;
+    int markSize = 10;
+    Typeface face = Typeface::Courier;
+    FontStyle style = FontStyle::Plain;
+    int points = 12;
+
+    // Scale of the world-to-pixel map, kept in step with the window and the viewport.
+    double sx = 0, sy = 0;
+};
+
+namespace detail {
+
+// The active canvas, or null.
+Canvas* active();
+
+// Sets the window and viewport of a new canvas of w x h pixels: both cover the whole canvas.
+void resetMapping(Canvas& c);
+// Recomputes the map's scale after the window or the viewport changed.
+void updateScale(Canvas& c);
+
+// World to canvas pixels as doubles, rows from the bottom, before rounding.
+inline void worldToPixel(const Canvas& c, double x, double y, double* px, double* py) {
+    *px = c.vxmin + (x - c.wxmin) * c.sx;
+    *py = c.vymin + (y - c.wymin) * c.sy;
+}
+
+// Rounds a mapped point (rows from the bottom, |coordinate| <= the fast-path bound) into a
+// painter point (rows from the top).
+QPoint toDevice(const Canvas& c, double px, double py);
+
+// Largest distance from the canvas, in pixels, at which mapped points are passed to the
+// painter as they are; beyond it figures are clipped first.
+constexpr double kFastBound = 1e6;
+
+// The open painter of a canvas, begun if needed with the layer's fixed settings; null when
+// the canvas has nothing to paint on.
+QPainter* painterOf(Canvas& c);
+// Restricts the open painter to the canvas's clip area.
+void applyClip(Canvas& c);
+// Ends the canvas's painter, if one is open.
+void endPainter(Canvas& c);
+
+// Whether a canvas can draw in XOR (hard-copy targets cannot).
+inline bool supportsXor(const Canvas& c) {
+    return c.kind == CanvasKind::Screen || c.kind == CanvasKind::Image;
+}
+
+// A colour of the layer as an opaque Qt colour.
+inline QColor qtColor(Color c) {
+    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (c & 0xFFFFFF)));
+}
+
+// Sets the painter's composition for the canvas's write mode; hard-copy targets always replace.
+inline void applyMode(const Canvas& c, QPainter& p) {
+    const bool xorMode = c.mode == WriteMode::Xor && supportsXor(c);
+    p.setCompositionMode(xorMode ? QPainter::RasterOp_SourceXorDestination
+                                 : QPainter::CompositionMode_SourceOver);
+}
+
+// Takes ownership of a new canvas and returns it.
+Canvas* adopt(std::unique_ptr<Canvas> canvas);
+
+}  // namespace detail
+}  // namespace draw

@@ -1,0 +1,138 @@
+// Marks and text on the active canvas.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <QFont>
+
+#include "draw/canvas_impl.h"
+
+namespace draw {
+namespace {
+
+std::vector<QPoint> pixels;   // pixels of a line mark, each once
+
+// The mapped point as a device point; false when it is not finite or lies further than
+// reach pixels from the canvas.
+bool place(const Canvas& c, double x, double y, double reach, QPoint* at) {
+    double px, py;
+    detail::worldToPixel(c, x, y, &px, &py);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(px) || !std::isfinite(py))
+        return false;
+    if (px < -reach || px > c.w - 1 + reach || py < -reach || py > c.h - 1 + reach) return false;
+    *at = detail::toDevice(c, px, py);
+    return true;
+}
+
+// Adds the pixels of a circle of radius r about (cx, cy) (midpoint method).
+void circlePixels(int cx, int cy, int r) {
+    int x = r, y = 0, err = 1 - r;
+    while (x >= y) {
+        const QPoint octant[] = {{x, y},   {y, x},   {-y, x}, {-x, y},
+                                 {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+        for (const QPoint& q : octant) pixels.emplace_back(cx + q.x(), cy + q.y());
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+}
+
+// Collects the pixels of a line mark centred on (cx, cy). A pixel shared by two strokes is
+// listed once, so that a mark drawn in XOR inverts every one of its pixels.
+void markPixels(MarkType type, int cx, int cy, int size) {
+    const int half = size / 2;
+    pixels.clear();
+    const bool plus = type == MarkType::Plus || type == MarkType::Star;
+    const bool cross = type == MarkType::X || type == MarkType::Star;
+    for (int i = -half; i <= half; ++i) {
+        if (plus) {
+            pixels.emplace_back(cx + i, cy);
+            pixels.emplace_back(cx, cy + i);
+        }
+        if (cross) {
+            pixels.emplace_back(cx + i, cy + i);
+            pixels.emplace_back(cx + i, cy - i);
+        }
+    }
+    if (type == MarkType::Diamond) {
+        for (int i = 0; i <= half; ++i) {
+            const int j = half - i;
+            pixels.insert(pixels.end(),
+                          {{cx + i, cy + j}, {cx - i, cy + j}, {cx + i, cy - j}, {cx - i, cy - j}});
+        }
+    }
+    if (type == MarkType::Circle) circlePixels(cx, cy, half);
+    auto less = [](const QPoint& a, const QPoint& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    };
+    std::sort(pixels.begin(), pixels.end(), less);
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+}
+
+QFont fontOf(const Canvas& c) {
+    QFont f;
+    switch (c.face) {
+        case Typeface::Courier:
+            f.setFamily("Courier");
+            f.setStyleHint(QFont::TypeWriter);
+            break;
+        case Typeface::Times:
+            f.setFamily("Times");
+            f.setStyleHint(QFont::Serif);
+            break;
+        case Typeface::Helvetica:
+            f.setFamily("Helvetica");
+            f.setStyleHint(QFont::SansSerif);
+            break;
+        case Typeface::System:
+            break;
+    }
+    f.setPointSize(c.points);
+    f.setBold(c.style == FontStyle::Bold || c.style == FontStyle::BoldItalic);
+    f.setItalic(c.style == FontStyle::Italic || c.style == FontStyle::BoldItalic);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+}  // namespace
+
+void mark(double x, double y) {
+    Canvas* c = detail::active();
+    if (!c) return;
+    QPoint at;
+    if (!place(*c, x, y, c->markSize + 2, &at)) return;
+    QPainter* p = detail::painterOf(*c);
+    if (!p) return;
+    detail::applyMode(*c, *p);
+    const int s = c->markSize;
+    if (c->markType == MarkType::Box) {
+        // An odd size is centred exactly: 7 pixels are the centre and 3 on each side.
+        const QRect box(at.x() - (s - 1) / 2, at.y() - (s - 1) / 2, s, s);
+        p->fillRect(box, detail::qtColor(c->foreground));
+        return;
+    }
+    markPixels(c->markType, at.x(), at.y(), s);
+    QPen pen(detail::qtColor(c->foreground), 1);
+    pen.setCosmetic(true);
+    p->setPen(pen);
+    p->drawPoints(pixels.data(), static_cast<int>(pixels.size()));
+}
+
+void text(double x, double y, const std::string& utf8) {
+    Canvas* c = detail::active();
+    if (!c || utf8.empty()) return;
+    QPoint at;
+    if (!place(*c, x, y, detail::kFastBound, &at)) return;
+    QPainter* p = detail::painterOf(*c);
+    if (!p) return;
+    detail::applyMode(*c, *p);
+    p->setPen(detail::qtColor(c->foreground));
+    p->setFont(fontOf(*c));
+    p->drawText(at, QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+}
+
+}  // namespace draw

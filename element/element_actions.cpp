@@ -1,0 +1,75 @@
+// The load and save actions and the file selection they share.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/driver.h"
+#include "display/view.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+#include "gui/gui.h"
+
+namespace {
+
+const char* const kErrorTitle = " Mensagem de Erro ";
+const char* const kMsgCannotOpen = "\n Nao foi possivel abrir arquivo! \n";
+
+// The file chosen last; the dialog always starts from the bare filter, never from it.
+std::string elmFileName;
+
+// Shows the file dialog for loading (mode "r") or saving. Returns 0 when the user cancelled,
+// else 1 with the chosen path in elmFileName.
+int elmChooseFile(const char* mode) {
+    elmFileName = "*.dat";
+    const bool save = std::strcmp(mode, "r") != 0;
+    gui::FileChoice choice =
+        gui::fileDialog(save, "Zemlo: Dialogo para selecionar arquivo", "*.dat", elmFileName);
+    if (choice.status < 0) return 0;
+    elmFileName = choice.path;
+    return 1;
+}
+
+}  // namespace
+
+std::FILE* elmOpenFile(const char* mode) {
+    if (!elmChooseFile(mode)) return nullptr;
+    std::FILE* f = std::fopen(elmFileName.c_str(), mode);
+    if (!f) gui::message(kErrorTitle, kMsgCannotOpen);
+    return f;
+}
+
+int drvRead(gui::Handle) {
+    drvHelpShown = 0;
+    std::FILE* in = elmOpenFile("r");
+    if (!in) return gui::kDefault;
+
+    const int ok = elmRead(in);
+    if (ok) {
+        sdvRebuild();
+        vwFit();
+        drvSetMessage(kMsgMoveNode);
+    }
+    std::fclose(in);
+    if (!ok) gui::message(kErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
+    return gui::kDefault;
+}
+
+// Asks for the file before looking at the element, so that saving with nothing loaded still
+// shows the dialog; the chosen file is only touched when there is something to save.
+int drvWrite(gui::Handle) {
+    if (!elmChooseFile("w")) return gui::kDefault;
+    switch (elmSaveFile(elmFileName)) {
+        case kElmNothingToSave:
+            gui::message(kErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
+            break;
+        case kElmCannotOpen:
+            gui::message(kErrorTitle, kMsgCannotOpen);
+            break;
+        case kElmSaveFailed:
+            gui::message(kErrorTitle, "\n Nao foi possivel salvar o arquivo! \n");
+            break;
+        default:
+            break;
+    }
+    return gui::kDefault;
+}

@@ -1,0 +1,184 @@
+// The subdivision grid: every grid point of the parent element mapped into the world with its
+// Jacobian determinant, the determinant range and the ten band levels.
+#include "element/subdiv.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "element/element.h"
+#include "element/shape.h"
+
+int sdvNumDiv = 10;
+Sample** sdvGrid = nullptr;
+double sdvDetMin = 0.0;
+double sdvDetMax = 0.0;
+double sdvLevels[10];
+
+namespace {
+
+// One contiguous sample store and the row pointers into it; sdvGrid points at the rows.
+std::vector<Sample> sdvStore;
+std::vector<Sample*> sdvRows;
+
+std::size_t sdvSampleCount(int n, int triangular) {
+    const std::size_t m = static_cast<std::size_t>(n) + 1;
+    return triangular ? m * (m + 1) / 2 : m * m;
+}
+
+// Whether a grid for n could be held: the quadrilateral grid (the larger family, so any later
+// rebuild at this n fits too) must take at most half of the physical memory.
+bool sdvFits(int n) {
+    const double m = static_cast<double>(n) + 1.0;
+    const double bytes = m * m * sizeof(Sample) + m * sizeof(Sample*);
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return true;
+    return bytes <= 0.5 * static_cast<double>(pages) * static_cast<double>(pageSize);
+}
+
+// Lays out store and rows for n subdivisions of the given family. Reuses their memory when
+// it is big enough; every sample is written by the build that follows. Throws bad_alloc.
+void sdvLayout(std::vector<Sample>& store, std::vector<Sample*>& rows, int n, int triangular) {
+    store.resize(sdvSampleCount(n, triangular));
+    rows.resize(static_cast<std::size_t>(n) + 1);
+    Sample* row = store.data();
+    for (int i = 0; i <= n; ++i) {
+        rows[i] = row;
+        row += triangular ? i + 1 : n + 1;
+    }
+}
+
+// Makes room for the grid of the current n and element, ending the program when memory runs
+// out (sdvSetNumDiv has checked the size before, so this only happens when the system fails).
+void sdvAllocGrid() {
+    try {
+        sdvLayout(sdvStore, sdvRows, sdvNumDiv, elmFamily() != 0);
+    } catch (const std::bad_alloc&) {
+        std::exit(1);
+    }
+    sdvGrid = sdvRows.data();
+}
+
+// Evaluates one sample and widens the range [lo, hi] with strict comparisons.
+inline void sdvSample(double r, double s, Sample& out, double& lo, double& hi) {
+    shpPosition(r, s, &out.x, &out.y);
+    shpDetJ(r, s, &out.detJ);
+    if (out.detJ < lo) lo = out.detJ;
+    if (out.detJ > hi) hi = out.detJ;
+}
+
+// Triangle: sample (i, j) at r = (i - j) h, s = j h with h = 1/n. The range starts from the
+// determinant at (0, 0), the first sample.
+void sdvBuildTriangles(int n) {
+    const double h = 1.0 / n;
+    shpDetJ(0.0, 0.0, &sdvDetMin);
+    double lo = sdvDetMin, hi = sdvDetMin;
+    for (int i = 0; i <= n; ++i) {
+        Sample* row = sdvGrid[i];
+        for (int j = 0; j <= i; ++j) sdvSample((i - j) * h, j * h, row[j], lo, hi);
+    }
+    sdvDetMin = lo;
+    sdvDetMax = hi;
+}
+
+// Quadrilateral: r and s start at -1 and grow by repeated addition of h = 2/n, so the last
+// row and column may fall short of +1 by a rounding error.
+void sdvBuildQuads(int n) {
+    const double h = 2.0 / n;
+    shpDetJ(-1.0, -1.0, &sdvDetMin);
+    double lo = sdvDetMin, hi = sdvDetMin;
+    double r = -1.0;
+    for (int i = 0; i <= n; ++i) {
+        Sample* row = sdvGrid[i];
+        double s = -1.0;
+        for (int j = 0; j <= n; ++j) {
+            sdvSample(r, s, row[j], lo, hi);
+            s = s + h;
+        }
+        r = r + h;
+    }
+    sdvDetMin = lo;
+    sdvDetMax = hi;
+}
+
+void sdvBuildGrid() {
+    if (elmNumNodes == 0) return;
+    sdvAllocGrid();
+    if (elmFamily() != 0)
+        sdvBuildTriangles(sdvNumDiv);
+    else
+        sdvBuildQuads(sdvNumDiv);
+}
+
+void sdvComputeLevels() {
+    const double step = (sdvDetMax - sdvDetMin) * (1.0 / 9.0);
+    sdvLevels[0] = sdvDetMin;
+    for (int k = 1; k <= 8; ++k) sdvLevels[k] = sdvLevels[k - 1] + step;
+    sdvLevels[9] = sdvDetMax;
+}
+
+}  // namespace
+
+// The new grid is allocated before the old one is let go, so a refusal leaves everything as
+// it was.
+int sdvSetNumDiv(int n) {
+    if (n < 2) return 0;
+    if (!sdvFits(n)) return 0;
+    if (elmNumNodes == 0) {
+        sdvRelease();
+        sdvNumDiv = n;
+    } else {
+        std::vector<Sample> store;
+        std::vector<Sample*> rows;
+        try {
+            sdvLayout(store, rows, n, elmFamily() != 0);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        sdvStore.swap(store);
+        sdvRows.swap(rows);
+        sdvGrid = sdvRows.data();
+        sdvNumDiv = n;
+        sdvBuildGrid();
+    }
+    sdvComputeLevels();
+    return 1;
+}
+
+void sdvRebuild() {
+    sdvBuildGrid();
+    sdvComputeLevels();
+}
+
+void sdvRelease() {
+    std::vector<Sample>().swap(sdvStore);
+    std::vector<Sample*>().swap(sdvRows);
+    sdvGrid = nullptr;
+}
+
+int sdvBoundingBox(double* xmin, double* xmax, double* ymin, double* ymax) {
+    if (elmNumNodes == 0 || !sdvGrid) return 0;
+    const int n = sdvNumDiv;
+    const int triangular = elmFamily() != 0;
+    double x0 = sdvGrid[0][0].x, x1 = x0;
+    double y0 = sdvGrid[0][0].y, y1 = y0;
+    for (int i = 0; i <= n; ++i) {
+        const int len = triangular ? i + 1 : n + 1;
+        for (int j = 0; j < len; ++j) {
+            const Sample& p = sdvGrid[i][j];
+            if (p.x < x0) x0 = p.x;
+            if (p.x > x1) x1 = p.x;
+            if (p.y < y0) y0 = p.y;
+            if (p.y > y1) y1 = p.y;
+        }
+    }
+    *xmin = x0;
+    *xmax = x1;
+    *ymin = y0;
+    *ymax = y1;
+    return 1;
+}

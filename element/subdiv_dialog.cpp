@@ -1,0 +1,27 @@
+// The subdivision-count dialog.
+#include "display/display.h"
+#include "element/subdiv.h"
+#include "gui/gui.h"
+
+int sdvAskValue = 10;
+
+// A value below 2 is refused without a word and the dialog offers 10 next time. A count whose
+// grid cannot be held is refused with a message; the typed value stays in the dialog so that
+// the user can correct it.
+int drvNumSdv(gui::Handle) {
+    const int result = gui::askInteger("Entre com o número de subdivisões ...",
+                                       "Número de subdivisões do lado do elemento = ", 5, 5,
+                                       sdvAskValue);
+    if (result != 1) return gui::kDefault;
+    if (sdvAskValue < 2) {
+        sdvAskValue = 10;
+        return gui::kDefault;
+    }
+    if (!sdvSetNumDiv(sdvAskValue)) {
+        gui::message(" Mensagem de Erro ",
+                     "\n Nao ha memoria suficiente para este numero de subdivisoes!\n");
+        return gui::kDefault;
+    }
+    dspRedraw();
+    return gui::kDefault;
+}

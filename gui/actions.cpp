@@ -1,0 +1,143 @@
+// The action registry and the events that call actions: controls, menu items and canvases.
+// Callback attributes are resolved at the moment of the event, so an action registered after
+// the layout was loaded and mapped is found, and a name with nothing (or the wrong kind of
+// action) registered under it does nothing.
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "gui/canvas_surface.h"
+#include "gui/canvas_widget.h"
+#include "gui/internal.h"
+
+namespace gui {
+namespace detail {
+namespace {
+
+// The action of kind F named by the element's attribute, or null.
+template <class F>
+F resolve(Handle element, const char* attribute) {
+    if (!element) return nullptr;
+    auto a = element->attrs.find(attribute);
+    if (a == element->attrs.end()) return nullptr;
+    const auto& actions = state().actions;
+    auto it = actions.find(a->second);
+    if (it == actions.end()) return nullptr;
+    const F* fn = std::get_if<F>(&it->second);
+    return fn ? *fn : nullptr;
+}
+
+template <class F>
+void registerAction(const std::string& name, F fn) {
+    state().actions[name] = fn;
+}
+
+}  // namespace
+
+std::string mouseStatus() {
+    Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    std::string s = "SCA123";
+    if (!(mods & Qt::ShiftModifier)) s[0] = ' ';
+    if (!(mods & Qt::ControlModifier)) s[1] = ' ';
+    if (!(mods & Qt::AltModifier)) s[2] = ' ';
+    if (!(buttons & Qt::LeftButton)) s[3] = ' ';
+    if (!(buttons & Qt::MiddleButton)) s[4] = ' ';
+    if (!(buttons & Qt::RightButton)) s[5] = ' ';
+    return s;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void setFunction(const std::string& name, CommandAction fn) { registerAction(name, fn); }
+void setFunction(const std::string& name, RepaintAction fn) { registerAction(name, fn); }
+void setFunction(const std::string& name, ResizeAction fn) { registerAction(name, fn); }
+void setFunction(const std::string& name, ButtonAction fn) { registerAction(name, fn); }
+void setFunction(const std::string& name, MotionAction fn) { registerAction(name, fn); }
+void setFunction(const std::string& name, KeyAction fn) { registerAction(name, fn); }
+
+void setAttribute(Handle element, const std::string& name, const std::string& value) {
+    if (!element) return;
+    element->attrs[name] = value;
+    if (name != "TITLE") return;
+    QObject* native = nativeOf(element);
+    QString text = QString::fromStdString(value);
+    if (auto* label = qobject_cast<QLabel*>(native)) label->setText(text);
+    else if (auto* button = qobject_cast<QPushButton*>(native)) button->setText(text);
+    else if (auto* action = qobject_cast<QAction*>(native)) action->setText(text);
+    else if (auto* menu = qobject_cast<QMenu*>(native)) menu->setTitle(text);
+    else if (auto* widget = qobject_cast<QWidget*>(native); widget && widget->isWindow())
+        widget->setWindowTitle(text);
+}
+
+std::string getAttribute(Handle element, const std::string& name) {
+    if (!element) return "";
+    auto it = element->attrs.find(name);
+    return it == element->attrs.end() ? "" : it->second;
+}
+
+int canvasRepaint(Handle canvas) {
+    int result = kDefault;
+    if (auto fn = resolve<RepaintAction>(canvas, "ACTION")) result = fn(canvas, 0.0f, 0.0f);
+    canvasFlush(canvas);
+    return finish(result);
+}
+
+int canvasResize(Handle canvas, int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (CanvasWidget* widget = canvasOf(canvas)) widget->resizeImage(w, h);
+    int result = kDefault;
+    if (auto fn = resolve<ResizeAction>(canvas, "RESIZE_CB")) result = fn(canvas, w, h);
+    if (finish(result) == kClose) return kClose;
+    return canvasRepaint(canvas);
+}
+
+int canvasButton(Handle canvas, int button, int pressed, int x, int y) {
+    int result = kDefault;
+    if (auto fn = resolve<ButtonAction>(canvas, "BUTTON_CB")) {
+        std::string status = mouseStatus();
+        result = fn(canvas, button, pressed, x, y, status.c_str());
+    }
+    return finish(result);
+}
+
+int canvasMotion(Handle canvas, int x, int y) {
+    int result = kDefault;
+    if (auto fn = resolve<MotionAction>(canvas, "MOTION_CB")) {
+        std::string status = mouseStatus();
+        result = fn(canvas, x, y, status.c_str());
+    }
+    return finish(result);
+}
+
+int canvasKey(Handle canvas, int code) {
+    int result = kDefault;
+    if (auto fn = resolve<KeyAction>(canvas, "K_ANY")) result = fn(canvas, code);
+    return finish(result);
+}
+
+int activate(Handle control) {
+    int result = kDefault;
+    if (auto fn = resolve<CommandAction>(control, "ACTION")) result = fn(control);
+    return finish(result);
+}
+
+QImage* canvasImage(Handle canvas) {
+    CanvasWidget* widget = canvasOf(canvas);
+    return widget ? widget->image() : nullptr;
+}
+
+void setCanvasDetach(Handle canvas, std::function<void()> detach) {
+    if (CanvasWidget* widget = canvasOf(canvas)) widget->setDetach(std::move(detach));
+}
+
+void canvasFlush(Handle canvas) {
+    if (CanvasWidget* widget = canvasOf(canvas)) widget->update();
+}
+
+}  // namespace gui

@@ -1,0 +1,259 @@
+// Widgets built from the element tree of a dialog. Boxes become nested layouts (not widgets),
+// so that one activation of the dialog's layout gives every control its real geometry while
+// the dialog is still hidden: the program opens its drawing canvas between map and show and
+// asks the canvas for its size.
+#include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "gui/canvas_widget.h"
+#include "gui/internal.h"
+
+namespace gui {
+namespace detail {
+
+void parseSize(const std::string& text, int* w, int* h) {
+    auto number = [](const std::string& s) {
+        if (s.empty() || s.size() > 6) return -1;
+        int n = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    size_t x = text.find_first_of("xX");
+    *w = number(text.substr(0, x));
+    *h = x == std::string::npos ? -1 : number(text.substr(x + 1));
+}
+
+namespace {
+
+std::string attr(Handle e, const char* name) {
+    auto it = e->attrs.find(name);
+    return it == e->attrs.end() ? "" : it->second;
+}
+
+QString title(Handle e) { return QString::fromStdString(attr(e, "TITLE")); }
+
+// SIZE and RASTERSIZE, both in pixels; RASTERSIZE wins.
+QSize pixelSize(Handle e) {
+    int w = -1, h = -1;
+    parseSize(attr(e, "SIZE"), &w, &h);
+    int rw = -1, rh = -1;
+    parseSize(attr(e, "RASTERSIZE"), &rw, &rh);
+    return QSize(rw >= 0 ? rw : w, rh >= 0 ? rh : h);
+}
+
+// FONT as "Family, Bold Italic 10": every part optional.
+void applyFont(QWidget* w, const std::string& spec) {
+    if (spec.empty()) return;
+    QFont font = w->font();
+    QString text = QString::fromStdString(spec);
+    int comma = text.indexOf(',');
+    if (comma > 0) font.setFamily(text.left(comma).trimmed());
+    for (const QString& part : text.mid(comma + 1).split(' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        int points = part.toInt(&ok);
+        if (ok && points > 0 && points < 200) font.setPointSize(points);
+        else if (part.compare("Bold", Qt::CaseInsensitive) == 0) font.setBold(true);
+        else if (part.compare("Italic", Qt::CaseInsensitive) == 0) font.setItalic(true);
+    }
+    w->setFont(font);
+}
+
+Qt::Alignment alignment(const std::string& text) {
+    Qt::Alignment a;
+    QString t = QString::fromStdString(text).toUpper();
+    for (const QString& part : t.split(':')) {
+        if (part == "ALEFT") a |= Qt::AlignLeft;
+        else if (part == "ARIGHT") a |= Qt::AlignRight;
+        else if (part == "ATOP") a |= Qt::AlignTop;
+        else if (part == "ABOTTOM") a |= Qt::AlignBottom;
+        else if (part == "ACENTER") a |= Qt::AlignCenter;
+    }
+    return a;
+}
+
+void applyCommon(Handle e, QWidget* w) {
+    applyFont(w, attr(e, "FONT"));
+    QSize size = pixelSize(e);
+    if (size.width() >= 0) w->setMinimumWidth(size.width());
+    if (size.height() >= 0) w->setMinimumHeight(size.height());
+    std::string expand = attr(e, "EXPAND");
+    QSizePolicy policy = w->sizePolicy();
+    if (expand == "YES" || expand == "HORIZONTAL") policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    if (expand == "YES" || expand == "VERTICAL") policy.setVerticalPolicy(QSizePolicy::Expanding);
+    if (expand == "NO") policy = QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    w->setSizePolicy(policy);
+}
+
+void applyBoxAttributes(Handle e, QBoxLayout* box) {
+    std::string gap = attr(e, "GAP");
+    int w = -1, h = -1;
+    parseSize(gap, &w, &h);
+    if (w >= 0) box->setSpacing(w);
+    parseSize(attr(e, "MARGIN"), &w, &h);
+    if (w >= 0 || h >= 0) box->setContentsMargins(std::max(w, 0), std::max(h, 0), std::max(w, 0), std::max(h, 0));
+}
+
+QLayoutItem* build(Handle e);
+
+// Adds a control element to a box: widgets directly, boxes as nested layouts (which
+// adopts their widgets into the window).
+void addChild(QBoxLayout* box, Handle child, Qt::Alignment align) {
+    QLayoutItem* item = build(child);
+    if (QWidget* w = item->widget()) {
+        delete item;   // addWidget makes its own item
+        box->addWidget(w, 0, align);
+    } else if (QLayout* l = item->layout()) {
+        box->addLayout(l);
+    }
+}
+
+QWidget* buildLabel(Handle e) {
+    auto* label = new QLabel(title(e));
+    label->setTextFormat(Qt::PlainText);
+    std::string align = attr(e, "ALIGNMENT");
+    if (!align.empty()) label->setAlignment(alignment(align));
+    applyCommon(e, label);
+    int chars = 0;
+    parseSize(attr(e, "NC"), &chars, &chars);
+    if (chars > 0) {
+        int room = label->fontMetrics().horizontalAdvance(QString(chars, QChar('n')));
+        label->setMinimumWidth(std::max(label->minimumWidth(), room));
+    }
+    return label;
+}
+
+QWidget* buildButton(Handle e) {
+    auto* button = new QPushButton(title(e));
+    button->setFocusPolicy(Qt::NoFocus);   // keys belong to the canvas
+    QObject::connect(button, &QPushButton::clicked, [e] { activate(e); });
+    applyCommon(e, button);
+    return button;
+}
+
+QWidget* buildCanvas(Handle e) {
+    QSize size = pixelSize(e);
+    auto* canvas = new CanvasWidget(e, QSize(size.width() > 0 ? size.width() : 200,
+                                             size.height() > 0 ? size.height() : 150));
+    canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    applyFont(canvas, attr(e, "FONT"));
+    if (attr(e, "EXPAND") == "NO") canvas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return canvas;
+}
+
+QBoxLayout* buildBox(Handle e) {
+    auto* box = new QBoxLayout(e->kind == "vbox" ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    applyBoxAttributes(e, box);
+    Qt::Alignment align = alignment(attr(e, "ALIGNMENT"));
+    for (Handle child : e->children) {
+        if (child->kind == "fill") {
+            box->addStretch(1);
+            continue;
+        }
+        addChild(box, child, align);
+    }
+    return box;
+}
+
+QWidget* buildFrame(Handle e) {
+    auto* frame = new QFrame;
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto* inner = new QVBoxLayout(frame);
+    for (Handle child : e->children) {
+        addChild(inner, child, Qt::Alignment());
+    }
+    applyCommon(e, frame);
+    return frame;
+}
+
+// A layout item for a control element; boxes give layouts, the rest widget items.
+QLayoutItem* build(Handle e) {
+    QWidget* w = nullptr;
+    if (e->kind == "vbox" || e->kind == "hbox") return buildBox(e);
+    if (e->kind == "label") w = buildLabel(e);
+    else if (e->kind == "button") w = buildButton(e);
+    else if (e->kind == "canvas") w = buildCanvas(e);
+    else if (e->kind == "frame") w = buildFrame(e);
+    else w = new QWidget;   // fill outside a box
+    setNative(e, w);
+    return new QWidgetItem(w);
+}
+
+void fillMenu(Handle menuElement, QWidget* menu) {
+    for (Handle entry : menuElement->children) {
+        if (entry->kind == "separator") {
+            auto* action = new QAction(menu);
+            action->setSeparator(true);
+            menu->addAction(action);
+        } else if (entry->kind == "item") {
+            auto* action = new QAction(title(entry), menu);
+            QObject::connect(action, &QAction::triggered, [entry] { activate(entry); });
+            menu->addAction(action);
+            setNative(entry, action);
+        } else if (entry->kind == "submenu" && !entry->children.empty()) {
+            auto* sub = new QMenu(title(entry), menu);
+            fillMenu(entry->children.front(), sub);
+            menu->addAction(sub->menuAction());
+            setNative(entry, sub);
+        }
+    }
+}
+
+// Gives every widget with a layout of its own its geometry, parents first; hidden widgets
+// get no resize events, so their layouts are set here.
+void settle(QWidget* w) {
+    if (QLayout* l = w->layout()) {
+        l->invalidate();   // activate() lays out again only after an invalidation
+        l->activate();
+    }
+    if (auto* canvas = dynamic_cast<CanvasWidget*>(w)) canvas->resizeImage(w->width(), w->height());
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) settle(child);
+}
+
+}  // namespace
+
+std::unique_ptr<QWidget> buildDialog(Handle dialog) {
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(title(dialog));
+    auto* top = new QVBoxLayout(window.get());
+    applyBoxAttributes(dialog, top);
+    std::string menuName = attr(dialog, "MENU");
+    if (!menuName.empty()) {
+        Handle menu = getHandle(menuName);
+        if (menu && menu->kind == "menu") {
+            auto* bar = new QMenuBar;
+            fillMenu(menu, bar);
+            top->setMenuBar(bar);
+            setNative(menu, bar);
+        }
+    }
+    for (Handle child : dialog->children) {
+        addChild(top, child, Qt::Alignment());
+    }
+    setNative(dialog, window.get());
+    applyFont(window.get(), attr(dialog, "FONT"));
+    // The natural size (not adjustSize, which would cut it to two thirds of the screen), or
+    // the dialog's own SIZE when larger; never more than the screen offers.
+    window->ensurePolished();
+    for (QWidget* w : window->findChildren<QWidget*>()) w->ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QSize size = window->sizeHint().expandedTo(pixelSize(dialog));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    window->resize(size);
+    settle(window.get());
+    return window;
+}
+
+}  // namespace detail
+}  // namespace gui

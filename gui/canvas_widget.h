@@ -1,0 +1,50 @@
+// The widget of a canvas element: a persistent image that the program draws into and that
+// paintEvent copies, and the mouse and key events turned into calls of the canvas actions.
+#pragma once
+
+#include <functional>
+
+#include <QImage>
+#include <QWidget>
+
+#include "gui/gui.h"
+
+namespace gui {
+namespace detail {
+
+class CanvasWidget : public QWidget {
+public:
+    CanvasWidget(Handle element, QSize preferred);
+    ~CanvasWidget() override;
+
+    QImage* image() { return &image_; }
+    void setDetach(std::function<void()> detach) { detach_ = std::move(detach); }
+    void detach() {
+        if (detach_) detach_();
+    }
+    // Replaces the image by a w x h one: the old content at the top-left, the rest white.
+    void resizeImage(int w, int h);
+
+    QSize sizeHint() const override { return preferred_; }
+    QSize minimumSizeHint() const override { return QSize(1, 1); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void button(QMouseEvent* event, int pressed);
+
+    Handle element_;
+    QSize preferred_;
+    QImage image_;
+    std::function<void()> detach_;
+};
+
+}  // namespace detail
+}  // namespace gui

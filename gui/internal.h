@@ -1,0 +1,62 @@
+// State shared by the window layer's own files; nothing outside gui/ includes this.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "gui/gui.h"
+
+class QApplication;
+
+namespace gui {
+namespace detail {
+
+class CanvasWidget;
+
+using ActionFn = std::variant<CommandAction, RepaintAction, ResizeAction, ButtonAction,
+                              MotionAction, KeyAction>;
+
+// The loaded layout and the Qt objects built for its elements.
+struct State {
+    std::unique_ptr<QApplication> ownApp;          // only when open() had to create it
+    std::unique_ptr<Layout> layout;
+    std::vector<std::unique_ptr<QWidget>> dialogs;  // top-level windows; own their widgets
+    std::map<const Element*, QPointer<QObject>> natives;
+    std::map<std::string, ActionFn> actions;
+    ModalAnswerer answerer;
+    bool loopRunning = false;
+    ~State();
+};
+State& state();
+
+// The Qt object built for an element (widget, action or menu), or null.
+QObject* nativeOf(Handle element);
+void setNative(Handle element, QObject* object);
+CanvasWidget* canvasOf(Handle element);
+
+// Builds the top-level window of a dialog element, sized and laid out but hidden.
+std::unique_ptr<QWidget> buildDialog(Handle dialog);
+// Destroys every window built so far.
+void destroyWindows();
+
+// Ends a running main loop when an action asked for it.
+int finish(int result);
+
+// The status text handed to mouse actions: six characters "SCA123", each replaced by a
+// blank when that modifier (Shift, Ctrl, Alt) or button is not held.
+std::string mouseStatus();
+
+// The K_ANY code of a key press, or -1 for a press that gives no call (a modifier alone).
+int keyCode(int qtKey, unsigned modifiers, const QString& text);
+
+// "WxH" -> width and height; a missing or bad part gives -1.
+void parseSize(const std::string& text, int* w, int* h);
+
+}  // namespace detail
+}  // namespace gui

@@ -1,0 +1,178 @@
+// Modal boxes: message, alarm, file dialog and the integer input box. When a test has set an
+// answerer, each box hands it the request and takes its answer instead of showing anything.
+#include <climits>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/internal.h"
+
+namespace gui {
+namespace detail {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+ModalRequest makeRequest(ModalRequest::Kind kind, const std::string& title,
+                         const std::string& text = "") {
+    ModalRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.text = text;
+    return request;
+}
+
+bool answered(const ModalRequest& request, ModalAnswer* answer) {
+    const ModalAnswerer& answerer = state().answerer;
+    if (!answerer) return false;
+    *answer = answerer(request);
+    return true;
+}
+
+// Reads text as "%d" does: blanks, an optional sign, at least one digit; the rest ignored.
+// A number that does not fit an int is no integer.
+bool scanInt(const std::string& text, int* value) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    long long magnitude = 0;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit) return false;
+    }
+    *value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// The integer box itself: returns false when cancelled or closed.
+bool showIntegerBox(const std::string& caption, const std::string& label, int width,
+                    int maxLength, int value, std::string* typed) {
+    QDialog box;
+    box.setWindowTitle(qs(caption));
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(qs(label)));
+    auto* field = new QLineEdit(QString::number(value));
+    if (maxLength > 0) field->setMaxLength(maxLength);
+    int chars = std::max(1, width);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QString(chars + 1, QChar('0'))) + 12);
+    field->selectAll();
+    row->addWidget(field);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    field->setFocus();
+    if (box.exec() != QDialog::Accepted) return false;
+    *typed = field->text().toStdString();
+    return true;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+void setModalAnswerer(ModalAnswerer answerer) { state().answerer = std::move(answerer); }
+
+void message(const std::string& title, const std::string& text) {
+    ModalRequest request = makeRequest(ModalRequest::Kind::Message, title, text);
+    ModalAnswer answer;
+    if (answered(request, &answer)) return;
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok);
+    box.exec();
+}
+
+int alarm(const std::string& title, const std::string& text, const std::string& b1,
+          const std::string& b2, const std::string& b3) {
+    ModalRequest request = makeRequest(ModalRequest::Kind::Alarm, title, text);
+    request.buttons[0] = b1;
+    request.buttons[1] = b2;
+    request.buttons[2] = b3;
+    int count = b3.empty() ? (b2.empty() ? 1 : 2) : 3;
+    ModalAnswer answer;
+    if (answered(request, &answer)) return std::min(std::max(answer.button, 1), count);
+
+    QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text));
+    QPushButton* buttons[3] = {};
+    for (int i = 0; i < count; ++i) {
+        std::string label = request.buttons[i].empty() ? "OK" : request.buttons[i];
+        buttons[i] = box.addButton(qs(label), QMessageBox::AcceptRole);
+    }
+    box.setDefaultButton(buttons[0]);
+    box.setEscapeButton(buttons[count - 1]);
+    box.exec();
+    for (int i = 0; i < count; ++i)
+        if (box.clickedButton() == buttons[i]) return i + 1;
+    return count;
+}
+
+FileChoice fileDialog(bool save, const std::string& title, const std::string& filter,
+                      const std::string& file) {
+    ModalRequest request =
+        makeRequest(save ? ModalRequest::Kind::FileSave : ModalRequest::Kind::FileOpen, title);
+    request.filter = filter;
+    request.file = file;
+    ModalAnswer answer;
+    FileChoice choice;
+    if (answered(request, &answer)) {
+        if (answer.status < 0) return choice;
+        choice.status = answer.status > 0 ? 1 : 0;
+        choice.path = answer.path.empty() ? "" : QFileInfo(qs(answer.path)).absoluteFilePath().toStdString();
+        return choice;
+    }
+
+    // Qt's own dialog, the same on every platform, driven by the keyboard as well. It does not
+    // change the current directory.
+    QFileDialog dialog(nullptr, qs(title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    if (!filter.empty()) filters << qs(filter).replace(';', ' ');
+    filters << "*";
+    dialog.setNameFilters(filters);
+    QString proposed = qs(file);
+    if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
+        QFileInfo info(proposed);
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    } else {
+        dialog.setDirectory(QDir::currentPath());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
+    QFileInfo chosen(dialog.selectedFiles().first());
+    choice.path = chosen.absoluteFilePath().toStdString();
+    choice.status = chosen.exists() ? 0 : 1;
+    return choice;
+}
+
+int askInteger(const std::string& caption, const std::string& label, int width, int maxLength,
+               int& value) {
+    ModalRequest request = makeRequest(ModalRequest::Kind::Integer, caption, label);
+    request.value = value;
+    request.maxLength = maxLength;
+    ModalAnswer answer;
+    std::string typed;
+    if (answered(request, &answer)) {
+        if (answer.cancel) return -1;
+        typed = answer.typed;
+    } else if (!showIntegerBox(caption, label, width, maxLength, value, &typed)) {
+        return -1;
+    }
+    return scanInt(typed, &value) ? 1 : 0;
+}
+
+}  // namespace gui

@@ -1,0 +1,137 @@
+// Life of the window system: the application object, the loaded layout, mapping and showing
+// dialogs, and the main loop.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "gui/canvas_widget.h"
+#include "gui/internal.h"
+
+namespace gui {
+namespace detail {
+
+State::~State() {
+    // At process exit without close(): widgets cannot outlive the application object, and
+    // the process is ending anyway.
+    if (!QCoreApplication::instance())
+        for (auto& d : dialogs) static_cast<void>(d.release());
+}
+
+State& state() {
+    static State s;
+    return s;
+}
+
+QObject* nativeOf(Handle element) {
+    auto& natives = state().natives;
+    auto it = natives.find(element);
+    return it == natives.end() ? nullptr : it->second.data();
+}
+
+void setNative(Handle element, QObject* object) {
+    state().natives[element] = object;
+    element->native = object;
+}
+
+CanvasWidget* canvasOf(Handle element) {
+    return element ? dynamic_cast<CanvasWidget*>(nativeOf(element)) : nullptr;
+}
+
+void destroyWindows() {
+    State& s = state();
+    s.dialogs.clear();
+    s.natives.clear();
+    if (s.layout)
+        for (auto& e : s.layout->elements) e->native = nullptr;
+}
+
+int finish(int result) {
+    // exit() lets the event being handled run to its end; exec() returns afterwards.
+    if (result == kClose && state().loopRunning) QCoreApplication::exit(0);
+    return result;
+}
+
+namespace {
+
+QWidget* dialogWidget(Handle dialog) {
+    if (!dialog || dialog->kind != "dialog") return nullptr;
+    return qobject_cast<QWidget*>(nativeOf(dialog));
+}
+
+bool anyDialogVisible() {
+    for (auto& d : state().dialogs)
+        if (d->isVisible()) return true;
+    return false;
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+int open(int& argc, char** argv) {
+    if (!QApplication::instance()) state().ownApp = std::make_unique<QApplication>(argc, argv);
+    return 1;
+}
+
+void close() {
+    State& s = state();
+    destroyWindows();
+    s.layout.reset();
+    s.actions.clear();
+    s.ownApp.reset();
+}
+
+std::string load(const std::string& fileName) {
+    auto layout = std::make_unique<Layout>();
+    std::string error = parseLedFile(fileName, *layout);
+    if (!error.empty()) return error;
+    // Windows of the previous layout point at its elements, so they go with it.
+    destroyWindows();
+    state().layout = std::move(layout);
+    return "";
+}
+
+Handle getHandle(const std::string& name) {
+    const auto& layout = state().layout;
+    if (!layout) return nullptr;
+    auto it = layout->names.find(name);
+    return it == layout->names.end() ? nullptr : it->second;
+}
+
+void map(Handle dialog) {
+    if (!dialog || dialog->kind != "dialog" || dialogWidget(dialog)) return;
+    state().dialogs.push_back(buildDialog(dialog));
+}
+
+void showCentered(Handle dialog) {
+    map(dialog);
+    QWidget* w = dialogWidget(dialog);
+    if (!w) return;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = w->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        w->move(frame.topLeft());
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (auto* canvas = w->findChild<CanvasWidget*>()) canvas->setFocus(Qt::OtherFocusReason);
+}
+
+int mainLoop() {
+    State& s = state();
+    if (!QApplication::instance() || !anyDialogVisible()) return 0;
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    s.loopRunning = true;
+    QApplication::exec();
+    s.loopRunning = false;
+    return 0;
+}
+
+void processEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace gui

@@ -1,0 +1,126 @@
+// Picking a node with the left mouse button and dragging it with an XOR preview.
+#include "interact/pick.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "app/driver.h"
+#include "display/display.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+
+int pckDragging = 0;
+int pckSelected = -1;
+int pckFirstMove = 1;
+double pckTolerance = 0.0;
+
+namespace {
+
+// The nearest multiple of 0.01, exact halves toward zero. The hundredfold is clamped to the
+// int range (and a NaN taken as 0) before the truncation, since converting a double outside
+// that range to int is undefined; such positions are far beyond any window anyway.
+double roundHundredth(double v) {
+    double t = 100.0 * v;
+    if (std::isnan(t)) t = 0.0;
+    t = std::clamp(t, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+    int n = static_cast<int>(t);
+    double f = t - n;
+    if (f > 0.5) {
+        n = n + 1;
+    } else if (f < -0.5) {
+        n = n - 1;
+    }
+    return n * 0.01;
+}
+
+// A window-layer pixel (rows from the top) to a world point snapped to the hundredth.
+// Without an active canvas the conversion leaves the point at the origin.
+void mouseToWorld(int x, int y, double* wx, double* wy) {
+    *wx = 0.0;
+    *wy = 0.0;
+    draw::canvasToWorld(x, draw::flipRow(y), wx, wy);
+    pckRoundPoint(wx, wy);
+}
+
+}  // namespace
+
+void pckRoundPoint(double* x, double* y) {
+    *x = roundHundredth(*x);
+    *y = roundHundredth(*y);
+}
+
+void pckUpdateTolerance() {
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    draw::getWindow(&xmin, &xmax, &ymin, &ymax);
+    pckTolerance = 0.02 * std::min(xmax - xmin, ymax - ymin);
+}
+
+// The first node in index order wins, not the nearest: a corner comes before a mid-side node.
+int pckPick(double x, double y, double tolerance) {
+    if (elmNumNodes == 0) return 0;
+    pckSelected = -1;
+    for (int i = 0; i < elmNumNodes; ++i) {
+        if (std::fabs(elmNodes[i].x - x) <= tolerance && std::fabs(elmNodes[i].y - y) <= tolerance) {
+            pckSelected = i;
+            pckFirstMove = 1;
+            drvSetMessage(kMsgDragNode);
+            return 1;
+        }
+    }
+    drvSetMessage(kMsgNoNode);
+    return 0;
+}
+
+// The erase must run while the grid still holds the previous position: XOR-drawing the same
+// picture a second time restores the pixels under it.
+void pckDragMove(double x, double y) {
+    if (elmNumNodes == 0 || pckSelected == -1) return;
+    if (pckFirstMove) {
+        pckFirstMove = 0;
+        drvSetMessage(kMsgBlank);
+    } else {
+        dspXorPreview();
+    }
+    elmNodes[pckSelected].x = x;
+    elmNodes[pckSelected].y = y;
+    sdvRebuild();
+    dspXorPreview();
+}
+
+void pckDragEnd(double x, double y) {
+    if (elmNumNodes == 0 || pckSelected == -1) return;
+    elmNodes[pckSelected].x = x;
+    elmNodes[pckSelected].y = y;
+    sdvRebuild();
+    dspRedraw();
+    pckSelected = -1;
+    pckFirstMove = 1;
+    drvSetMessage(kMsgMoveNode);
+}
+
+// A press always recomputes the tolerance and picks anew; a left release ends whatever drag
+// is in progress. Other buttons and other elements are ignored.
+int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const char*) {
+    if (canvas == nullptr || canvas != drvDataScreen || button != gui::kButtonLeft)
+        return gui::kDefault;
+    double wx, wy;
+    mouseToWorld(x, y, &wx, &wy);
+    if (pressed == 1) {
+        pckUpdateTolerance();
+        pckDragging = pckPick(wx, wy, pckTolerance) == 1 ? 1 : 0;
+    } else {
+        if (pckDragging) pckDragEnd(wx, wy);
+        pckDragging = 0;
+    }
+    return gui::kDefault;
+}
+
+int drvMouseMv(gui::Handle canvas, int x, int y, const char*) {
+    if (canvas == nullptr || canvas != drvDataScreen || pckDragging == 0) return gui::kDefault;
+    double wx, wy;
+    mouseToWorld(x, y, &wx, &wy);
+    pckDragMove(wx, wy);
+    return gui::kDefault;
+}

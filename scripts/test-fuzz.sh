@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Fuzzes the two readers of user input, the element file reader and the layout parser, with
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer. Builds into build-fuzz/ with
+# clang, runs each target for FUZZ_SECONDS (60 by default) on a copy of its seed corpus, and
+# fails on any crash, leak, timeout or broken promise; the input that caused it is printed in
+# hex. The repository is never written: corpus and artifacts live in a temporary folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+
+need=()
+for p in clang libclang-rt-14-dev lld qt6-base-dev qt6-svg-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZEMLO_FUZZ=ON -DZEMLO_TESTS=OFF \
+  -DZEMLO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz --target element_fuzz led_fuzz -j2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Seeds: our own small files, plus the program's example elements and its real layout.
+mkdir -p "$work/element" "$work/led"
+cp fuzz/corpus/element/* "$work/element/"
+cp examples/*.dat "$work/element/" 2>/dev/null || true
+cp fuzz/corpus/led/* "$work/led/"
+cp res/*.led "$work/led/" 2>/dev/null || true
+
+status=0
+for target in element led; do
+  echo "== fuzzing ${target} for ${seconds} s"
+  mkdir -p "$work/artifacts-$target"
+  log="$work/$target.log"
+  if ! ASAN_OPTIONS=detect_leaks=1 \
+       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+       "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+         -rss_limit_mb=2048 -print_final_stats=1 \
+         -artifact_prefix="$work/artifacts-$target/" "$work/$target" >"$log" 2>&1; then
+    status=1
+    echo "!! ${target}_fuzz failed; its report:"
+    grep -v '^#[0-9]' "$log" | tail -n 80
+    for f in "$work/artifacts-$target"/*; do
+      [ -f "$f" ] || continue
+      echo "-- $(basename "$f") ($(stat -c %s "$f") bytes), in hex:"
+      od -An -tx1 -v "$f" | head -n 40
+    done
+  else
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$log" || true
+    echo "   ${target}_fuzz: no fault found"
+  fi
+done
+exit $status

@@ -1,0 +1,500 @@
+// The application shell: start-up failures and the normal run, the key map, the help toggle,
+// the help screen and the information box, and events after the quit action.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/driver.h"
+#include "app/help.h"
+#include "app/startup.h"
+#include "display/display.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+#include "gui/canvas_surface.h"
+#include "gui/gui.h"
+#include "interact/pick.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "app_test";
+char* gArgv[] = {gArg0, nullptr};
+
+const char* const kLayout =
+    "# a small layout with everything the program needs\n"
+    "topmsg = label(\"inicio\")\n"
+    "datascreen = canvas[RASTERSIZE=400x300, RESIZE_CB=drvResize, BUTTON_CB=drvMouseBt,\n"
+    "                    MOTION_CB=drvMouseMv, K_ANY=drvKeyCrtl](drvRedisplay)\n"
+    "main = dialog[TITLE=zemlo](vbox(topmsg, datascreen))\n";
+
+const char* const kInfoTitle = "  Informacoes do Projeto  ";
+
+// A folder of its own for each test, removed at the end.
+fs::path scratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "zemlo-app-XXXXXX").string();
+    return fs::path(mkdtemp(pattern.data()));
+}
+
+fs::path writeFile(const fs::path& dir, const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+}
+
+// Pixels that are not grey: the colour bands and node marks of an element picture.
+int colouredPixels(const QImage& img) {
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QRgb p = img.pixel(x, y);
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) ++count;
+        }
+    return count;
+}
+
+// Dark pixels inside columns x0..x1 and rows y0..y1 (rows from the top).
+int darkPixels(const QImage& img, int x0, int x1, int y0, int y1) {
+    int count = 0;
+    for (int y = std::max(0, y0); y <= std::min(img.height() - 1, y1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(img.width() - 1, x1); ++x)
+            if (qGray(img.pixel(x, y)) < 100) ++count;
+    return count;
+}
+
+enum class Screen { Help, Element };
+
+Screen screenShows(const QImage& img) {
+    if (colouredPixels(img) > 1000) return Screen::Element;
+    return Screen::Help;
+}
+
+// The real shell on a scratch layout, driven without the main loop. Modal boxes are
+// answered by cancelling and recorded.
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = scratchDir();
+        gui::open(gArgc, gArgv);
+        ASSERT_EQ(gui::load(writeFile(dir_, "zemlo.led", kLayout).string()), "");
+        gui::Handle dialog = gui::getHandle("main");
+        drvTopMsg = gui::getHandle("topmsg");
+        drvDataScreen = gui::getHandle("datascreen");
+        ASSERT_NE(dialog, nullptr);
+        gui::map(dialog);
+        drvRegisterActions();
+        vwInit();
+        ASSERT_NE(dspCanvas, nullptr);
+        gui::canvasResize(drvDataScreen, 400, 300);
+        gui::setModalAnswerer([this](const gui::ModalRequest& r) {
+            requests_.push_back(r);
+            gui::ModalAnswer a;
+            a.status = -1;
+            a.cancel = true;
+            return a;
+        });
+    }
+    void TearDown() override {
+        gui::setModalAnswerer({});
+        elmNumNodes = 0;
+        drvHelpShown = 0;
+        pckDragging = 0;
+        pckSelected = -1;
+        pckFirstMove = 1;
+        if (dspCanvas != nullptr) draw::killCanvas(dspCanvas);
+        dspCanvas = nullptr;
+        gui::close();
+        drvTopMsg = nullptr;
+        drvDataScreen = nullptr;
+        fs::remove_all(dir_);
+    }
+
+    // A 2 x 1 quadrilateral with a slanted top, so that the determinant varies.
+    void loadElement() {
+        const Node nodes[4] = {{0, 0}, {2, 0}, {2, 1.5}, {0, 1}};
+        for (int i = 0; i < 4; ++i) elmNodes[i] = nodes[i];
+        elmNumNodes = 4;
+        sdvRebuild();
+        vwFit();
+    }
+    std::string message() const { return gui::getAttribute(drvTopMsg, "TITLE"); }
+    QImage picture() const { return draw::canvasImage(dspCanvas)->copy(); }
+    int key(int code) { return gui::canvasKey(drvDataScreen, code); }
+
+    fs::path dir_;
+    std::vector<gui::ModalRequest> requests_;
+};
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+struct StartCase {
+    const char* name;
+    const char* layout;     // null: no layout file at all
+    const char* inText;     // expected inside the alarm's text
+};
+
+TEST(StartUp, UnusableLayoutGivesOneAlarmAndStatusOne) {
+    const StartCase cases[] = {
+        {"missing file", nullptr, "zemlo.led"},
+        {"unknown kind on line 2", "topmsg = label(\"x\")\nmain = dialgo(topmsg)\n", ": line 2:"},
+        {"no topmsg",
+         "datascreen = canvas(drvRedisplay)\nmain = dialog(vbox(datascreen))\n",
+         "zemlo.led: missing element 'topmsg'"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = scratchDir();
+        fs::path layout = dir / "zemlo.led";
+        if (c.layout != nullptr) writeFile(dir, "zemlo.led", c.layout);
+        std::vector<gui::ModalRequest> seen;
+        gui::setModalAnswerer([&](const gui::ModalRequest& r) {
+            seen.push_back(r);
+            return gui::ModalAnswer{};
+        });
+        int status = drvRun(gArgc, gArgv, layout.string().c_str());
+        gui::setModalAnswerer({});
+        fs::remove_all(dir);
+
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(seen.size(), 1u);
+        const gui::ModalRequest& r = seen[0];
+        EXPECT_EQ(r.kind, gui::ModalRequest::Kind::Alarm);
+        EXPECT_EQ(r.title, "Erro no arquivo zemlo.led!");
+        EXPECT_EQ(r.buttons[0], " OK ");
+        EXPECT_EQ(r.buttons[1], "");
+        EXPECT_EQ(r.buttons[2], "");
+        ASSERT_GE(r.text.size(), 3u);
+        EXPECT_EQ(r.text.front(), '\n');
+        EXPECT_EQ(r.text.back(), '\n');
+        EXPECT_NE(r.text[1], '\n');
+        EXPECT_NE(r.text.find(c.inText), std::string::npos) << r.text;
+        EXPECT_EQ(drvTopMsg, nullptr);
+    }
+}
+
+// A whole run through the main loop: once the window shows, the canvas holds the help
+// screen; "q" ends the run with status 0 and the canvas released.
+TEST(StartUp, RunShowsHelpAndEndsWithStatusZeroOnQ) {
+    fs::path dir = scratchDir();
+    fs::path layout = writeFile(dir, "zemlo.led", kLayout);
+    std::string messageAtStart;
+    int darkAtStart = 0;
+    int keyResult = 0;
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* widget = drvDataScreen ? static_cast<QWidget*>(drvDataScreen->native) : nullptr;
+        if ((widget == nullptr || !widget->isVisible()) && ++polls < 250) return;
+        poll.stop();
+        messageAtStart = gui::getAttribute(drvTopMsg, "TITLE");
+        if (dspCanvas != nullptr) {
+            const QImage* img = draw::canvasImage(dspCanvas);
+            darkAtStart = darkPixels(*img, 0, img->width() - 1, 0, img->height() - 1);
+        }
+        keyResult = gui::canvasKey(drvDataScreen, 'q');
+    });
+    poll.start();
+    int status = drvRun(gArgc, gArgv, layout.string().c_str());
+    fs::remove_all(dir);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(keyResult, gui::kClose);
+    EXPECT_EQ(messageAtStart, kMsgHelp);
+    EXPECT_GT(darkAtStart, 100);
+    EXPECT_EQ(dspCanvas, nullptr);
+}
+
+// ---- Key map ----------------------------------------------------------------------------
+
+enum class Effect { None, Window, Help, Modal, Clipboard, Close };
+
+struct KeyCase {
+    int code;
+    Effect effect;
+    double scale;    // Window: new width / old width
+    double shiftX;   // Window: shift of the centre in old widths
+    double shiftY;   //          and in old heights
+    gui::ModalRequest::Kind modal;
+};
+
+using Kind = gui::ModalRequest::Kind;
+const KeyCase kKeys[] = {
+    {'+', Effect::Window, 0.8, 0, 0, Kind::Message},
+    {'-', Effect::Window, 1.2, 0, 0, Kind::Message},
+    {'f', Effect::Window, 1.25, 0, 0, Kind::Message},   // back to the fit before the zoom in
+    {gui::kKeyLeft, Effect::Window, 1, 0.05, 0, Kind::Message},    // picture moves left
+    {gui::kKeyRight, Effect::Window, 1, -0.05, 0, Kind::Message},
+    {gui::kKeyDown, Effect::Window, 1, 0, 0.05, Kind::Message},
+    {gui::kKeyUp, Effect::Window, 1, 0, -0.05, Kind::Message},
+    {'h', Effect::Help, 0, 0, 0, Kind::Message},
+    {'i', Effect::Modal, 0, 0, 0, Kind::Message},
+    {'o', Effect::Modal, 0, 0, 0, Kind::FileOpen},
+    {'w', Effect::Modal, 0, 0, 0, Kind::FileSave},
+    {'s', Effect::Modal, 0, 0, 0, Kind::Integer},
+    {'c', Effect::Clipboard, 0, 0, 0, Kind::Message},
+    {'q', Effect::Close, 0, 0, 0, Kind::Message},
+    // upper case, codes beside the arrows, other letters and nothing at all
+    {'H', Effect::None, 0, 0, 0, Kind::Message},
+    {'Q', Effect::None, 0, 0, 0, Kind::Message},
+    {'O', Effect::None, 0, 0, 0, Kind::Message},
+    {'F', Effect::None, 0, 0, 0, Kind::Message},
+    {'I', Effect::None, 0, 0, 0, Kind::Message},
+    {'C', Effect::None, 0, 0, 0, Kind::Message},
+    {'x', Effect::None, 0, 0, 0, Kind::Message},
+    {'=', Effect::None, 0, 0, 0, Kind::Message},
+    {329, Effect::None, 0, 0, 0, Kind::Message},
+    {332, Effect::None, 0, 0, 0, Kind::Message},
+    {0, Effect::None, 0, 0, 0, Kind::Message},
+};
+
+TEST_F(Shell, KeyMapRunsTheActionOfEachCode) {
+    loadElement();
+    const WorldWindow fitted = vwWindow;
+    for (const KeyCase& c : kKeys) {
+        SCOPED_TRACE(c.code);
+        if (dspCanvas == nullptr) {  // "q" released it: start a canvas again
+            vwInit();
+            gui::canvasResize(drvDataScreen, 400, 300);
+        }
+        vwWindow = fitted;
+        vwFitWindow(1.0, vwWindow);
+        vwZoomIn();
+        drvHelpShown = 0;
+        requests_.clear();
+        QGuiApplication::clipboard()->clear();
+        const WorldWindow before = vwWindow;
+
+        int result = key(c.code);
+
+        EXPECT_EQ(result, c.effect == Effect::Close ? gui::kClose : gui::kDefault);
+        EXPECT_EQ(dspCanvas == nullptr, c.effect == Effect::Close);
+        EXPECT_EQ(drvHelpShown, c.effect == Effect::Help ? 1 : 0);
+        if (c.effect == Effect::Modal) {
+            ASSERT_EQ(requests_.size(), 1u);
+            EXPECT_EQ(requests_[0].kind, c.modal);
+        } else {
+            EXPECT_TRUE(requests_.empty());
+        }
+        const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+        bool copied = clip != nullptr && clip->hasFormat("image/svg+xml");
+        EXPECT_EQ(copied, c.effect == Effect::Clipboard);
+
+        const double w0 = before.xmax - before.xmin, h0 = before.ymax - before.ymin;
+        const double w1 = vwWindow.xmax - vwWindow.xmin;
+        const double cx0 = (before.xmin + before.xmax) / 2, cy0 = (before.ymin + before.ymax) / 2;
+        const double cx1 = (vwWindow.xmin + vwWindow.xmax) / 2;
+        const double cy1 = (vwWindow.ymin + vwWindow.ymax) / 2;
+        if (c.effect == Effect::Window) {
+            EXPECT_NEAR(w1 / w0, c.scale, 1e-9);
+            if (c.code != 'f') {
+                EXPECT_NEAR((cx1 - cx0) / w0, c.shiftX, 1e-9);
+                EXPECT_NEAR((cy1 - cy0) / h0, c.shiftY, 1e-9);
+            }
+        } else if (c.effect != Effect::Close) {
+            EXPECT_DOUBLE_EQ(vwWindow.xmin, before.xmin);
+            EXPECT_DOUBLE_EQ(vwWindow.xmax, before.xmax);
+            EXPECT_DOUBLE_EQ(vwWindow.ymin, before.ymin);
+            EXPECT_DOUBLE_EQ(vwWindow.ymax, before.ymax);
+        }
+    }
+}
+
+// The codes the window layer makes of real key presses: the keypad's plus zooms like "+",
+// an arrow pans, the same arrow with Shift does nothing.
+TEST_F(Shell, RealKeyPressesReachTheKeyMap) {
+    loadElement();
+    auto* widget = static_cast<QWidget*>(drvDataScreen->native);
+    ASSERT_NE(widget, nullptr);
+    struct Press { Qt::Key key; Qt::KeyboardModifiers mods; double scale; double shiftX; };
+    const Press presses[] = {
+        {Qt::Key_Plus, Qt::KeypadModifier, 0.8, 0},
+        {Qt::Key_Minus, Qt::KeypadModifier, 1.2, 0},
+        {Qt::Key_Left, Qt::NoModifier, 1, 0.05},
+        {Qt::Key_Left, Qt::ShiftModifier, 1, 0},
+        {Qt::Key_Right, Qt::ControlModifier, 1, 0},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.key);
+        const WorldWindow before = vwWindow;
+        QTest::keyClick(widget, p.key, p.mods);
+        const double w0 = before.xmax - before.xmin;
+        EXPECT_NEAR((vwWindow.xmax - vwWindow.xmin) / w0, p.scale, 1e-9);
+        EXPECT_NEAR((vwWindow.xmin + vwWindow.xmax - before.xmin - before.xmax) / 2 / w0,
+                    p.shiftX, 1e-9);
+    }
+}
+
+TEST_F(Shell, ViewAndCopyKeysChangeNothingWithoutAnElement) {
+    gui::canvasRepaint(drvDataScreen);
+    const QImage before = picture();
+    const std::string msg = message();
+    const WorldWindow win = vwWindow;
+    QGuiApplication::clipboard()->clear();
+    const int codes[] = {'+', '-', 'f', 'c', gui::kKeyLeft, gui::kKeyRight, gui::kKeyUp, gui::kKeyDown};
+    for (int code : codes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(key(code), gui::kDefault);
+        EXPECT_TRUE(picture() == before);
+        EXPECT_EQ(message(), msg);
+        EXPECT_EQ(vwWindow.xmin, win.xmin);
+        EXPECT_EQ(vwWindow.ymax, win.ymax);
+    }
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(clip != nullptr && clip->hasFormat("image/svg+xml"));
+    EXPECT_TRUE(requests_.empty());
+}
+
+// ---- Help toggle ------------------------------------------------------------------------
+
+struct HelpStep {
+    int code;
+    int flag;         // drvHelpShown afterwards
+    Screen screen;    // what the canvas shows afterwards
+    bool helpText;    // message line: the help text, else the move-a-node text
+};
+
+TEST_F(Shell, HelpToggleWithoutElementAlwaysShowsHelp) {
+    const HelpStep steps[] = {
+        {'h', 1, Screen::Help, true},
+        {'h', 0, Screen::Help, true},
+        {'h', 1, Screen::Help, true},
+        {'+', 1, Screen::Help, true},   // nothing to zoom: the help stays
+        {'h', 0, Screen::Help, true},
+    };
+    for (const HelpStep& s : steps) {
+        drvSetMessage("x");
+        EXPECT_EQ(key(s.code), gui::kDefault);
+        EXPECT_EQ(drvHelpShown, s.flag);
+        if (s.code == 'h') {
+            EXPECT_EQ(message(), kMsgHelp);
+        }
+        QImage img = picture();
+        EXPECT_EQ(screenShows(img), s.screen);
+        EXPECT_GT(darkPixels(img, 0, 399, 0, 299), 100);
+    }
+}
+
+TEST_F(Shell, HelpToggleWithElementFollowsTheFlagNotTheScreen) {
+    loadElement();
+    const HelpStep steps[] = {
+        {'h', 1, Screen::Help, true},
+        {'+', 1, Screen::Element, false},     // a zoom brings the element back, flag stays
+        {'h', 0, Screen::Element, false},     // so "h" only redisplays
+        {'h', 1, Screen::Help, true},
+        {'h', 0, Screen::Element, false},
+    };
+    for (const HelpStep& s : steps) {
+        SCOPED_TRACE(s.code);
+        EXPECT_EQ(key(s.code), gui::kDefault);
+        EXPECT_EQ(drvHelpShown, s.flag);
+        EXPECT_EQ(screenShows(picture()), s.screen);
+        EXPECT_EQ(message(), s.helpText ? kMsgHelp : kMsgMoveNode);
+    }
+}
+
+TEST_F(Shell, RepaintAfterHelpShowsTheElementAgain) {
+    loadElement();
+    key('h');
+    gui::canvasRepaint(drvDataScreen);
+    EXPECT_EQ(screenShows(picture()), Screen::Element);
+    EXPECT_EQ(message(), kMsgMoveNode);
+    EXPECT_EQ(drvHelpShown, 1);
+}
+
+// ---- Help screen and information box ----------------------------------------------------
+
+// The help box 0..11 scaled by 1.1 and widened to the canvas's proportions.
+WorldWindow helpWindow(int w, int h) {
+    double a = double(h) / w, d = 12.1, W = d, H = d * a;
+    if (d > d * a) { W = d / a; H = d; }
+    return {5.5 - W / 2, 5.5 + W / 2, 5.5 - H / 2, 5.5 + H / 2};
+}
+
+TEST_F(Shell, HelpScreenDrawsTheLinesInTheHelpBoxAndRestoresTheWindow) {
+    loadElement();
+    const WorldWindow element = vwWindow;
+    drvSetMessage("x");
+    hlpShowHelp();
+    EXPECT_EQ(message(), kMsgHelp);
+    const QImage img = picture();
+    EXPECT_EQ(colouredPixels(img), 0);
+
+    const WorldWindow hw = helpWindow(400, 300);
+    auto col = [&](double x) { return int((x - hw.xmin) / (hw.xmax - hw.xmin) * 399 + 0.5); };
+    auto row = [&](double y) { return 299 - int((y - hw.ymin) / (hw.ymax - hw.ymin) * 299 + 0.5); };
+    // Text sits just above each base line, starting at x = 0.
+    EXPECT_GT(darkPixels(img, col(0), col(0) + 40, row(10.0) - 8, row(10.0)), 5);   // "Tecle:"
+    EXPECT_GT(darkPixels(img, col(0), col(11), row(2.0) - 8, row(2.0)), 20);       // last line
+    EXPECT_EQ(darkPixels(img, 0, col(0) - 2, 0, 299), 0);                         // left of x = 0
+    EXPECT_EQ(darkPixels(img, 0, 399, row(1.6), 299), 0);                          // below the list
+    EXPECT_EQ(darkPixels(img, 0, 399, 0, row(10.0) - 14), 0);                      // above "Tecle:"
+
+    double xmin, xmax, ymin, ymax;
+    draw::getWindow(&xmin, &xmax, &ymin, &ymax);
+    EXPECT_NEAR(xmin, element.xmin, 1e-12);
+    EXPECT_NEAR(xmax, element.xmax, 1e-12);
+    EXPECT_NEAR(ymin, element.ymin, 1e-12);
+    EXPECT_NEAR(ymax, element.ymax, 1e-12);
+    EXPECT_NEAR(vwWindow.xmin, element.xmin, 1e-12);
+}
+
+TEST_F(Shell, InfoBoxHoldsTheProjectTextAndChangesNothing) {
+    loadElement();
+    drvSetMessage("x");
+    const QImage before = picture();
+    EXPECT_EQ(key('i'), gui::kDefault);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].kind, gui::ModalRequest::Kind::Message);
+    EXPECT_EQ(requests_[0].title, kInfoTitle);
+    EXPECT_EQ(message(), "x");
+    EXPECT_TRUE(picture() == before);
+
+    // Line by line: the words and the blanks before and after them.
+    struct Line { const char* words; int before; int after; };
+    const Line lines[] = {
+        {"", 0, 0}, {"", 0, 0}, {"DMP-6093  -- 2006.2", 19, 15}, {"", 0, 0},
+        {"Orvelantica", 6, 5}, {"", 0, 0}, {"Tessaurine", 11, 10}, {"Vandora", 24, 22},
+        {"", 0, 0}, {"Quorvane", 12, 26}, {"Aluno:", 12, 7}, {"Data:", 12, 8}, {"", 0, 0},
+    };
+    std::string expected;
+    for (const Line& l : lines)
+        expected += std::string(l.before, ' ') + l.words + std::string(l.after, ' ') + "\n";
+    EXPECT_EQ(requests_[0].text, expected);
+}
+
+// ---- Quitting -----------------------------------------------------------------------------
+
+TEST_F(Shell, EventsAfterQuitDrawNothing) {
+    loadElement();
+    EXPECT_EQ(key('q'), gui::kClose);
+    EXPECT_EQ(dspCanvas, nullptr);
+    const QImage before = gui::canvasImage(drvDataScreen)->copy();
+
+    const int codes[] = {'+', '-', 'f', 'h', 'h', gui::kKeyLeft, 'c', 'q'};
+    for (int code : codes) key(code);
+    gui::canvasRepaint(drvDataScreen);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, 0, 299);
+    gui::canvasMotion(drvDataScreen, 200, 150);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, 200, 150);
+
+    EXPECT_TRUE(*gui::canvasImage(drvDataScreen) == before);
+    EXPECT_EQ(dspCanvas, nullptr);
+}
+
+}  // namespace

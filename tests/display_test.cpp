@@ -1,0 +1,202 @@
+// Drawing of the element: grid lines, node marks, the XOR preview, the blank canvas without an
+// element, and the hard copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include "app/help.h"
+#include "display/bands.h"
+#include "display/display.h"
+#include "display/hardcopy.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+
+namespace {
+
+draw::Color rgb(const QImage& img, int x, int y) {
+    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
+}
+
+int countColor(const QImage& img, draw::Color color) {
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) count += rgb(img, x, y) == color;
+    }
+    return count;
+}
+
+// The screen canvas is an image canvas of w x h pixels set up as at start-up, showing
+// vwWindow; pixels are looked up by world point.
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { useScreen(401, 401, {-1, 5, -1, 5}); }
+    void TearDown() override {
+        draw::killCanvas(dspCanvas);
+        dspCanvas = nullptr;
+        elmNumNodes = 0;
+    }
+    void useScreen(int w, int h, WorldWindow window) {
+        if (dspCanvas != nullptr) draw::killCanvas(dspCanvas);
+        w_ = w;
+        h_ = h;
+        dspCanvas = draw::createImageCanvas(w, h);
+        draw::activate(dspCanvas);
+        draw::clipArea(0, w - 1, 0, h - 1);
+        draw::setViewport(0, w - 1, 0, h - 1);
+        dspSetupCanvas();
+        vwWindow = window;
+        draw::setWindow(window.xmin, window.xmax, window.ymin, window.ymax);
+    }
+    void loadElement(const std::vector<Node>& nodes, int n) {
+        elmNumNodes = static_cast<int>(nodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
+        sdvSetNumDiv(n);
+        sdvRebuild();
+    }
+    const QImage& image() const { return *draw::canvasImage(dspCanvas); }
+    // Image column and row of a world point.
+    int col(double x) const {
+        return static_cast<int>(std::lround((x - vwWindow.xmin) * (w_ - 1) / (vwWindow.xmax - vwWindow.xmin)));
+    }
+    int row(double y) const {
+        return h_ - 1 - static_cast<int>(std::lround((y - vwWindow.ymin) * (h_ - 1) / (vwWindow.ymax - vwWindow.ymin)));
+    }
+    draw::Color at(double x, double y, int dx = 0, int dy = 0) const {
+        return rgb(image(), col(x) + dx, row(y) + dy);
+    }
+    // Whether the colour shows within one pixel of the world point (a line's exact pixel
+    // depends on rounding).
+    bool near(double x, double y, draw::Color color) const {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (at(x, y, dx, dy) == color) return true;
+            }
+        }
+        return false;
+    }
+
+    int w_ = 0, h_ = 0;
+};
+
+const std::vector<Node> kDistortedQ8 = {{0, 0}, {4, 0}, {4, 3}, {0, 3},
+                                        {2, 0.6}, {4.6, 1.5}, {2, 3}, {0.3, 1.5}};
+
+}  // namespace
+
+// n = 2. Points on every polyline of every set must be black, cell interiors blue (constant
+// determinant), and each node a red square 7 pixels across.
+TEST_F(DisplayTest, GridLinesAndNodeMarksOverTheBands) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;
+        std::vector<Node> onLines;
+        std::vector<Node> inCells;
+    };
+    const Case cases[] = {
+        {"T3",
+         {{4, 0}, {0, 4}, {0, 0}},
+         {{1, 1}, {3, 1}, {1, 0}, {1, 2}, {0, 1}, {2, 1}},   // rows, s = j/n, r = k/n
+         {{0.6, 0.6}, {1.35, 1.35}, {2.6, 0.6}, {0.6, 2.6}}},
+        {"Q4",
+         {{0, 0}, {4, 0}, {4, 3}, {0, 3}},
+         {{1, 0}, {3, 1.5}, {1, 3}, {0, 0.75}, {2, 2.25}, {4, 0.75}},   // rows i, columns j
+         {{1, 0.75}, {3, 0.75}, {1, 2.25}, {3, 2.25}}},
+    };
+    for (const Case& c : cases) {
+        loadElement(c.nodes, 2);
+        dspRedraw();
+        for (const Node& p : c.onLines) {
+            EXPECT_TRUE(near(p.x, p.y, draw::kBlack)) << c.what << " line at " << p.x << "," << p.y;
+        }
+        for (const Node& p : c.inCells) {
+            EXPECT_EQ(at(p.x, p.y), bndColors[0]) << c.what << " cell at " << p.x << "," << p.y;
+        }
+        for (const Node& p : c.nodes) {
+            for (int d : {-3, 0, 3}) {
+                EXPECT_EQ(at(p.x, p.y, d, d), draw::kRed) << c.what << " node at " << p.x << "," << p.y;
+            }
+            EXPECT_NE(at(p.x, p.y, 5, 5), draw::kRed) << c.what << " mark too large";
+        }
+        EXPECT_EQ(at(4.5, 4.5), draw::kWhite) << c.what;
+    }
+}
+
+TEST_F(DisplayTest, MidSideNodesAreMarkedAndCurvedSidesFollowTheSamples) {
+    loadElement(kDistortedQ8, 4);
+    dspRedraw();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(at(elmNodes[i].x, elmNodes[i].y), draw::kRed) << "node " << i;
+    }
+    // Side 1-2 is drawn through its samples (0, 0), (1, 0.45), (2, 0.6), ...: a point on that
+    // segment is black, the straight chord's point (1, 0.3) lies outside the cells.
+    EXPECT_TRUE(near(1.5, 0.525, draw::kBlack));
+    EXPECT_EQ(at(1, 0.3), draw::kWhite);
+}
+
+TEST_F(DisplayTest, TwoXorPreviewsRestoreThePicture) {
+    loadElement(kDistortedQ8, 10);
+    dspRedraw();
+    const QImage before = image().copy();
+    dspXorPreview();
+    EXPECT_NE(image(), before);
+    EXPECT_EQ(draw::setWriteMode(draw::WriteMode::Query), draw::WriteMode::Xor);
+    dspXorPreview();
+    EXPECT_EQ(image(), before);
+    dspRedraw();
+    EXPECT_EQ(draw::setWriteMode(draw::WriteMode::Query), draw::WriteMode::Replace);
+    EXPECT_EQ(image(), before);
+}
+
+TEST_F(DisplayTest, WithoutAnElement) {
+    loadElement(kDistortedQ8, 10);
+    dspRedraw();
+    ASSERT_GT(countColor(image(), bndColors[4]), 0);
+    elmNumNodes = 0;
+    dspRedraw();
+    EXPECT_EQ(countColor(image(), draw::kWhite), w_ * h_);
+    // The repaint shows the help screen instead of a blank canvas.
+    dspRedisplay();
+    EXPECT_LT(countColor(image(), draw::kWhite), w_ * h_);
+}
+
+TEST_F(DisplayTest, HardCopyDrawsTheBands) {
+    loadElement(kDistortedQ8, 10);
+    dspRedraw();
+    const QImage page = draw::hardcopyToImage(600, 800, dspCanvas, dspRedraw);
+    ASSERT_EQ(page.size(), QSize(600, 800));
+    for (int b : {0, 4, 8}) EXPECT_GT(countColor(page, bndColors[b]), 100) << "band " << b + 1;
+    EXPECT_GT(countColor(page, draw::kBlack), 100);
+    EXPECT_EQ(draw::activeCanvas(), dspCanvas);
+}
+
+TEST_F(DisplayTest, ClipboardGetsTheElementAtTheScreenSize) {
+    useScreen(400, 300, {-7.0 / 3, 37.0 / 3, -0.5, 10.5});
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // Nothing without an element.
+    clipboard->setText("kept");
+    hcpClipboard();
+    EXPECT_EQ(clipboard->text(), "kept");
+
+    // With the help screen showing, the copy still shows the element.
+    loadElement(kDistortedQ8, 10);
+    vwFit();
+    hlpShowHelp();
+    hcpClipboard();
+    const QMimeData* mime = clipboard->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat("image/svg+xml"));
+    ASSERT_TRUE(mime->hasFormat("image/png"));
+    const QImage png = QImage::fromData(mime->data("image/png"), "PNG");
+    EXPECT_EQ(png.size(), QSize(400, 300));
+    for (int b : {0, 4, 8}) EXPECT_GT(countColor(png, bndColors[b]), 50) << "band " << b + 1;
+    EXPECT_EQ(draw::activeCanvas(), dspCanvas);
+}

@@ -1,0 +1,474 @@
+// The drawing layer on image canvases: mapping, primitives, write modes, hard copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QSvgRenderer>
+
+#include "draw/draw.h"
+#include "gui/canvas_surface.h"
+#include "gui/gui.h"
+
+namespace {
+
+constexpr unsigned kWhitePx = 0xFFFFFF;
+constexpr unsigned kBlackPx = 0x000000;
+constexpr unsigned kRedPx = 0xFF0000;
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Colour of a pixel, column x and row y counted from the bottom.
+unsigned px(draw::Canvas* c, int x, int y) {
+    const QImage* img = draw::canvasImage(c);
+    return img->pixel(x, img->height() - 1 - y) & 0xFFFFFF;
+}
+
+int countOf(draw::Canvas* c, unsigned color) {
+    const QImage* img = draw::canvasImage(c);
+    int n = 0;
+    for (int y = 0; y < img->height(); ++y)
+        for (int x = 0; x < img->width(); ++x) n += (img->pixel(x, y) & 0xFFFFFF) == color;
+    return n;
+}
+
+void figure(draw::Figure f, const std::vector<std::pair<double, double>>& pts) {
+    draw::begin(f);
+    for (auto& p : pts) draw::vertex(p.first, p.second);
+    draw::end();
+}
+
+// A 100 x 100 canvas whose default window makes world units pixels.
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas = draw::createImageCanvas(100, 100);
+        ASSERT_EQ(draw::activate(canvas), 1);
+    }
+    void TearDown() override { draw::killCanvas(canvas); }
+    draw::Canvas* canvas = nullptr;
+};
+
+TEST_F(DrawTest, NewCanvasCoversItselfAndIsWhite) {
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 100);
+    double x0, x1, y0, y1;
+    draw::getWindow(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(x1, 99);
+    EXPECT_EQ(y0, 0);
+    EXPECT_EQ(y1, 99);
+    EXPECT_EQ(countOf(canvas, kWhitePx), 100 * 100);
+    EXPECT_EQ(draw::flipRow(0), 99);
+    EXPECT_EQ(draw::flipRow(99), 0);
+    EXPECT_EQ(draw::encodeColor(0x12, 0x34, 0x56), 0x123456);
+}
+
+// The inverse map gives the window's corners and centre exactly, and the forward map sends
+// the world point of any pixel back onto that pixel.
+TEST(DrawMapping, InverseExactAndRoundTrip) {
+    draw::Canvas* c = draw::createImageCanvas(401, 301);
+    draw::activate(c);
+    const double xmin = -7.0 / 3, xmax = 37.0 / 3, ymin = -0.5, ymax = 10.5;
+    draw::setWindow(xmin, xmax, ymin, ymax);
+    struct Case { int px, py; double x, y; };
+    const Case exact[] = {
+        {0, 0, xmin, ymin}, {400, 300, xmax, ymax}, {0, 300, xmin, ymax},
+        {200, 150, (xmin + xmax) / 2, (ymin + ymax) / 2},
+    };
+    for (const Case& k : exact) {
+        double x, y;
+        draw::canvasToWorld(k.px, k.py, &x, &y);
+        EXPECT_EQ(x, k.x) << k.px;
+        EXPECT_EQ(y, k.y) << k.py;
+    }
+    draw::setMarkType(draw::MarkType::Box);
+    draw::setMarkSize(1);
+    const int pixels[][2] = {{0, 0}, {400, 300}, {200, 150}, {1, 299}, {137, 42}, {399, 1}};
+    for (auto& p : pixels) {
+        draw::clear();
+        double x, y;
+        draw::canvasToWorld(p[0], p[1], &x, &y);
+        draw::mark(x, y);
+        EXPECT_EQ(px(c, p[0], p[1]), kBlackPx) << p[0] << "," << p[1];
+        EXPECT_EQ(countOf(c, kBlackPx), 1);
+    }
+    // A viewport of its own: the window's corners land on the viewport's corners.
+    draw::setViewport(100, 300, 50, 250);
+    draw::clear();
+    draw::mark(xmin, ymin);
+    draw::mark(xmax, ymax);
+    EXPECT_EQ(px(c, 100, 50), kBlackPx);
+    EXPECT_EQ(px(c, 300, 250), kBlackPx);
+    EXPECT_EQ(countOf(c, kBlackPx), 2);
+    draw::killCanvas(c);
+}
+
+TEST_F(DrawTest, DegenerateWindowsStaySane) {
+    draw::setWindow(kNaN, 1, 0, 1);                 // refused
+    double x0, x1, y0, y1;
+    draw::getWindow(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(x1, 99);
+    const double windows[][4] = {{5, 5, 0, 99}, {0, 99, 3, 3}, {0, 1e-320, 0, 1e-320}};
+    for (auto& w : windows) {
+        draw::setWindow(w[0], w[1], w[2], w[3]);
+        double x, y;
+        draw::canvasToWorld(50, 50, &x, &y);
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        figure(draw::Figure::OpenLines, {{0, 0}, {99, 99}, {1e300, -1e300}});
+        figure(draw::Figure::Fill, {{0, 0}, {99, 0}, {50, 99}});
+        draw::mark(50, 50);
+        draw::text(50, 50, "x");
+    }
+    draw::setViewport(10, 10, 20, 20);
+    double x, y;
+    draw::canvasToWorld(50, 50, &x, &y);
+    EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+}
+
+TEST_F(DrawTest, ClearPaintsEverythingInBackgroundWhateverTheMode) {
+    draw::setBackground(draw::kRed);
+    draw::setWriteMode(draw::WriteMode::Xor);
+    draw::clear();
+    EXPECT_EQ(countOf(canvas, kRedPx), 100 * 100);
+    EXPECT_EQ(draw::setWriteMode(draw::WriteMode::Query), draw::WriteMode::Xor);
+    EXPECT_EQ(draw::setWriteMode(draw::WriteMode::Replace), draw::WriteMode::Xor);
+}
+
+TEST_F(DrawTest, FillUsesForegroundEvenOddAndNoOutline) {
+    draw::setForeground(draw::kRed);
+    figure(draw::Figure::Fill, {{10, 10}, {60, 10}, {60, 60}, {10, 60}});
+    EXPECT_EQ(px(canvas, 35, 35), kRedPx);
+    EXPECT_EQ(px(canvas, 70, 35), kWhitePx);
+    EXPECT_EQ(countOf(canvas, kBlackPx), 0);        // no outline in the default black
+    // A pentagram: its inner pentagon is covered twice, so the even-odd rule leaves it empty.
+    draw::clear();
+    std::vector<std::pair<double, double>> star;
+    for (int k = 0; k < 5; ++k) {
+        const double a = M_PI / 2 + k * 4 * M_PI / 5;
+        star.push_back({50 + 40 * std::cos(a), 50 + 40 * std::sin(a)});
+    }
+    figure(draw::Figure::Fill, star);
+    EXPECT_EQ(px(canvas, 50, 50), kWhitePx);
+    EXPECT_EQ(px(canvas, 50, 85), kRedPx);          // the top point
+}
+
+TEST_F(DrawTest, PolylinesDrawTheirPixels) {
+    figure(draw::Figure::OpenLines, {{10, 20}, {30, 20}, {30, 40}});
+    for (int x = 10; x <= 30; ++x) EXPECT_EQ(px(canvas, x, 20), kBlackPx) << x;
+    for (int y = 20; y <= 40; ++y) EXPECT_EQ(px(canvas, 30, y), kBlackPx) << y;
+    EXPECT_EQ(countOf(canvas, kBlackPx), 21 + 20);
+    EXPECT_EQ(px(canvas, 20, 30), kWhitePx);        // open: no closing edge
+    draw::clear();
+    figure(draw::Figure::ClosedLines, {{10, 20}, {30, 20}, {30, 40}, {10, 40}});
+    for (int y = 20; y <= 40; ++y) EXPECT_EQ(px(canvas, 10, y), kBlackPx) << y;
+    EXPECT_EQ(px(canvas, 20, 30), kWhitePx);
+}
+
+TEST_F(DrawTest, MarksAreCentredOnThePoint) {
+    // The default mark: a star of 10 pixels, plus and x strokes 5 pixels each way.
+    draw::mark(50, 50);
+    for (int d : {-5, -1, 1, 5}) {
+        EXPECT_EQ(px(canvas, 50 + d, 50), kBlackPx) << d;
+        EXPECT_EQ(px(canvas, 50, 50 + d), kBlackPx) << d;
+        EXPECT_EQ(px(canvas, 50 + d, 50 + d), kBlackPx) << d;
+        EXPECT_EQ(px(canvas, 50 + d, 50 - d), kBlackPx) << d;
+    }
+    EXPECT_EQ(px(canvas, 52, 51), kWhitePx);
+    EXPECT_EQ(countOf(canvas, kBlackPx), 4 * 10 + 1);
+    draw::clear();
+    draw::setMarkType(draw::MarkType::Box);
+    draw::setMarkSize(7);
+    draw::setForeground(draw::kRed);
+    draw::mark(50, 50);
+    EXPECT_EQ(countOf(canvas, kRedPx), 49);
+    for (int d = -3; d <= 3; ++d) {
+        EXPECT_EQ(px(canvas, 50 + d, 47), kRedPx);
+        EXPECT_EQ(px(canvas, 53, 50 + d), kRedPx);
+    }
+    EXPECT_EQ(px(canvas, 46, 50), kWhitePx);
+    EXPECT_EQ(px(canvas, 50, 54), kWhitePx);
+}
+
+TEST_F(DrawTest, TextDrawsDarkPixelsAboveAndRightOfItsBase) {
+    draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain, 8);
+    draw::text(10, 40, "Zemlo ó");
+    const QImage* img = draw::canvasImage(canvas);
+    int above = 0, elsewhere = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            if ((img->pixel(x, 99 - y) & 0xFFFFFF) == kWhitePx) continue;
+            (x >= 10 && y >= 37 && y <= 60 ? above : elsewhere)++;   // descenders allowed
+        }
+    EXPECT_GT(above, 10);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+// Figures drawn twice in XOR leave every pixel as it was, on a picture that is not blank.
+TEST_F(DrawTest, XorTwiceRestoresEveryPixel) {
+    draw::setForeground(draw::encodeColor(0, 0, 200));
+    figure(draw::Figure::Fill, {{0, 0}, {60, 0}, {60, 70}, {0, 70}});
+    draw::setForeground(draw::encodeColor(30, 160, 60));
+    figure(draw::Figure::Fill, {{40, 30}, {99, 30}, {99, 99}});
+    const QImage before = draw::canvasImage(canvas)->copy();
+
+    auto preview = [] {
+        draw::setForeground(draw::kWhite);
+        figure(draw::Figure::OpenLines, {{5, 5}, {95, 95}, {95, 5}, {5, 95}});   // crossing
+        figure(draw::Figure::ClosedLines, {{20, 20}, {80, 20}, {50, 80}});
+        figure(draw::Figure::OpenLines, {{-1e9, 50}, {1e9, 50}});               // clipped
+        draw::setMarkType(draw::MarkType::Box);
+        draw::setMarkSize(7);
+        draw::mark(20, 20);                                                       // on a vertex
+        draw::mark(52, 50);
+        draw::setMarkType(draw::MarkType::Star);
+        draw::mark(70, 40);
+    };
+    EXPECT_EQ(draw::setWriteMode(draw::WriteMode::Xor), draw::WriteMode::Replace);
+    preview();
+    const QImage once = draw::canvasImage(canvas)->copy();
+    EXPECT_NE(once, before);
+    EXPECT_EQ(px(canvas, 95, 10), kBlackPx);                 // line pixels are inverted
+    EXPECT_EQ(px(canvas, 10, 10), kWhitePx ^ 0x0000C8);
+    preview();
+    EXPECT_EQ(*draw::canvasImage(canvas), before);
+}
+
+TEST_F(DrawTest, NonFiniteFiguresAreSkippedAndHugeOnesClipped) {
+    const double bad[] = {kNaN, kInf, -kInf};
+    for (double b : bad) {
+        figure(draw::Figure::OpenLines, {{10, 10}, {b, 50}, {90, 90}});
+        figure(draw::Figure::Fill, {{10, 10}, {90, 10}, {50, b}});
+        draw::mark(b, 50);
+        draw::text(50, b, "x");
+    }
+    draw::mark(1e300, 50);
+    draw::text(-1e300, 50, "x");
+    EXPECT_EQ(countOf(canvas, kWhitePx), 100 * 100);
+
+    // Figures reaching far beyond the canvas, drawn as they are (5e5) or clipped first (1e12),
+    // show their visible part where it belongs.
+    for (double far : {5e5, 1e12}) {
+        draw::clear();
+        figure(draw::Figure::OpenLines, {{-far, 50}, {far, 50}});
+        figure(draw::Figure::OpenLines, {{-far, -far}, {far, far}});
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(px(canvas, i, 50), kBlackPx) << i << " " << far;
+            EXPECT_EQ(px(canvas, i, i), kBlackPx) << i << " " << far;
+        }
+        EXPECT_EQ(countOf(canvas, kBlackPx), 199) << far;
+        // A closed polyline whose far vertex is off the canvas keeps both visible edges.
+        draw::clear();
+        figure(draw::Figure::ClosedLines, {{10, 10}, {far, 10}, {10, 80}});
+        for (int x = 10; x < 100; ++x) EXPECT_EQ(px(canvas, x, 10), kBlackPx) << x << " " << far;
+        for (int y = 10; y <= 80; ++y) EXPECT_EQ(px(canvas, 10, y), kBlackPx) << y << " " << far;
+        // A huge triangle covering the canvas fills all of it.
+        draw::clear();
+        figure(draw::Figure::Fill, {{-far, -far}, {far, -far}, {0, far}});
+        EXPECT_EQ(countOf(canvas, kBlackPx), 100 * 100) << far;
+    }
+}
+
+TEST(DrawCanvas, NoActiveCanvasDrawsNothing) {
+    draw::Canvas* c = draw::createImageCanvas(20, 20);
+    draw::activate(c);
+    draw::killCanvas(c);
+    EXPECT_EQ(draw::activeCanvas(), nullptr);
+    EXPECT_EQ(draw::activate(nullptr), 0);
+    int w = -1, h = -1;
+    draw::getCanvasSize(&w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    draw::clear();
+    figure(draw::Figure::Fill, {{0, 0}, {10, 0}, {5, 5}});
+    draw::mark(1, 1);
+    draw::text(1, 1, "x");
+    draw::flush();
+    draw::killCanvas(nullptr);
+    // Switching between canvases keeps each one's drawing.
+    draw::Canvas* a = draw::createImageCanvas(10, 10);
+    draw::Canvas* b = draw::createImageCanvas(10, 10);
+    draw::activate(a);
+    draw::setMarkType(draw::MarkType::Box);
+    draw::setMarkSize(5);
+    draw::mark(5, 5);
+    draw::activate(b);
+    draw::mark(5, 5);                                // b's own default: a star
+    draw::activate(a);
+    draw::mark(0, 0);
+    EXPECT_EQ(countOf(a, kBlackPx), 25 + 9);         // two boxes, the second at the corner
+    EXPECT_EQ(countOf(b, kBlackPx), 36);             // a 10-pixel star cut by the edges
+    draw::killCanvas(a);
+    draw::killCanvas(b);
+}
+
+TEST(DrawHardcopy, ViewportIsCentredAtScreenProportions) {
+    struct Case { int W, H, w, h; draw::PixelBox box; };
+    const Case cases[] = {
+        {4800, 6600, 400, 300, {0, 4800, 1500, 5100}},   // tall page: full width
+        {800, 600, 400, 300, {0, 800, 0, 600}},          // same proportions: full height
+        {6600, 4800, 400, 300, {100, 6500, 0, 4800}},    // wide page: full height, centred
+        {400, 600, 400, 300, {0, 400, 150, 450}},
+    };
+    for (const Case& k : cases) {
+        const draw::PixelBox b = draw::hardcopyViewport(k.W, k.H, k.w, k.h);
+        EXPECT_EQ(b.xmin, k.box.xmin) << k.W << "x" << k.H;
+        EXPECT_EQ(b.xmax, k.box.xmax) << k.W << "x" << k.H;
+        EXPECT_EQ(b.ymin, k.box.ymin) << k.W << "x" << k.H;
+        EXPECT_EQ(b.ymax, k.box.ymax) << k.W << "x" << k.H;
+    }
+}
+
+// What a hard-copy routine saw, and how often it ran.
+int routineCalls = 0;
+double seenWindow[4];
+draw::Canvas* seenCanvas = nullptr;
+
+// Clears, fills the world beyond the window in red and marks its centre with the default mark.
+void hardcopyRoutine() {
+    ++routineCalls;
+    seenCanvas = draw::activeCanvas();
+    draw::getWindow(&seenWindow[0], &seenWindow[1], &seenWindow[2], &seenWindow[3]);
+    draw::clear();
+    draw::setForeground(draw::kRed);
+    figure(draw::Figure::Fill, {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}});
+    draw::setForeground(draw::kBlack);
+    draw::mark(5, 5);
+}
+
+// A 400 x 300 screen stand-in showing x -10..20, y -6.25..16.25 (centre 5, 5), with the
+// screen's own attributes set.
+draw::Canvas* makeScreen() {
+    draw::Canvas* s = draw::createImageCanvas(400, 300);
+    draw::activate(s);
+    draw::setWindow(-10, 20, -6.25, 16.25);
+    draw::setMarkType(draw::MarkType::Box);
+    draw::setMarkSize(7);
+    draw::setBackground(draw::encodeColor(1, 2, 3));
+    return s;
+}
+
+TEST(DrawHardcopy, ImageTargetGetsWindowViewportClipAndDefaults) {
+    draw::Canvas* screen = makeScreen();
+    routineCalls = 0;
+    const QImage page = draw::hardcopyToImage(400, 600, screen, hardcopyRoutine);
+    ASSERT_EQ(routineCalls, 1);
+    EXPECT_EQ(seenWindow[0], -10);
+    EXPECT_EQ(seenWindow[3], 16.25);
+    EXPECT_EQ(draw::activeCanvas(), screen);
+    ASSERT_EQ(page.size(), QSize(400, 600));
+    auto at = [&](int x, int y) { return page.pixel(x, 599 - y) & 0xFFFFFF; };
+    EXPECT_EQ(at(200, 100), kWhitePx);     // below the viewport: default background, clipped
+    EXPECT_EQ(at(200, 500), kWhitePx);     // above it
+    EXPECT_EQ(at(50, 200), kRedPx);
+    EXPECT_EQ(at(200, 300), kBlackPx);     // the world centre, a star's centre
+    EXPECT_EQ(at(205, 305), kBlackPx);     // a star's diagonal, not a 7-pixel box
+    EXPECT_EQ(at(203, 302), kRedPx);
+    // The screen kept its attributes and drawing.
+    EXPECT_EQ(px(screen, 10, 10), kWhitePx);
+    double x0;
+    draw::getWindow(&x0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(x0, -10);
+    EXPECT_TRUE(draw::hardcopyToImage(0, 10, screen, hardcopyRoutine).isNull());
+    draw::killCanvas(screen);
+}
+
+TEST(DrawHardcopy, ClipboardGetsSvgAndPngOfTheGivenSize) {
+    draw::Canvas* screen = makeScreen();
+    routineCalls = 0;
+    draw::hardcopy(draw::Target::Clipboard, "400x300", screen, hardcopyRoutine);
+    ASSERT_EQ(routineCalls, 1);
+    EXPECT_NE(seenCanvas, screen);
+    EXPECT_EQ(draw::activeCanvas(), screen);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    ASSERT_TRUE(mime->hasFormat("image/svg+xml"));
+    ASSERT_TRUE(mime->hasFormat("image/png"));
+    QSvgRenderer svg(mime->data("image/svg+xml"));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.defaultSize(), QSize(400, 300));
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 300));
+    const QImage png = QImage::fromData(mime->data("image/png"), "PNG");
+    ASSERT_EQ(png.size(), QSize(400, 300));
+    EXPECT_EQ(png.pixel(50, 50) & 0xFFFFFF, kRedPx);
+    EXPECT_EQ(png.pixel(200, 149) & 0xFFFFFF, kBlackPx);   // world centre
+    EXPECT_EQ(png.pixel(205, 144) & 0xFFFFFF, kBlackPx);   // star diagonal
+    draw::killCanvas(screen);
+}
+
+TEST(DrawHardcopy, UnusableTargetsDoNothing) {
+    draw::Canvas* screen = makeScreen();
+    QGuiApplication::clipboard()->setText("kept");
+    routineCalls = 0;
+    for (const char* data : {"0x300", "abc", "400x", "x300", "400x300 ", "-4x3", "400X300",
+                             "99999999999x3", ""})
+        draw::hardcopy(draw::Target::Clipboard, data, screen, hardcopyRoutine);
+    EXPECT_EQ(routineCalls, 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(draw::activeCanvas(), screen);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        draw::hardcopy(draw::Target::Printer, "zemlo.prn", screen, hardcopyRoutine);
+        EXPECT_EQ(routineCalls, 0);
+        EXPECT_EQ(draw::activeCanvas(), screen);
+    }
+    draw::killCanvas(screen);
+}
+
+// A canvas on a window-layer canvas element follows the element's image when it is resized.
+TEST(DrawScreen, DrawsIntoTheElementImageAcrossResizes) {
+    int argc = 1;
+    char name[] = "draw_test";
+    char* argv[] = {name, nullptr};
+    ASSERT_EQ(gui::open(argc, argv), 1);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("d.led").toStdString();
+    std::ofstream(path) << "c = canvas[RASTERSIZE=120x80](paint)\nd = dialog(c)\n";
+    ASSERT_EQ(gui::load(path), "");
+    gui::map(gui::getHandle("d"));
+    gui::Handle element = gui::getHandle("c");
+    EXPECT_EQ(draw::createScreenCanvas(gui::getHandle("d")), nullptr);   // not a canvas
+    draw::Canvas* screen = draw::createScreenCanvas(element);
+    ASSERT_NE(screen, nullptr);
+    draw::activate(screen);
+    int w, h;
+    draw::getCanvasSize(&w, &h);
+    const QImage* img = gui::canvasImage(element);
+    EXPECT_EQ(QSize(w, h), img->size());
+    draw::setForeground(draw::kRed);
+    figure(draw::Figure::Fill, {{-1, -1}, {w, -1}, {w, h}, {-1, h}});
+    draw::flush();                                       // the painter ends: pixels readable
+    EXPECT_EQ(gui::canvasImage(element)->pixel(w / 2, h / 2) & 0xFFFFFF, kRedPx);
+    EXPECT_EQ(draw::canvasImage(screen), gui::canvasImage(element));
+
+    draw::mark(0, 0);                                    // leaves a painter open on the image
+    const int w0 = w, h0 = h;
+    gui::canvasResize(element, 2 * w, 2 * h);            // the image is replaced
+    draw::getCanvasSize(&w, &h);
+    EXPECT_EQ(QSize(w, h), QSize(w0, h0));               // measured again only on activation
+    draw::activate(screen);
+    draw::getCanvasSize(&w, &h);
+    EXPECT_EQ(QSize(w, h), QSize(2 * w0, 2 * h0));
+    draw::setViewport(0, w - 1, 0, h - 1);
+    draw::setWindow(0, w - 1, 0, h - 1);
+    draw::setForeground(draw::kBlack);
+    draw::mark(w - 10, h - 10);
+    EXPECT_EQ(draw::canvasImage(screen)->pixel(w - 10, 9) & 0xFFFFFF, kBlackPx);
+
+    draw::killCanvas(screen);
+    EXPECT_EQ(draw::activeCanvas(), nullptr);
+    gui::canvasResize(element, 50, 50);                  // no detach hook of a dead canvas runs
+    gui::close();
+}
+
+}  // namespace

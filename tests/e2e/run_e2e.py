@@ -1,0 +1,452 @@
+"""End-to-end runs of zemlo in a real X window, as a user would drive it.
+
+Usage: run_e2e.py PROGRAM REPO_ROOT SCRATCH_DIR   (DISPLAY set, a window manager running)
+
+Sessions: a full working session (help screen, open, view commands, resize, subdivisions, node
+drag, save, info box, clipboard, quit), the window's close box, and a missing and a broken layout.
+Exit status 0 only when every check passed.
+"""
+
+import glob
+import os
+import re
+import shutil
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xdriver as xd  # noqa: E402
+
+FILE_DIALOG = "Dialogo para selecionar arquivo"
+SUBDIV_DIALOG = "Entre com o n"
+INFO_BOX = "Informacoes do Projeto"
+ALARM = "Erro no arquivo"
+
+# The fixture is a trapezoid 10 wide at the bottom and 4 at the top, 10 high: its determinant
+# falls linearly from the bottom to the top, so all nine bands show, the bottom nodes sit in the
+# red band and the top ones (3 at (7, 10), 4 at (3, 10)) stand alone as red squares on blue.
+FIXTURE = "trapezoid.dat"
+
+
+def work_dir(tmp, name, repo, layout=True):
+    d = os.path.join(tmp, name)
+    os.makedirs(d)
+    if layout:
+        shutil.copy(os.path.join(repo, "res", "zemlo.led"), d)
+    for f in glob.glob(os.path.join(repo, "examples", "*.dat")):
+        shutil.copy(f, d)
+    shutil.copy(os.path.join(repo, "tests", "e2e", FIXTURE), d)
+    return d
+
+
+class Session:
+    """The main window of one program run and its canvas on the screen."""
+
+    def __init__(self, checks, prog, work):
+        self.c = checks
+        self.p = prog
+        self.work = work
+        self.canvas = None
+
+    def press(self, *keys):
+        xd.activate(self.p.main)
+        xd.key(*keys)
+
+    def shot(self):
+        return xd.Picture(xd.screenshot().crop(self.canvas))
+
+    def wait_picture(self, predicate, timeout=10):
+        """Screenshots of the canvas until predicate(picture) holds; returns the last one."""
+        end = time.monotonic() + timeout
+        while True:
+            pic = self.shot()
+            if predicate(pic) or time.monotonic() >= end:
+                return pic
+            time.sleep(0.25)
+
+    def wait_change(self, before, timeout=8):
+        """Waits until the canvas differs from before, then until it stops changing."""
+        pic = self.wait_picture(lambda p: p.img.data != before.img.data, timeout)
+        time.sleep(0.3)
+        return self.shot() if self.p.running() else pic
+
+    def locate_canvas(self, timeout=10):
+        def found():
+            img = xd.screenshot()
+            rect = xd.find_canvas(img, xd.geometry(self.p.main))
+            return rect if rect and rect[2] > 100 and rect[3] > 100 else None
+        self.canvas = xd.wait_for(found, timeout, step=0.5)
+        return self.canvas
+
+    def click_canvas(self):
+        x, y, w, h = self.canvas
+        xd.mouse_move(x + w // 2, y + h // 2)
+        xd.mouse_down()
+        xd.mouse_up()
+        time.sleep(0.3)
+
+    def first_open(self):
+        """Presses "o" on the fresh window; returns whether the file dialog came, that is,
+        whether the canvas had the keyboard focus. When it did not, clicks the canvas (no
+        element yet: nothing to pick) and presses "o" again, so that the run can go on."""
+        self.press("o")
+        if xd.window_by_name(FILE_DIALOG, 5) is not None:
+            return True
+        self.click_canvas()
+        self.press("o")
+        return False
+
+    def open_file(self, path):
+        self.press("o")
+        return xd.answer_dialog(FILE_DIALOG, path)
+
+
+def same(a, b):
+    """Two canvas pictures agree but for a few stray pixels."""
+    return a.img.differing(b.img) <= a.img.width * a.img.height // 1000
+
+
+def check_fitted(c, what, pic, canvas, world_w, world_h):
+    """A fitted element fills 1/1.1 of the canvas in the deciding direction and is centred."""
+    w, h = canvas[2], canvas[3]
+    bw, bh = pic.box_size()
+    cx, cy = pic.box_centre()
+    if world_h / world_w > h / w:
+        ok = xd.near(bh, h / 1.1, 0.02 * h + 8)
+        detail = "element %d px high in a canvas %d px high" % (bh, h)
+    else:
+        ok = xd.near(bw, w / 1.1, 0.02 * w + 8)
+        detail = "element %d px wide in a canvas %d px wide" % (bw, w)
+    c.check(what + ": fitted with a 5% margin", ok, detail)
+    c.check(what + ": centred", xd.near(cx, (w - 1) / 2, 3) and xd.near(cy, (h - 1) / 2, 3),
+            "centre %.1f,%.1f of %dx%d" % (cx, cy, w, h))
+
+
+def view_commands(s, loaded):
+    c = s.c
+    w, h = s.canvas[2], s.canvas[3]
+    size0, centre0 = loaded.box_size(), loaded.box_centre()
+
+    s.press("minus")
+    out = s.wait_change(loaded)
+    sz = out.box_size()
+    c.check("'-' zooms out by 1.2", xd.near(sz[0] / size0[0], 1 / 1.2, 0.04)
+            and xd.near(sz[1] / size0[1], 1 / 1.2, 0.04),
+            "size %dx%d -> %dx%d" % (size0 + sz))
+    c.check("'-' keeps the centre", xd.near(out.box_centre()[0], centre0[0], 3)
+            and xd.near(out.box_centre()[1], centre0[1], 3))
+
+    s.press("plus")
+    back = s.wait_change(out)
+    sz2 = back.box_size()
+    c.check("'+' zooms in by 1/0.8", xd.near(sz2[0] / sz[0], 1.25, 0.04)
+            and xd.near(sz2[1] / sz[1], 1.25, 0.04), "size %dx%d -> %dx%d" % (sz + sz2))
+
+    # Pan from the zoomed-out picture, where the whole element stays on the canvas.
+    s.press("minus")
+    pic = s.wait_change(back)
+    for keyname, ex, ey, what in (("Left", -0.05 * w, 0, "left"), ("Right", 0.05 * w, 0, "right"),
+                                  ("Down", 0, 0.05 * h, "down"), ("Up", 0, -0.05 * h, "up")):
+        before = pic.box_centre()
+        s.press(keyname)
+        pic = s.wait_change(pic)
+        after = pic.box_centre()
+        dx, dy = after[0] - before[0], after[1] - before[1]
+        c.check("arrow %s moves the picture %s by 5%% of the canvas" % (keyname, what),
+                xd.near(dx, ex, 3) and xd.near(dy, ey, 3),
+                "moved %+.1f,%+.1f px, expected %+.1f,%+.1f" % (dx, dy, ex, ey))
+
+    s.press("f")
+    fitted = s.wait_change(pic)
+    c.check("'f' brings back the fitted picture of the load", same(fitted, loaded),
+            "%d pixels differ" % fitted.img.differing(loaded.img))
+    return fitted
+
+
+def help_toggle(s, loaded):
+    s.press("h")
+    helped = s.wait_change(loaded)
+    s.c.check("'h' shows the help screen over the element (text, no bands)",
+              helped.coloured == 0 and helped.dark > 200,
+              "%d coloured, %d dark pixels" % (helped.coloured, helped.dark))
+    s.press("h")
+    again = s.wait_change(helped)
+    s.c.check("'h' again shows the element as before", same(again, loaded),
+              "%d pixels differ" % again.img.differing(loaded.img))
+
+
+def resize(s, before):
+    c = s.c
+    x, y, ww, wh = xd.geometry(s.p.main)
+    nw, nh = min(ww + 160, 960), min(wh + 90, 700)
+    if (nw, nh) == (ww, wh):
+        nw, nh = ww - 120, wh - 60
+    xd.run(["xdotool", "windowsize", str(s.p.main), str(nw), str(nh)])
+    xd.wait_for(lambda: xd.geometry(s.p.main)[2:] != (ww, wh), 5)
+    time.sleep(1.0)
+    old = s.canvas
+    c.require("canvas found after the resize", s.locate_canvas() is not None)
+    pic = s.shot()
+    c.check("the canvas follows the window's size", s.canvas[2:] != old[2:],
+            "canvas %dx%d -> %dx%d" % (old[2:] + s.canvas[2:]))
+    w, h = s.canvas[2], s.canvas[3]
+    c.check("after the resize the element is drawn", pic.coloured > 1000 and pic.dark > 300)
+    cx, cy = pic.box_centre()
+    c.check("after the resize the picture stays centred",
+            xd.near(cx, (w - 1) / 2, 3) and xd.near(cy, (h - 1) / 2, 3),
+            "centre %.1f,%.1f of %dx%d" % (cx, cy, w, h))
+    a0 = before.box_size()[0] / before.box_size()[1]
+    a1 = pic.box_size()[0] / pic.box_size()[1]
+    c.check("after the resize the element keeps its proportions", xd.near(a1, a0, 0.03 * a0),
+            "width/height %.3f -> %.3f" % (a0, a1))
+    s.press("f")
+    time.sleep(0.8)
+    fitted = s.shot()
+    check_fitted(c, "'f' after the resize", fitted, s.canvas, 10.0, 10.0)
+    return fitted
+
+
+def grid_lines_across(pic):
+    """Grid lines crossed by rows through the element, away from the rows of grid lines of
+    4 and of 10 subdivisions (the median of four rows)."""
+    x0, y0, x1, y1 = pic.bbox
+    rows = [int(y0 + f * (y1 - y0)) for f in (0.37, 0.43, 0.57, 0.63)]
+    return statistics.median(pic.dark_runs(r) for r in rows)
+
+
+def subdivisions(s, pic10):
+    c = s.c
+    lines10 = grid_lines_across(pic10)
+    s.press("s")
+    c.require("'s' opens the subdivision dialog and takes 4", xd.answer_dialog(SUBDIV_DIALOG, "4"))
+    pic4 = s.wait_change(pic10)
+    lines4 = grid_lines_across(pic4)
+    c.check("with 10 subdivisions a row crosses 11 grid lines", 10 <= lines10 <= 12,
+            "%s lines" % lines10)
+    c.check("with 4 subdivisions a row crosses 5 grid lines", 4 <= lines4 <= 6, "%s lines" % lines4)
+    c.check("4 subdivisions draw fewer grid pixels", pic4.dark < pic10.dark,
+            "%d -> %d dark pixels" % (pic10.dark, pic4.dark))
+    c.check("4 subdivisions keep the view and the bands",
+            pic4.box_size() == pic10.box_size() and len(pic4.bands_present()) == 9)
+    return pic4
+
+
+def drag_node(s, pic):
+    """Drags node 3 (the top right corner) by (+1.5, -0.5) world units. Returns the expected
+    world position of the node and the picture after the release, or None when the node was
+    not found."""
+    c = s.c
+    marks = pic.node_marks()
+    top = min(m[1] for m in marks) if marks else 0
+    top_marks = sorted(m for m in marks if abs(m[1] - top) <= 3)
+    if not c.check("the two top nodes show as red squares", len(top_marks) == 2,
+                   "marks at %s" % marks):
+        return None
+    (x4, y4), (x3, y3) = top_marks[0], top_marks[-1]
+    scale = (x3 - x4) / 4.0  # pixels per world unit: nodes 4 and 3 are 4 units apart
+    tx, ty = x3 + 1.5 * scale, y3 + 0.5 * scale
+    ox, oy = s.canvas[0], s.canvas[1]
+    xd.mouse_move(int(round(ox + x3)), int(round(oy + y3)))
+    time.sleep(0.2)
+    xd.mouse_down()
+    time.sleep(0.2)
+    for k in range(1, 7):
+        xd.mouse_move(int(round(ox + x3 + (tx - x3) * k / 6)), int(round(oy + y3 + (ty - y3) * k / 6)))
+        time.sleep(0.1)
+    time.sleep(0.3)
+    held = s.shot()
+    c.check("while the button is held a preview is drawn", held.img.differing(pic.img) > 200)
+    xd.mouse_up()
+    after = s.wait_change(held)
+    changed = after.img.differing(pic.img)
+    c.check("on release the bands change", changed > 0.05 * pic.coloured and
+            after.bands != pic.bands, "%d pixels differ" % changed)
+    new_marks = after.node_marks()
+    rx, ry = int(round(tx)), int(round(ty))
+    c.check("on release the node is drawn where the button was let go",
+            any(xd.near(m[0], rx, 3) and xd.near(m[1], ry, 3) for m in new_marks),
+            "marks %s, released at %d,%d" % (new_marks, rx, ry))
+    c.check("nothing is left at the node's old place",
+            not any(xd.near(m[0], x3, 3) and xd.near(m[1], y3, 3) for m in new_marks))
+    # Back to world units: the release pixel's offset from the old node over the scale.
+    return (7 + (rx - x3) / scale, 10 - (ry - y3) / scale), after
+
+
+def save(s, path, node3):
+    c = s.c
+    s.press("w")
+    c.require("'w' opens the save dialog and takes a new file name", xd.answer_dialog(FILE_DIALOG, path))
+    c.require("the file is written", xd.wait_for(lambda: os.path.exists(path) and
+                                                  os.path.getsize(path) > 0, 5))
+    time.sleep(0.3)
+    with open(path) as f:
+        lines = f.read().splitlines()
+    number = r"-?\d+(\.\d+)?(e[-+]\d+)?"
+    c.check("the saved file is the count and one '%g %g' line per node",
+            len(lines) == 5 and lines[0] == "4" and
+            all(re.fullmatch(number + " " + number, ln) for ln in lines[1:]), repr(lines))
+    if len(lines) != 5:
+        return
+    c.check("the nodes that were not dragged are saved as read",
+            [lines[1], lines[2], lines[4]] == ["0 0", "10 0", "3 10"], repr(lines))
+    try:
+        x, y = (float(v) for v in lines[3].split())
+    except ValueError:
+        x = y = float("nan")
+    c.check("the dragged node is saved at its new place",
+            xd.near(x, node3[0], 0.1) and xd.near(y, node3[1], 0.1),
+            "saved %s, expected about %.2f %.2f" % (lines[3], node3[0], node3[1]))
+    c.check("the dragged node is snapped to hundredths",
+            xd.near(x * 100, round(x * 100), 1e-6) and xd.near(y * 100, round(y * 100), 1e-6),
+            lines[3])
+
+
+def info_box(s, pic):
+    c = s.c
+    s.press("i")
+    wid = xd.window_by_name(INFO_BOX, 8)
+    c.check("'i' shows the information box", wid is not None)
+    if wid is None:
+        return
+    xd.activate(wid)
+    xd.key("Return")
+    c.check("Enter closes the information box", xd.window_gone(wid, 5))
+    time.sleep(0.3)
+    c.check("the information box leaves the canvas as it was", same(s.shot(), pic))
+
+
+def clipboard(s):
+    c = s.c
+    s.press("c")
+    time.sleep(0.5)
+    targets = xd.wait_for(lambda: xd.run(["xclip", "-selection", "clipboard", "-t", "TARGETS",
+                                          "-o"], timeout=5)[1].decode(errors="replace"), 5)
+    c.check("'c' puts an SVG picture on the clipboard", "image/svg+xml" in targets.split(),
+            " ".join(targets.split()))
+    c.check("'c' puts a PNG picture beside it", "image/png" in targets.split())
+    _, svg = xd.run(["xclip", "-selection", "clipboard", "-t", "image/svg+xml", "-o"], timeout=5)
+    c.check("the clipboard's SVG is an SVG document", b"<svg" in svg, "%d bytes" % len(svg))
+
+
+def examples(s, repo):
+    """Every sample element of the repository opens and shows bands and grid lines."""
+    for sample in sorted(glob.glob(os.path.join(repo, "examples", "*.dat"))):
+        path = os.path.join(s.work, os.path.basename(sample))
+        before = s.shot()
+        ok = s.open_file(path)
+        pic = s.wait_change(before, 8) if ok else before
+        s.c.check("sample %s opens with bands and grid lines" % os.path.basename(path),
+                  ok and pic.coloured > 500 and pic.dark > 100,
+                  "%d coloured, %d dark pixels" % (pic.coloured, pic.dark))
+
+
+def main_session(c, exe, repo, tmp):
+    work = work_dir(tmp, "work-main", repo)
+    p = xd.Program(exe, work, tmp)
+    s = Session(c, p, work)
+    try:
+        c.require("the main window appears", p.find_main() is not None)
+        c.require("the main window takes the focus", xd.activate(p.main))
+        c.require("the canvas is found on the screen", s.locate_canvas() is not None)
+        w, h = s.canvas[2], s.canvas[3]
+        c.check("the canvas is at least 600x450", w >= 600 and h >= 450, "%dx%d" % (w, h))
+        start = s.wait_picture(lambda q: q.dark > 200)
+        c.check("at start-up the canvas shows the help text (dark text, no colour)",
+                start.dark > 200 and start.coloured == 0,
+                "%d dark, %d coloured pixels" % (start.dark, start.coloured))
+
+        c.check("the canvas has the keyboard focus at start-up ('o' opens the file dialog)",
+                s.first_open())
+        c.require("'o' opens the file dialog and takes a path",
+                  xd.answer_dialog(FILE_DIALOG, os.path.join(work, FIXTURE)))
+        loaded = s.wait_change(start)
+        present = loaded.bands_present()
+        c.check("the element shows all nine band colours", len(present) == 9,
+                "bands present: %s" % present)
+        c.check("the element shows black grid lines", loaded.dark > 500, "%d" % loaded.dark)
+        c.check("the element shows red node marks", len(loaded.node_marks()) >= 2,
+                "%s" % loaded.node_marks())
+        check_fitted(c, "the loaded element", loaded, s.canvas, 10.0, 10.0)
+
+        help_toggle(s, loaded)
+        fitted = view_commands(s, loaded)
+        fitted = resize(s, fitted)
+        pic4 = subdivisions(s, fitted)
+        dragged = drag_node(s, pic4)
+        if dragged:
+            node3, pic = dragged
+            save(s, os.path.join(work, "saved-new.dat"), node3)
+            info_box(s, pic)
+        clipboard(s)
+        examples(s, repo)
+
+        s.press("q")
+        c.check("'q' ends the program with status 0", p.wait_exit(10) == 0,
+                "status %s" % p.proc.poll())
+    except xd.Abort as e:
+        print("FAIL: main session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        if p.running():
+            print("  program output:\n" + p.log_tail(), flush=True)
+        p.stop()
+
+
+def close_box_session(c, exe, repo, tmp):
+    p = xd.Program(exe, work_dir(tmp, "work-close", repo), tmp)
+    try:
+        c.require("the main window appears", p.find_main() is not None)
+        time.sleep(0.5)
+        xd.run(["wmctrl", "-i", "-c", hex(p.main)])
+        c.check("the window's close box ends the program with status 0", p.wait_exit(10) == 0,
+                "status %s" % p.proc.poll())
+    except xd.Abort as e:
+        print("FAIL: close-box session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        p.stop()
+
+
+def layout_error_session(c, exe, repo, tmp, name, layout_text):
+    work = work_dir(tmp, "work-" + name, repo, layout=False)
+    if layout_text is not None:
+        with open(os.path.join(work, "zemlo.led"), "w") as f:
+            f.write(layout_text)
+    p = xd.Program(exe, work, tmp)
+    try:
+        wid = xd.window_by_name(ALARM, 15)
+        c.require("%s layout: the alarm box appears" % name, wid is not None)
+        _, title = xd.run(["xdotool", "getwindowname", str(wid)])
+        c.check("%s layout: the alarm's title" % name,
+                title.decode(errors="replace").strip() == "Erro no arquivo zemlo.led!", repr(title))
+        c.check("%s layout: no window of the layout is shown" % name, p.windows() == [wid],
+                "windows %s" % p.windows())
+        c.check("%s layout: the program waits for the box" % name, p.running())
+        xd.activate(wid)
+        xd.key("Return")
+        c.check("%s layout: Enter closes the box and the program ends with status 1" % name,
+                p.wait_exit(10) == 1, "status %s" % p.proc.poll())
+    except xd.Abort as e:
+        print("FAIL: %s layout session stopped after: %s" % (name, e), flush=True)
+        c.failed += 1
+    finally:
+        p.stop()
+
+
+def main():
+    exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
+    c = xd.Checks()
+    main_session(c, exe, repo, tmp)
+    close_box_session(c, exe, repo, tmp)
+    layout_error_session(c, exe, repo, tmp, "missing", None)
+    with open(os.path.join(repo, "res", "zemlo.led")) as f:
+        good = f.read()
+    layout_error_session(c, exe, repo, tmp, "broken",
+                         good + "\nbroken = vbox(label(\"unterminated)\n")
+    print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
+    return 1 if c.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

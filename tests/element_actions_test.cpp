@@ -1,0 +1,275 @@
+// The load, save and subdivision actions as the user meets them: file dialog, message boxes,
+// message line, and what each outcome leaves loaded.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "app/driver.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/subdiv.h"
+#include "gui/gui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int gArgc = 1;
+char gArg0[] = "element_actions_test";
+char* gArgv[] = {gArg0, nullptr};
+
+const char* const kTitle = " Mensagem de Erro ";
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The program's window from its own layout, no main loop; every modal box is answered from a
+// script and recorded.
+class Actions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("elmact." + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        gui::open(gArgc, gArgv);
+        ASSERT_EQ(gui::load(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led"), "");
+        drvTopMsg = gui::getHandle("topmsg");
+        drvDataScreen = gui::getHandle("datascreen");
+        gui::map(gui::getHandle("main"));
+        drvRegisterActions();
+        vwInit();
+        ASSERT_NE(dspCanvas, nullptr);
+        gui::canvasResize(drvDataScreen, 300, 200);
+        gui::setModalAnswerer([this](const gui::ModalRequest& r) {
+            boxes_.push_back(r);
+            gui::ModalAnswer a;
+            if (!script_.empty()) {
+                a = script_.front();
+                script_.pop_front();
+            } else {
+                a.cancel = true;
+            }
+            return a;
+        });
+    }
+    void TearDown() override {
+        gui::setModalAnswerer({});
+        elmNumNodes = 0;
+        drvHelpShown = 0;
+        sdvAskValue = 10;
+        sdvSetNumDiv(10);
+        if (dspCanvas) draw::killCanvas(dspCanvas);
+        dspCanvas = nullptr;
+        gui::close();
+        drvTopMsg = drvDataScreen = nullptr;
+        fs::remove_all(dir_);
+    }
+
+    // The next file dialog picks path (status 0 an existing file, 1 a new one).
+    void choose(const fs::path& path, int status = 0) {
+        gui::ModalAnswer a;
+        a.status = status;
+        a.path = path.string();
+        script_.push_back(a);
+    }
+    void type(const std::string& text) {
+        gui::ModalAnswer a;
+        a.typed = text;
+        script_.push_back(a);
+    }
+    void cancelNext() {
+        gui::ModalAnswer a;
+        a.status = -1;
+        a.cancel = true;
+        script_.push_back(a);
+    }
+    fs::path file(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    // The texts of the message boxes shown since the last call.
+    std::vector<std::string> messages() {
+        std::vector<std::string> texts;
+        for (const gui::ModalRequest& r : boxes_) {
+            if (r.kind != gui::ModalRequest::Kind::Message) continue;
+            EXPECT_EQ(r.title, kTitle);
+            texts.push_back(r.text);
+        }
+        boxes_.clear();
+        return texts;
+    }
+    void load(const std::string& text) {
+        choose(file("load.dat", text));
+        drvRead(nullptr);
+        boxes_.clear();
+    }
+    std::string topMessage() const { return gui::getAttribute(drvTopMsg, "TITLE"); }
+    QImage picture() const { return draw::canvasImage(dspCanvas)->copy(); }
+
+    fs::path dir_;
+    std::deque<gui::ModalAnswer> script_;
+    std::vector<gui::ModalRequest> boxes_;
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(Actions, ReadCancelledStillClearsHelpFlag) {
+    drvHelpShown = 1;
+    cancelNext();
+    EXPECT_EQ(drvRead(nullptr), gui::kDefault);
+    EXPECT_EQ(drvHelpShown, 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].kind, gui::ModalRequest::Kind::FileOpen);
+    EXPECT_EQ(boxes_[0].title, "Zemlo: Dialogo para selecionar arquivo");
+    EXPECT_EQ(boxes_[0].filter, "*.dat");
+    EXPECT_EQ(boxes_[0].file, "*.dat");
+    EXPECT_EQ(elmNumNodes, 0);
+}
+
+TEST_F(Actions, ReadLoadsRebuildsFitsAndPrompts) {
+    choose(fs::path(ZEMLO_SOURCE_DIR) / "examples" / "q8-distorted.dat");
+    drvRead(nullptr);
+    EXPECT_EQ(messages(), Texts{});
+    EXPECT_EQ(elmNumNodes, 8);
+    ASSERT_NE(sdvGrid, nullptr);
+    EXPECT_LT(sdvDetMin, 0.0);  // the example's pulled mid-side node turns the element over
+    EXPECT_GT(sdvDetMax, 0.0);
+    double box[4];
+    ASSERT_EQ(sdvBoundingBox(&box[0], &box[1], &box[2], &box[3]), 1);
+    EXPECT_LT(vwWindow.xmin, box[0]);
+    EXPECT_GT(vwWindow.xmax, box[1]);
+    EXPECT_LT(vwWindow.ymin, box[2]);
+    EXPECT_GT(vwWindow.ymax, box[3]);
+    EXPECT_EQ(topMessage(), " Movimente um nó do elemento com o mouse.");
+}
+
+TEST_F(Actions, ReadFailures) {
+    load("4 0 0 2 0 2 1 0 1");
+    ASSERT_EQ(elmNumNodes, 4);
+    const QImage before = picture();
+
+    choose(dir_ / "missing.dat");
+    drvRead(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel abrir arquivo! \n"});
+    EXPECT_EQ(elmNumNodes, 4);
+
+    choose(file("five.dat", "5 0 0 1 0 1 1 0 1 2 2"));
+    drvRead(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Erro nos dados do arquivo de elemento!\n"});
+    EXPECT_EQ(elmNumNodes, 4);
+
+    choose(file("short.dat", "8 0 0 2 0 2 2 0 2 1 0 2 1 1 2"));
+    drvRead(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Erro nos dados do arquivo de elemento!\n"});
+    EXPECT_EQ(elmNumNodes, 0);
+    EXPECT_EQ(picture(), before);  // no redraw after a failed read
+}
+
+TEST_F(Actions, WriteSavesAndReportsEachFailure) {
+    const fs::path old = file("old.dat", "old bytes\n");
+
+    choose(old);
+    drvWrite(nullptr);  // nothing loaded: the dialog, then the message, file untouched
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_[0].kind, gui::ModalRequest::Kind::FileSave);
+    EXPECT_EQ(messages(), Texts{"\n Nao existe dados de elemento para salvar!\n"});
+    EXPECT_EQ(fileText(old), "old bytes\n");
+
+    load("3 0 0 1.5 0 0 1");
+    const std::string prompt = topMessage();
+    cancelNext();
+    drvWrite(nullptr);
+    EXPECT_EQ(messages(), Texts{});
+    EXPECT_EQ(fileText(old), "old bytes\n");
+
+    choose(old);
+    drvWrite(nullptr);
+    EXPECT_EQ(messages(), Texts{});
+    EXPECT_EQ(fileText(old), "3\n0 0\n1.5 0\n0 1\n");
+    EXPECT_EQ(topMessage(), prompt);
+
+    choose(dir_ / "no" / "such.dat", 1);
+    drvWrite(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel abrir arquivo! \n"});
+
+    fs::create_directory(dir_ / "folder.dat");
+    choose(dir_ / "folder.dat");
+    drvWrite(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel salvar o arquivo! \n"});
+    EXPECT_EQ(elmNumNodes, 3);
+}
+
+// Each typed answer: the count afterwards and the value the dialog offers next time.
+TEST_F(Actions, SubdivisionDialog) {
+    load("4 0 0 2 0 2 1 0 1");
+    const WorldWindow window = vwWindow;
+    struct Case {
+        const char* typed;  // null: cancelled
+        int numDiv;
+        int nextValue;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"7", 7, 7, true},        {nullptr, 7, 7, false}, {"abc", 7, 7, false},
+        {"1", 7, 10, false},      {"12abc", 12, 12, true}, {"0", 12, 10, false},
+        {"-1", 12, 10, false},    {" 3", 3, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "cancel");
+        if (c.typed)
+            type(c.typed);
+        else
+            cancelNext();
+        const QImage before = picture();
+        EXPECT_EQ(drvNumSdv(nullptr), gui::kDefault);
+        EXPECT_EQ(picture() != before, c.redrawn);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].kind, gui::ModalRequest::Kind::Integer);
+        EXPECT_EQ(boxes_[0].title, "Entre com o número de subdivisões ...");
+        EXPECT_EQ(boxes_[0].text, "Número de subdivisões do lado do elemento = ");
+        EXPECT_EQ(boxes_[0].maxLength, 5);
+        boxes_.clear();
+        EXPECT_EQ(sdvNumDiv, c.numDiv);
+        EXPECT_EQ(sdvAskValue, c.nextValue);
+        EXPECT_DOUBLE_EQ(sdvGrid[c.numDiv][c.numDiv].x, 2.0);  // the grid's last sample is node 3
+        EXPECT_DOUBLE_EQ(sdvGrid[c.numDiv][c.numDiv].y, 1.0);
+    }
+    EXPECT_EQ(vwWindow.xmin, window.xmin);
+    EXPECT_EQ(vwWindow.ymax, window.ymax);
+}
+
+TEST_F(Actions, SubdivisionCountTooLargeForMemory) {
+    load("4 0 0 2 0 2 1 0 1");
+    Sample** grid = sdvGrid;
+    const QImage before = picture();
+    type("99999");
+    drvNumSdv(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Nao ha memoria suficiente para este numero de subdivisoes!\n"});
+    EXPECT_EQ(sdvNumDiv, 10);
+    EXPECT_EQ(sdvGrid, grid);
+    EXPECT_EQ(picture(), before);
+}
+
+TEST_F(Actions, SubdivisionWithoutElementIsKeptForTheNextLoad) {
+    type("4");
+    drvNumSdv(nullptr);
+    EXPECT_EQ(sdvNumDiv, 4);
+    EXPECT_EQ(sdvGrid, nullptr);
+    load("3 0 0 1 0 0 1");
+    EXPECT_EQ(sdvGrid[4][4].x, 1.0);  // row n ends at node 2
+    EXPECT_EQ(sdvGrid[4][4].y, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// The window layer: the program's layout file, actions resolved at event time, the canvas
+// element's events and image, the main loop, and every modal box answered without a person.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include "gui/canvas_surface.h"
+#include "gui/gui.h"
+
+namespace {
+
+std::vector<std::string> gCalls;   // what the test actions saw, in order
+
+int onCommand(gui::Handle) { gCalls.push_back("command"); return gui::kDefault; }
+int onRepaint(gui::Handle, float, float) { gCalls.push_back("repaint"); return gui::kDefault; }
+int onResize(gui::Handle, int w, int h) {
+    gCalls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+    return gui::kDefault;
+}
+int onButton(gui::Handle, int b, int pressed, int x, int y, const char* status) {
+    gCalls.push_back("button " + std::string(1, char(b)) + " " + std::to_string(pressed) + " " +
+                     std::to_string(x) + " " + std::to_string(y) + " [" + status + "]");
+    return gui::kDefault;
+}
+int onMotion(gui::Handle, int x, int y, const char*) {
+    gCalls.push_back("motion " + std::to_string(x) + " " + std::to_string(y));
+    return gui::kDefault;
+}
+int onKey(gui::Handle, int code) {
+    gCalls.push_back("key " + std::to_string(code));
+    return gui::kDefault;
+}
+int onKeyClose(gui::Handle, int code) { return code == 'q' ? gui::kClose : gui::kDefault; }
+
+const char* kSmallLayout = R"(
+c = canvas[RASTERSIZE=120x80, K_ANY=key, BUTTON_CB=button, MOTION_CB=motion, RESIZE_CB=resize](paint)
+b = button("Go", go)
+d = dialog[TITLE="Small"](vbox(label("msg"), b, c))
+)";
+
+class Gui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int argc = 1;
+        char name[] = "gui_test";
+        char* argv[] = {name, nullptr};
+        ASSERT_EQ(gui::open(argc, argv), 1);
+        gCalls.clear();
+    }
+    void TearDown() override {
+        gui::setModalAnswerer({});
+        gui::close();
+    }
+    // Loads LED text through a file, as the program does.
+    std::string loadText(const std::string& text) {
+        std::string path = dir_.filePath("t.led").toStdString();
+        std::ofstream(path) << text;
+        return gui::load(path);
+    }
+    gui::Handle mapSmall() {
+        EXPECT_EQ(loadText(kSmallLayout), "");
+        gui::map(gui::getHandle("d"));
+        return gui::getHandle("c");
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(Gui, ProgramLayoutDefinesAndBindsEverything) {
+    ASSERT_EQ(gui::load(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led"), "");
+    gui::Handle main = gui::getHandle("main");
+    gui::Handle topmsg = gui::getHandle("topmsg");
+    gui::Handle canvas = gui::getHandle("datascreen");
+    ASSERT_TRUE(main && topmsg && canvas);
+    EXPECT_EQ(main->kind, "dialog");
+    EXPECT_EQ(topmsg->kind, "label");
+    EXPECT_EQ(canvas->kind, "canvas");
+    EXPECT_EQ(gui::getAttribute(main, "TITLE"), "zemlo");
+    const std::pair<const char*, const char*> callbacks[] = {
+        {"ACTION", "drvRedisplay"}, {"RESIZE_CB", "drvResize"}, {"BUTTON_CB", "drvMouseBt"},
+        {"MOTION_CB", "drvMouseMv"}, {"K_ANY", "drvKeyCrtl"}};
+    for (auto [attr, action] : callbacks) EXPECT_EQ(gui::getAttribute(canvas, attr), action);
+
+    // Every command is bound both to a button and to a menu item.
+    std::set<std::string> buttons, items;
+    std::vector<gui::Handle> todo = {main, gui::getHandle(gui::getAttribute(main, "MENU"))};
+    while (!todo.empty()) {
+        gui::Handle e = todo.back();
+        todo.pop_back();
+        ASSERT_TRUE(e);
+        if (e->kind == "button") buttons.insert(gui::getAttribute(e, "ACTION"));
+        if (e->kind == "item") items.insert(gui::getAttribute(e, "ACTION"));
+        todo.insert(todo.end(), e->children.begin(), e->children.end());
+    }
+    for (const char* command : {"drvHelp", "drvExit", "drvInfo", "drvRead", "drvWrite", "drvNumSdv",
+                                "drvPrint", "drvClipboard", "drvFit", "drvZoomIn", "drvZoomOut",
+                                "drvPanLeft", "drvPanRight", "drvPanDown", "drvPanUp"}) {
+        EXPECT_TRUE(buttons.count(command)) << command;
+        EXPECT_TRUE(items.count(command)) << command;
+    }
+
+    // Mapped but not shown: the canvas already has its real size and an image of that size.
+    gui::map(main);
+    auto* widget = static_cast<QWidget*>(canvas->native);
+    ASSERT_TRUE(widget);
+    EXPECT_FALSE(widget->isVisible());
+    QImage* image = gui::canvasImage(canvas);
+    ASSERT_TRUE(image);
+    EXPECT_GE(image->width(), 600);
+    EXPECT_GE(image->height(), 450);
+    EXPECT_EQ(image->size(), widget->size());
+    EXPECT_EQ(image->format(), QImage::Format_RGB32);
+    EXPECT_EQ(image->pixel(5, 5), qRgb(255, 255, 255));
+
+    auto* label = static_cast<QLabel*>(topmsg->native);
+    std::string longest = " Os comandos abaixo podem ser acionados de acordo com as teclas indicadas. ";
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
+    gui::setAttribute(topmsg, "TITLE", " Movimente um nó do elemento com o mouse.");
+    EXPECT_EQ(label->text(), QString::fromUtf8(" Movimente um nó do elemento com o mouse."));
+}
+
+TEST_F(Gui, LoadFailureKeepsThePreviousLayout) {
+    ASSERT_EQ(loadText(kSmallLayout), "");
+    std::string error = gui::load("missing.led");
+    EXPECT_EQ(error, "missing.led: cannot open file");
+    EXPECT_NE(loadText("x = label(a)\ny = vbox(x, zz)"), "");
+    EXPECT_TRUE(gui::getHandle("c"));
+    EXPECT_FALSE(gui::getHandle("x"));
+}
+
+TEST_F(Gui, ActionsAreResolvedWhenTheEventHappens) {
+    gui::Handle c = mapSmall();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(gui::canvasKey(c, 'a'), gui::kDefault);   // nothing registered yet
+    gui::setFunction("key", onCommand);                  // wrong kind for K_ANY
+    gui::canvasKey(c, 'a');
+    EXPECT_TRUE(gCalls.empty());
+    gui::setFunction("key", onKey);                      // the same name, now fitting
+    gui::setFunction("button", onButton);
+    gui::setFunction("motion", onMotion);
+    gui::setFunction("go", onCommand);
+    gui::canvasKey(c, 'a');
+    gui::canvasButton(c, gui::kButtonLeft, 1, 10, 20);
+    gui::canvasMotion(c, -4, 700);
+    gui::canvasButton(c, gui::kButtonRight, 0, 3, 4);
+    // A click on the button runs its ACTION like activate does.
+    auto* button = static_cast<QWidget*>(gui::getHandle("b")->native);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const std::vector<std::string> expected = {
+        "key 97", "button 1 1 10 20 [      ]", "motion -4 700", "button 3 0 3 4 [      ]", "command"};
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(gui::activate(nullptr), gui::kDefault);
+    EXPECT_EQ(gui::canvasKey(nullptr, 'a'), gui::kDefault);
+}
+
+TEST_F(Gui, RepaintCallsActionFlushDoesNot) {
+    gui::Handle c = mapSmall();
+    gui::setFunction("paint", onRepaint);
+    gui::canvasFlush(c);
+    EXPECT_TRUE(gCalls.empty());
+    gui::canvasRepaint(c);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"repaint"});
+}
+
+TEST_F(Gui, ResizeReplacesTheImageThenNotifiesThenRepaints) {
+    gui::Handle c = mapSmall();
+    QImage* image = gui::canvasImage(c);
+    ASSERT_TRUE(image);
+    auto* widget = static_cast<QWidget*>(c->native);
+    EXPECT_EQ(image->size(), widget->size());
+    EXPECT_GE(image->height(), 80);   // RASTERSIZE
+    image->setPixel(2, 3, qRgb(255, 0, 0));
+    image->setPixel(100, 70, qRgb(0, 0, 255));
+    gui::setCanvasDetach(c, [] { gCalls.push_back("detach"); });
+    gui::setFunction("paint", onRepaint);
+    gui::setFunction("resize", onResize);
+    gui::canvasResize(c, 90, 200);
+    const std::vector<std::string> expected = {"detach", "resize 90x200", "repaint"};
+    EXPECT_EQ(gCalls, expected);
+    image = gui::canvasImage(c);
+    EXPECT_EQ(image->size(), QSize(90, 200));
+    EXPECT_EQ(image->pixel(2, 3), qRgb(255, 0, 0));            // old content kept at top-left
+    EXPECT_EQ(image->pixel(89, 199), qRgb(255, 255, 255));     // new area white
+    // Painting the window reads the image, so the drawing layer lets go of it first.
+    gui::canvasResize(c, widget->width(), widget->height());
+    gCalls.clear();
+    widget->grab();
+    EXPECT_EQ(gCalls, std::vector<std::string>{"detach"});
+}
+
+TEST_F(Gui, CloseResultEndsARunningMainLoop) {
+    gui::Handle c = mapSmall();
+    gui::setFunction("key", onKeyClose);
+    EXPECT_EQ(gui::canvasKey(c, 'q'), gui::kClose);   // no loop running: nothing to end
+    gui::showCentered(gui::getHandle("d"));
+    bool watchdog = false;
+    QTimer::singleShot(0, [c] { gui::canvasKey(c, 'x'); gui::canvasKey(c, 'q'); });
+    QTimer::singleShot(10000, [&] { watchdog = true; QCoreApplication::exit(1); });
+    EXPECT_EQ(gui::mainLoop(), 0);
+    EXPECT_FALSE(watchdog);
+    EXPECT_TRUE(static_cast<QWidget*>(c->native)->isVisible());
+}
+
+TEST_F(Gui, ClosingTheLastDialogEndsTheMainLoop) {
+    mapSmall();
+    gui::Handle d = gui::getHandle("d");
+    EXPECT_EQ(gui::mainLoop(), 0);   // nothing visible: returns at once
+    gui::showCentered(d);
+    bool watchdog = false;
+    QTimer::singleShot(0, [d] { static_cast<QWidget*>(d->native)->close(); });
+    QTimer::singleShot(10000, [&] { watchdog = true; QCoreApplication::exit(1); });
+    EXPECT_EQ(gui::mainLoop(), 0);
+    EXPECT_FALSE(watchdog);
+}
+
+TEST_F(Gui, RealKeysGiveTheirCodes) {
+    gui::Handle c = mapSmall();
+    gui::setFunction("key", onKey);
+    auto* w = static_cast<QWidget*>(c->native);
+    gui::showCentered(gui::getHandle("d"));
+    QTest::keyClick(w, Qt::Key_H);
+    QTest::keyClick(w, 'H', Qt::ShiftModifier);
+    QTest::keyClick(w, '+');
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(w, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(w, Qt::Key_Up);
+    QTest::keyClick(w, Qt::Key_Left);
+    QTest::keyClick(w, Qt::Key_Right);
+    QTest::keyClick(w, Qt::Key_Down);
+    QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(w, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_F1);
+    QTest::keyPress(w, Qt::Key_Shift);   // a modifier alone: no call
+    ASSERT_EQ(gCalls.size(), 13u);
+    const int plain[] = {'h', 'H', '+', '+', '-', 328, 331, 333, 336};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(gCalls[i], "key " + std::to_string(plain[i])) << i;
+    for (size_t i = 9; i < gCalls.size(); ++i) {
+        int code = std::stoi(gCalls[i].substr(4));
+        EXPECT_TRUE(code > 255 && code != 328 && code != 331 && code != 333 && code != 336)
+            << gCalls[i];
+    }
+    EXPECT_NE(gCalls[9], gCalls[10]);
+}
+
+TEST_F(Gui, RealMouseGivesButtonsAndPixels) {
+    gui::Handle c = mapSmall();
+    gui::setFunction("button", onButton);
+    gui::setFunction("motion", onMotion);
+    auto* w = static_cast<QWidget*>(c->native);
+    gui::showCentered(gui::getHandle("d"));
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::mouseMove(w, QPoint(-5, 30));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-5, 30));
+    QTest::mousePress(w, Qt::MiddleButton, {}, QPoint(1, 2));
+    ASSERT_GE(gCalls.size(), 4u);
+    EXPECT_EQ(gCalls[0].substr(0, 15), "button 1 1 10 2");
+    EXPECT_EQ(gCalls[1], "motion -5 30");
+    EXPECT_EQ(gCalls[2].substr(0, 15), "button 1 0 -5 3");
+    EXPECT_EQ(gCalls[3].substr(0, 13), "button 2 1 1 ");
+    EXPECT_TRUE(w->hasFocus() || !QApplication::focusWindow());
+}
+
+TEST_F(Gui, ModalBoxesAskTheAnswerer) {
+    std::vector<gui::ModalRequest> seen;
+    gui::ModalAnswer next;
+    gui::setModalAnswerer([&](const gui::ModalRequest& r) { seen.push_back(r); return next; });
+
+    gui::message("T", "text");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, gui::ModalRequest::Kind::Message);
+    EXPECT_EQ(seen[0].text, "text");
+
+    next.button = 2;
+    EXPECT_EQ(gui::alarm("A", "t", "um", "dois", "tres"), 2);
+    EXPECT_EQ(seen.back().buttons[2], "tres");
+
+    next.status = 0;
+    next.path = "/tmp/x.dat";
+    gui::FileChoice f = gui::fileDialog(false, "Abrir", "*.dat", "*.dat");
+    EXPECT_EQ(seen.back().kind, gui::ModalRequest::Kind::FileOpen);
+    EXPECT_EQ(seen.back().filter, "*.dat");
+    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.path, "/tmp/x.dat");
+    next.status = -1;
+    EXPECT_EQ(gui::fileDialog(true, "Salvar", "*.dat", "*.dat").status, -1);
+    EXPECT_EQ(seen.back().kind, gui::ModalRequest::Kind::FileSave);
+
+    struct Typed { bool cancel; const char* typed; int result; int value; };
+    const Typed cases[] = {
+        {false, "12", 1, 12},
+        {false, "12abc", 1, 12},          // the rest is ignored
+        {false, "  -3", 1, -3},           // leading blanks, sign
+        {false, "+7", 1, 7},
+        {false, "-2147483648", 1, -2147483647 - 1},
+        {false, "abc", 0, 5},             // not an integer: value unchanged
+        {false, "", 0, 5},
+        {false, "-", 0, 5},
+        {false, "99999999999", 0, 5},     // does not fit an int
+        {false, "2147483648", 0, 5},
+        {true, "8", -1, 5},               // cancelled
+    };
+    for (const Typed& t : cases) {
+        SCOPED_TRACE(t.typed);
+        next = gui::ModalAnswer{};
+        next.cancel = t.cancel;
+        next.typed = t.typed;
+        int value = 5;
+        EXPECT_EQ(gui::askInteger("Cap", "Label = ", 5, 5, value), t.result);
+        EXPECT_EQ(value, t.value);
+        EXPECT_EQ(seen.back().kind, gui::ModalRequest::Kind::Integer);
+        EXPECT_EQ(seen.back().text, "Label = ");
+        EXPECT_EQ(seen.back().value, 5);
+        EXPECT_EQ(seen.back().maxLength, 5);
+    }
+}
+
+// Sends keys to the modal box once it is up; the box is real, no answerer.
+void typeIntoNextBox(std::function<void(QWidget*)> keys) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [keys, poll] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+            keys(target);
+        } else {
+            QTimer::singleShot(10, *poll);
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+TEST_F(Gui, RealBoxesAnswerToEnterAndEsc) {
+    int value = 42;
+    // The field comes selected with the value, so typing replaces it.
+    typeIntoNextBox([](QWidget* w) {
+        QTest::keyClicks(w, " 17x");
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(gui::askInteger("Cap", "N = ", 5, 5, value), 1);
+    EXPECT_EQ(value, 17);
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(gui::askInteger("Cap", "N = ", 5, 5, value), -1);
+    typeIntoNextBox([](QWidget* w) {
+        QTest::keyClicks(w, "1234567");   // five characters at most
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(gui::askInteger("Cap", "N = ", 5, 5, value), 1);
+    EXPECT_EQ(value, 12345);
+
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    EXPECT_EQ(gui::alarm("A", "t", "um", "dois", "tres"), 1);
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(gui::alarm("A", "t", "um", "dois", "tres"), 3);
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(gui::alarm("A", "t", " OK "), 1);
+}
+
+TEST_F(Gui, RealFileDialogGivesStatusAndFullPath) {
+    std::string existing = dir_.filePath("old.dat").toStdString();
+    std::ofstream(existing) << "3\n";
+    const QString cwd = QDir::currentPath();
+    auto typeName = [](const QString& name) {
+        typeIntoNextBox([name](QWidget* w) {
+            // Set, not typed, so that no completion pop-up takes the Enter.
+            if (auto* field = qobject_cast<QLineEdit*>(w)) field->setText(name);
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+    };
+    typeName(dir_.filePath("old.dat"));
+    gui::FileChoice open = gui::fileDialog(false, "Abrir", "*.dat", "*.dat");
+    EXPECT_EQ(open.status, 0);
+    EXPECT_EQ(open.path, existing);
+    typeName(dir_.filePath("new.dat"));
+    gui::FileChoice save = gui::fileDialog(true, "Salvar", "*.dat", "*.dat");
+    EXPECT_EQ(save.status, 1);
+    EXPECT_EQ(save.path, dir_.filePath("new.dat").toStdString());
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(gui::fileDialog(false, "Abrir", "*.dat", "*.dat").status, -1);
+    EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+}  // namespace

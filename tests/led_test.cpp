@@ -1,0 +1,196 @@
+// The layout language: accepted texts, faults with their line numbers, and hostile input.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "gui/led.h"
+
+namespace {
+
+using gui::Layout;
+using gui::parseLed;
+
+struct Accepted {
+    const char* text;
+    const char* name;     // an element to look at
+    const char* kind;
+    size_t children;
+    const char* attr;     // an attribute of it, and its value
+    const char* value;
+};
+const Accepted kAccepted[] = {
+    {"a = fill()", "a", "fill", 0, "", ""},
+    {"a = LABEL(\"hi there\")", "a", "label", 0, "TITLE", "hi there"},          // kind case
+    {"a = label(plain)", "a", "label", 0, "TITLE", "plain"},                    // bare text
+    {"a = label[FONT=\"Courier, 10\", X=1](t)", "a", "label", 0, "FONT", "Courier, 10"},
+    {"a = label[]( t )", "a", "label", 0, "TITLE", "t"},                       // empty list
+    {"b = button(\"Ok\", doIt)", "b", "button", 0, "ACTION", "doIt"},
+    {"c = canvas[K_ANY=key, RASTERSIZE=600x450](paint)", "c", "canvas", 0, "RASTERSIZE", "600x450"},
+    {"c = canvas[K_ANY=key](paint)", "c", "canvas", 0, "K_ANY", "key"},
+    {"l = label(x)\nv = vbox(l, hbox(fill(), label(y)), fill())", "v", "vbox", 3, "", ""},
+    {"v = vbox()", "v", "vbox", 0, "", ""},
+    {"# comment\nv = hbox[GAP=4]( # inline\n fill())", "v", "hbox", 1, "GAP", "4"},
+    {"t = label(\"q\\\"b\\\\n\\n\")", "t", "label", 0, "TITLE", "q\"b\\n\n"},   // escapes
+    {"t = label(\"a\tb\")", "t", "label", 0, "TITLE", "a\tb"},
+    {"m = menu(item(\"A\", f), separator(), submenu(\"S\", menu(item(x, g))))", "m", "menu", 3, "", ""},
+    {"m = menu()\nd = dialog[MENU=m, TITLE=\"z z\"](label(x))", "d", "dialog", 1, "TITLE", "z z"},
+    {"f = frame[UNKNOWN=kept](canvas(a))", "f", "frame", 1, "UNKNOWN", "kept"},
+    {"a = label(x)\nb = a", "b", "label", 0, "TITLE", "x"},                     // alias
+    {"u = label(\"ação ó\")", "u", "label", 0, "TITLE", "ação ó"},             // UTF-8
+    {"", "", "", 0, "", ""},
+};
+
+TEST(Led, AcceptedTexts) {
+    for (const Accepted& c : kAccepted) {
+        SCOPED_TRACE(c.text);
+        Layout out;
+        ASSERT_EQ(parseLed(c.text, "t.led", out), "");
+        if (!*c.name) continue;
+        ASSERT_TRUE(out.names.count(c.name));
+        const gui::Element* e = out.names[c.name];
+        EXPECT_EQ(e->kind, c.kind);
+        EXPECT_EQ(e->children.size(), c.children);
+        if (*c.attr) {
+            EXPECT_EQ(e->attrs.at(c.attr), c.value);
+        }
+    }
+}
+
+TEST(Led, TreeAndNames) {
+    Layout out;
+    ASSERT_EQ(parseLed("l = label(x)\nd = dialog(vbox(l, canvas[K_ANY=k](r)))", "t", out), "");
+    gui::Element* d = out.names.at("d");
+    ASSERT_EQ(d->children.size(), 1u);
+    gui::Element* v = d->children[0];
+    ASSERT_EQ(v->children.size(), 2u);
+    EXPECT_EQ(v->children[0], out.names.at("l"));
+    EXPECT_EQ(v->children[1]->kind, "canvas");
+    EXPECT_EQ(v->children[1]->attrs.at("ACTION"), "r");
+    EXPECT_EQ(v->name, "");
+    EXPECT_EQ(d->name, "d");
+    EXPECT_EQ(out.elements.size(), 4u);
+}
+
+struct Fault {
+    const char* text;
+    int line;
+    const char* fault;   // part of the error text
+};
+const Fault kFaults[] = {
+    {"a = widget()", 1, "unknown kind 'widget'"},
+    {"a = label(x)\n\nb = Blob[]()", 3, "unknown kind 'Blob'"},
+    {"a = label(x", 1, "unexpected end of file"},
+    {"a label(x)", 1, "unexpected token 'label'"},
+    {"a = label(x))", 1, "unexpected token ')'"},
+    {"a = label[TITLE](x)", 1, "unexpected token ']'"},
+    {"a = label[A=1 B=2](x)", 1, "unexpected token 'B'"},
+    {"a = \n vbox(fill(),\n ,)", 3, "unexpected token ','"},
+    {"a = label(x)\n= b", 2, "unexpected token '='"},
+    {"a = label(\x01)", 1, "unexpected token '?'"},
+    {"a = label()", 1, "wrong argument count for label"},
+    {"a = fill(x)", 1, "wrong argument count for fill"},
+    {"a = button(\"t\")", 1, "wrong argument count for button"},
+    {"a = dialog(fill(), fill())", 1, "wrong argument count for dialog"},
+    {"a = vbox(b)", 1, "undefined name 'b'"},
+    {"a = vbox(\n\n a)", 3, "undefined name 'a'"},                       // not yet defined
+    {"d = dialog[MENU=nomenu](fill())", 1, "undefined name 'nomenu'"},
+    {"a = label(x)\nb = label(\"open\n\n", 2, "unterminated string"},
+    {"a = label[T=\"x](y)", 1, "unterminated string"},
+    {"a = label(x)\nb = vbox(a)\nc = hbox(a)", 3, "element used twice"},
+    {"a = label(x)\nb = vbox(a, a)", 2, "element used twice"},
+    {"a = vbox(menu())", 1, "cannot be an argument"},
+    {"a = menu(label(x))", 1, "cannot be an argument"},
+    {"a = dialog(dialog(fill()))", 1, "cannot be an argument"},
+    {"a = submenu(x, item(y, z))", 1, "cannot be an argument"},
+    {"l = label(x)\nd = dialog[MENU=l](fill())", 2, "not a menu"},
+};
+
+TEST(Led, FaultsNameFileLineAndKind) {
+    for (const Fault& c : kFaults) {
+        SCOPED_TRACE(c.text);
+        Layout out;
+        std::string error = parseLed(c.text, "my.led", out);
+        std::string head = "my.led: line " + std::to_string(c.line) + ": ";
+        EXPECT_EQ(error.rfind(head, 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_TRUE(out.elements.empty());
+        EXPECT_TRUE(out.names.empty());
+    }
+}
+
+TEST(Led, FailureLeavesPreviousContentsCleared) {
+    Layout out;
+    ASSERT_EQ(parseLed("a = label(x)", "t", out), "");
+    ASSERT_FALSE(out.names.empty());
+    EXPECT_NE(parseLed("b = label(y)\nc = nope()", "t", out), "");
+    EXPECT_TRUE(out.elements.empty());
+    EXPECT_TRUE(out.names.empty());
+}
+
+TEST(Led, MissingFile) {
+    Layout out;
+    EXPECT_EQ(gui::parseLedFile("no/such/file.led", out), "no/such/file.led: cannot open file");
+    EXPECT_TRUE(out.elements.empty());
+    EXPECT_EQ(gui::parseLedFile(".", out), ".: cannot open file");   // a directory
+}
+
+TEST(Led, DeepNestingIsRefusedNotOverflowed) {
+    for (int depth : {150, 100000}) {
+        std::string text = "a = ";
+        for (int i = 0; i < depth; ++i) text += "vbox(";
+        text += "fill()";
+        text += std::string(depth, ')');
+        Layout out;
+        std::string error = parseLed(text, "t", out);
+        if (depth == 150) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
+            EXPECT_TRUE(out.elements.empty());
+        }
+    }
+}
+
+TEST(Led, HugeTokensAreBoundedInErrors) {
+    Layout out;
+    std::string longName(1 << 20, 'x');
+    std::string error = parseLed("a = " + longName + "()", "t", out);
+    EXPECT_NE(error.find("unknown kind"), std::string::npos);
+    EXPECT_LT(error.size(), 200u);
+    ASSERT_EQ(parseLed("a = label(\"" + longName + "\")", "t", out), "");
+    EXPECT_EQ(out.names.at("a")->attrs.at("TITLE").size(), longName.size());
+    // Many definitions are fine too.
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "n" + std::to_string(i) + " = fill()\n";
+    EXPECT_EQ(parseLed(many, "t", out), "");
+    EXPECT_EQ(out.names.size(), 20000u);
+}
+
+TEST(Led, RandomBytesAndTruncationsNeverCrash) {
+    const std::string good =
+        "m = menu(item(\"A\\tb\", f), separator())\n"
+        "d = dialog[MENU=m, TITLE=\"x y\"](vbox[GAP=2](label(\"t\"), canvas[K_ANY=k](r)))\n";
+    Layout out;
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::string error = parseLed(good.substr(0, n), "t", out);
+        if (!error.empty()) {
+            EXPECT_TRUE(out.elements.empty());
+        }
+    }
+    std::mt19937 rng(7);
+    const std::string alphabet = "ab=(),[]\"\\# \n\tvboxlabelfill\x01\xff";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        int len = rng() % 80;
+        for (int i = 0; i < len; ++i)
+            text += (round % 2) ? static_cast<char>(rng() & 0xff) : alphabet[rng() % alphabet.size()];
+        std::string error = parseLed(text, "t", out);
+        if (!error.empty()) {
+            EXPECT_EQ(error.rfind("t: line ", 0), 0u);
+            EXPECT_TRUE(out.elements.empty());
+        }
+    }
+}
+
+}  // namespace
