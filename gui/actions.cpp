@@ -2,6 +2,8 @@
 // Callback attributes are resolved at the moment of the event, so an action registered after
 // the layout was loaded and mapped is found, and a name with nothing (or the wrong kind of
 // action) registered under it does nothing.
+#include <algorithm>
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>

@@ -5,10 +5,15 @@
 //   SIZE and RASTERSIZE  "WxH" in pixels, either part may be left out ("600x", "x450");
 //                        RASTERSIZE wins when both are given.
 //   NC                   on a label: room for that many characters of text.
+// Beyond the grammar in led.h: an argument must be of a kind its constructor takes (controls
+// in dialog, boxes and frames; item, submenu and separator in menus; a menu in submenu), an
+// element is used as an argument at most once, and nesting deeper than kMaxDepth is refused.
 #include "gui/led.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace gui {
@@ -235,6 +240,12 @@ private:
         if (!expect(Tok::LParen)) return nullptr;
         advance();
         if (!parseArguments(e, *sig, word.line, depth)) return nullptr;
+        // Names let a tree grow deeper than any one expression; the widgets are built
+        // recursively, so the whole tree's depth is bounded too.
+        if (height_[e] > kMaxDepth) {
+            fail(word.line, "nesting too deep");
+            return nullptr;
+        }
         if (e->kind == "dialog" && e->attrs.count("MENU") && !checkMenu(e, word.line))
             return nullptr;
         return e;
@@ -326,6 +337,7 @@ private:
         if (!used_.insert(child).second)
             return fail(line, "element used twice '" + shown(child->name) + "'");
         e->children.push_back(child);
+        height_[e] = std::max(height_[e], height_[child] + 1);
         return true;
     }
 
@@ -335,6 +347,7 @@ private:
     std::string error_;
     Layout layout_;
     std::set<const Element*> used_;
+    std::map<const Element*, int> height_;  // levels of elements below each one
 };
 
 }  // namespace

@@ -116,7 +116,14 @@ void showCentered(Handle dialog) {
     w->show();
     w->raise();
     w->activateWindow();
-    if (auto* canvas = w->findChild<CanvasWidget*>()) canvas->setFocus(Qt::OtherFocusReason);
+    // CanvasWidget has no meta-object of its own, so findChild<CanvasWidget*> would match any
+    // widget: look for it by its real type.
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (auto* canvas = dynamic_cast<CanvasWidget*>(child)) {
+            canvas->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
 }
 
 int mainLoop() {

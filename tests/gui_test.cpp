@@ -271,7 +271,7 @@ TEST_F(Gui, RealMouseGivesButtonsAndPixels) {
     EXPECT_EQ(gCalls[1], "motion -5 30");
     EXPECT_EQ(gCalls[2].substr(0, 15), "button 1 0 -5 3");
     EXPECT_EQ(gCalls[3].substr(0, 13), "button 2 1 1 ");
-    EXPECT_TRUE(w->hasFocus() || !QApplication::focusWindow());
+    EXPECT_EQ(w->window()->focusWidget(), w);   // keys go to the canvas, not to the buttons
 }
 
 TEST_F(Gui, ModalBoxesAskTheAnswerer) {

@@ -152,6 +152,23 @@ TEST(Led, DeepNestingIsRefusedNotOverflowed) {
     }
 }
 
+// A chain of names builds a tree as deep as nested calls do; the widgets are built recursively.
+TEST(Led, DeepChainsThroughNamesAreRefused) {
+    for (int depth : {150, 100000}) {
+        std::string text = "a0 = fill()\n";
+        for (int i = 1; i <= depth; ++i)
+            text += "a" + std::to_string(i) + " = vbox(a" + std::to_string(i - 1) + ")\n";
+        Layout out;
+        std::string error = parseLed(text, "t", out);
+        if (depth == 150) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
+            EXPECT_TRUE(out.elements.empty());
+        }
+    }
+}
+
 TEST(Led, HugeTokensAreBoundedInErrors) {
     Layout out;
     std::string longName(1 << 20, 'x');
