@@ -45,7 +45,8 @@ std::unique_ptr<QWidget> buildDialog(Handle dialog);
 // Destroys every window built so far.
 void destroyWindows();
 
-// Ends a running main loop when an action asked for it.
+// After an action: shows what it drew in the canvases, and ends a running main loop when
+// the action asked for it.
 int finish(int result);
 
 // The status text handed to mouse actions: six characters "SCA123", each replaced by a

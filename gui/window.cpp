@@ -46,6 +46,10 @@ void destroyWindows() {
 }
 
 int finish(int result) {
+    // Whatever the action drew into a canvas's image reaches the window with the next paint;
+    // Qt merges these requests, so a burst of motion events costs one copy per frame.
+    for (auto& entry : state().natives)
+        if (auto* canvas = dynamic_cast<CanvasWidget*>(entry.second.data())) canvas->update();
     // exit() lets the event being handled run to its end; exec() returns afterwards.
     if (result == kClose && state().loopRunning) QCoreApplication::exit(0);
     return result;

@@ -7,7 +7,7 @@ packages=(build-essential cmake g++ pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-qpa-plugins
           fonts-dejavu-core fonts-urw-base35)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev
+  packages+=(libgtest-dev libbenchmark-dev python3
              clang libclang-rt-14-dev
              xvfb xdotool xclip imagemagick openbox wmctrl x11-utils
              cups printer-driver-cups-pdf poppler-utils)

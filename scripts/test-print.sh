@@ -68,6 +68,15 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 touch "$E2E_TMP/started"
 
+# One bounded run of the print driver (seconds, mode), in the background so that a signal to this
+# script is handled at once; the clean-up stops it with everything else.
+run_bounded() {
+  timeout -k 5 "$1" python3 "$repo/tests/e2e/run_print.py" "$program" "$repo" "$E2E_TMP" "$2" \
+    "$pdf_dir" &
+  echo $! >> "$E2E_TMP/pids"
+  wait $!
+}
+
 scheduler_up() { lpstat -r 2>/dev/null | grep -q "scheduler is running"; }
 
 if ! scheduler_up; then
@@ -100,8 +109,7 @@ status=0
 
 if lpstat -d 2>/dev/null | grep -q "no system default destination"; then
   echo "== no default printer"
-  timeout -k 5 120 python3 "$repo/tests/e2e/run_print.py" "$program" "$repo" "$E2E_TMP" none "$pdf_dir" \
-    || status=1
+  run_bounded 120 none || status=1
 else
   echo "SKIPPED: print test without a printer: a default printer is already set ($(lpstat -d 2>/dev/null))"
 fi
@@ -115,6 +123,5 @@ queue_added=1
 lpoptions -d "$queue" >/dev/null || { echo "FAIL: could not make $queue the default printer"; exit 1; }
 
 echo "== default printer $queue (PDF into $pdf_dir)"
-timeout -k 5 180 python3 "$repo/tests/e2e/run_print.py" "$program" "$repo" "$E2E_TMP" pdf "$pdf_dir" \
-  || status=1
+run_bounded 180 pdf || status=1
 exit $status

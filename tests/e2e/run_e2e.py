@@ -66,7 +66,7 @@ class Session:
             time.sleep(0.25)
 
     def wait_change(self, before, timeout=8):
-        """Waits until the canvas differs from before, then until it stops changing."""
+        """Waits until the canvas differs from before, then lets the drawing settle a moment."""
         pic = self.wait_picture(lambda p: p.img.data != before.img.data, timeout)
         time.sleep(0.3)
         return self.shot() if self.p.running() else pic

@@ -3,6 +3,9 @@
 # Processes to stop at exit are listed one pid a line in $E2E_TMP/pids (the Python drivers append
 # the programs they start there, so that a killed run leaves nothing behind).
 
+# The drivers are run from the source tree: leave no bytecode caches there.
+export PYTHONDONTWRITEBYTECODE=1
+
 e2e_kill_listed() {
   local pid
   [ -f "$E2E_TMP/pids" ] || return 0
