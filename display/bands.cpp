@@ -25,10 +25,16 @@ public:
         if (next_ == end_) nextChunk();
         return next_++;
     }
-    // Every point handed out is free again.
+    // Every point handed out is free again; the next take hands out the first chunk's first
+    // point without looking for a chunk.
     void recycle() {
         chunk_ = 0;
-        next_ = end_ = nullptr;
+        if (chunks_.empty()) {
+            next_ = end_ = nullptr;
+        } else {
+            next_ = chunks_[0].get();
+            end_ = next_ + kChunk;
+        }
     }
     void release() {
         chunks_.clear();
@@ -47,7 +53,7 @@ private:
 
     std::vector<std::unique_ptr<BandPoint[]>> chunks_;
     std::size_t chunk_ = 0;      // the chunk next_ points into
-    BandPoint* next_ = nullptr;  // next free point, null before the first take
+    BandPoint* next_ = nullptr;  // next free point, null while there is no chunk
     BandPoint* end_ = nullptr;
 };
 
@@ -57,7 +63,12 @@ std::vector<double> levels;
 std::vector<BandList> lists;
 PointPool points;
 
-void bndAppendPoint(int list, double x, double y) {
+// Lists outside usedLo .. usedHi are empty, so that clearing and drawing look at the few
+// lists a polygon reached rather than at all of them.
+int usedLo = 0;
+int usedHi = -1;
+
+inline void bndAppendPoint(int list, double x, double y) {
     BandPoint* p = points.take();
     p->next = nullptr;
     p->x = x;
@@ -70,6 +81,33 @@ void bndAppendPoint(int list, double x, double y) {
     }
     l.tail = p;
     ++l.count;
+    usedLo = std::min(usedLo, list);
+    usedHi = std::max(usedHi, list);
+}
+
+struct Bands {
+    int lower;
+    int upper;
+};
+
+// bndClassify's answer, returned by value so that a cursor can be built from it in
+// registers.
+inline Bands classify(double value) {
+    const int n = bndNumBands;
+    const double* lv = levels.data();
+    int i = 0;
+    while (i <= n && value > lv[i]) ++i;
+    return {i, (i <= n && !(value < lv[i])) ? i + 1 : i};
+}
+
+// Sets a cursor field by field from values at hand: copying a whole cursor just built on the
+// stack would read it back in wider pieces than it was written in, which stalls.
+inline void setCursor(BandCursor& to, double x, double y, double value, int lower, int upper) {
+    to.x = x;
+    to.y = y;
+    to.value = value;
+    to.lower = lower;
+    to.upper = upper;
 }
 
 // The point where the segment from p toward c reaches `level`, interpolated from p.
@@ -80,27 +118,29 @@ void bndInterpolate(const BandCursor& p, const BandCursor& c, double level, doub
     *y = (c.y - p.y) * t + p.y;
 }
 
+// Whether the segment from p to c crosses a level that p does not lie on, and which: the
+// level above p's bands (going up) or below them (going down); -1 when none is crossed.
+inline int nextCrossing(const BandCursor& p, const BandCursor& c) {
+    const bool up = (c.upper > p.lower) & (c.lower > p.upper);   // & and ?: keep it branch-free
+    const bool down = c.upper < p.lower;
+    return up ? p.upper : (down ? p.lower - 1 : -1);
+}
+
 // Emits the level crossings between bndLast and c, in the order the segment meets them; each
 // crossing goes to the band below and the band above its level and becomes bndLast. The band
 // numbers of bndLast move strictly toward c's, so the loop ends.
 void bndCrossLevels(const BandCursor& c) {
     for (;;) {
         const BandCursor& p = bndLast;
-        int k;
-        if (c.upper > p.lower && c.lower > p.upper) {
-            k = p.upper;
-        } else if (c.upper < p.lower) {
-            k = p.lower - 1;
-        } else {
-            return;
-        }
+        const int k = nextCrossing(p, c);
+        if (k < 0) return;
         const double level = bndBandLevels[k];
         double x;
         double y;
         bndInterpolate(p, c, level, &x, &y);
         bndAppendPoint(k, x, y);
         bndAppendPoint(k + 1, x, y);
-        bndLast = {x, y, level, k, k + 1};
+        setCursor(bndLast, x, y, level, k, k + 1);
     }
 }
 
@@ -119,12 +159,18 @@ void bndSetNumBands(int n) {
     colors = std::vector<draw::Color>(count, 0);
     levels = std::vector<double>(count + 1, 0.0);
     lists = std::vector<BandList>(count + 2, BandList{nullptr, nullptr, 0});
+    usedLo = n + 1;
+    usedHi = -1;
     bndNumBands = n;
     publish();
 }
 
 void bndClearLists() {
-    for (BandList& l : lists) l = BandList{nullptr, nullptr, 0};
+    for (int b = usedLo; b <= usedHi; ++b) {
+        lists[static_cast<std::size_t>(b)] = BandList{nullptr, nullptr, 0};
+    }
+    usedLo = bndNumBands + 1;
+    usedHi = -1;
     points.recycle();
 }
 
@@ -147,31 +193,29 @@ void bndBeginPolygon() {
 // The search stops at the first level the value does not exceed; a value that does not
 // compare with the levels (NaN) therefore stops at level 0 and counts as lying on it.
 void bndClassify(double value, int* lower, int* upper) {
-    const int n = bndNumBands;
-    if (n < 1) {
+    if (bndNumBands < 1) {
         *lower = 0;
         *upper = 0;
         return;
     }
-    int i = 0;
-    while (i <= n && value > bndBandLevels[i]) ++i;
-    *lower = i;
-    *upper = (i <= n && !(value < bndBandLevels[i])) ? i + 1 : i;
+    const Bands b = classify(value);
+    *lower = b.lower;
+    *upper = b.upper;
 }
 
 void bndAddVertex(double x, double y, double value) {
     if (bndNumBands < 1) return;
-    BandCursor c = {x, y, value, 0, 0};
-    bndClassify(value, &c.lower, &c.upper);
+    const Bands b = classify(value);
+    const BandCursor c = {x, y, value, b.lower, b.upper};
     if (bndFirstPending) {
-        bndFirst = c;
+        setCursor(bndFirst, x, y, value, b.lower, b.upper);
         bndFirstPending = 0;
-    } else {
-        bndCrossLevels(c);
+    } else if (nextCrossing(bndLast, c) >= 0) {
+        bndCrossLevels(c);   // most segments of a fine grid cross no level
     }
     bndAppendPoint(c.upper, x, y);
     if (c.lower != c.upper) bndAppendPoint(c.lower, x, y);
-    bndLast = c;
+    setCursor(bndLast, x, y, value, b.lower, b.upper);
 }
 
 // Closes the boundary back to the first vertex; the first vertex is not appended again, each
@@ -185,7 +229,8 @@ void bndEndPolygon() {
 // Lists 0 and N + 1 lie outside the levels and are never drawn; a band met in fewer than
 // three points covers no area.
 void bndDrawBands() {
-    for (int b = 1; b <= bndNumBands; ++b) {
+    const int last = std::min(usedHi, bndNumBands);
+    for (int b = std::max(usedLo, 1); b <= last; ++b) {
         const BandList& l = bndLists[b];
         if (l.count < 3) continue;
         draw::setForeground(bndBandColors[b - 1]);

@@ -15,6 +15,7 @@ Canvas* current = nullptr;
 
 // The canvas's current pixel size, as its device reports it now.
 void measure(Canvas& c) {
+    c.pixels = Pixels{};   // a screen's image may have been replaced
     if (c.kind == CanvasKind::Screen) {
         const QImage* img = gui::canvasImage(c.element);
         c.w = img ? img->width() : 0;
@@ -59,10 +60,6 @@ void updateScale(Canvas& c) {
     if (!std::isfinite(c.sy)) c.sy = 0;
 }
 
-QPoint toDevice(const Canvas& c, double px, double py) {
-    return QPoint(static_cast<int>(std::lround(px)), c.h - 1 - static_cast<int>(std::lround(py)));
-}
-
 QPainter* painterOf(Canvas& c) {
     if (c.painter) return c.painter.get();
     QPaintDevice* device = nullptr;
@@ -70,6 +67,7 @@ QPainter* painterOf(Canvas& c) {
     else if (c.kind == CanvasKind::Image) device = &c.image;
     // Hard-copy painters are begun with their target and live until it closes.
     if (!device) return nullptr;
+    c.pixels = Pixels{};
     auto p = std::make_unique<QPainter>();
     if (!p->begin(device)) return nullptr;
     p->setRenderHint(QPainter::Antialiasing, false);
@@ -88,6 +86,7 @@ void applyClip(Canvas& c) {
 }
 
 void endPainter(Canvas& c) {
+    c.pixels = Pixels{};
     if (c.painter && c.painter->isActive()) c.painter->end();
     c.painter.reset();
 }

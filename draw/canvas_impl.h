@@ -1,6 +1,8 @@
 // Inside the drawing layer: what a canvas holds and the helpers its files share.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,15 @@ namespace draw {
 
 enum class CanvasKind { Screen, Image, Printer, Clipboard };
 
+// Direct access to the 32-bit pixels of the image behind a screen or image canvas. Like a
+// painter it stays open from one figure to the next, and it is closed wherever the painter
+// is ended, before anything else reads, copies or replaces the image.
+struct Pixels {
+    std::uint32_t* bits = nullptr;             // first pixel of the top row; null when closed
+    std::ptrdiff_t stride = 0;                 // pixels from one row to the next
+    int w = 0, h = 0;
+};
+
 struct Canvas {
     CanvasKind kind = CanvasKind::Image;
     gui::Handle element = nullptr;             // Screen: the canvas element it draws on
@@ -25,6 +36,7 @@ struct Canvas {
     std::unique_ptr<QPrinter> printer;         // Printer
     std::unique_ptr<QPicture> picture;         // Clipboard: the recorded drawing
     std::unique_ptr<QPainter> painter;         // open painter, or null
+    Pixels pixels;                             // open direct access, or none; never both
 
     int w = 0, h = 0;                          // pixels, as measured at the last activation
     double wxmin = 0, wxmax = 0, wymin = 0, wymax = 0;   // world window
@@ -61,9 +73,19 @@ inline void worldToPixel(const Canvas& c, double x, double y, double* px, double
     *py = c.vymin + (y - c.wymin) * c.sy;
 }
 
+// Rounds to the nearest integer, halves away from zero, as std::lround does, for |v| < 2^31:
+// the fraction v - trunc(v) is exact there, and this is much cheaper than the library call.
+inline int roundHalfAway(double v) {
+    const int t = static_cast<int>(v);
+    const double f = v - t;
+    return t + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);   // no branch
+}
+
 // Rounds a mapped point (rows from the bottom, |coordinate| <= the fast-path bound) into a
 // painter point (rows from the top).
-QPoint toDevice(const Canvas& c, double px, double py);
+inline QPoint toDevice(const Canvas& c, double px, double py) {
+    return QPoint(roundHalfAway(px), c.h - 1 - roundHalfAway(py));
+}
 
 // Largest distance from the canvas, in pixels, at which mapped points are passed to the
 // painter as they are; beyond it figures are clipped first.
@@ -74,7 +96,7 @@ constexpr double kFastBound = 1e6;
 QPainter* painterOf(Canvas& c);
 // Restricts the open painter to the canvas's clip area.
 void applyClip(Canvas& c);
-// Ends the canvas's painter, if one is open.
+// Ends the canvas's painter, if one is open, and closes its direct access to the pixels.
 void endPainter(Canvas& c);
 
 // Whether a canvas can draw in XOR (hard-copy targets cannot).

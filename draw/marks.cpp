@@ -6,6 +6,7 @@
 #include <QFont>
 
 #include "draw/canvas_impl.h"
+#include "draw/raster_impl.h"
 
 namespace draw {
 namespace {
@@ -105,17 +106,23 @@ void mark(double x, double y) {
     if (!c) return;
     QPoint at;
     if (!place(*c, x, y, c->markSize + 2, &at)) return;
+    const int s = c->markSize;
+    // An odd size is centred exactly: 7 pixels are the centre and 3 on each side.
+    const QRect box(at.x() - (s - 1) / 2, at.y() - (s - 1) / 2, s, s);
+    if (c->markType != MarkType::Box) markPixels(c->markType, at.x(), at.y(), s);
+    detail::Raster r;
+    if (detail::beginRaster(*c, &r)) {
+        if (c->markType == MarkType::Box) detail::rasterRect(r, box.x(), box.y(), s, s);
+        else detail::rasterPixels(r, pixels.data(), pixels.size());
+        return;
+    }
     QPainter* p = detail::painterOf(*c);
     if (!p) return;
     detail::applyMode(*c, *p);
-    const int s = c->markSize;
     if (c->markType == MarkType::Box) {
-        // An odd size is centred exactly: 7 pixels are the centre and 3 on each side.
-        const QRect box(at.x() - (s - 1) / 2, at.y() - (s - 1) / 2, s, s);
         p->fillRect(box, detail::qtColor(c->foreground));
         return;
     }
-    markPixels(c->markType, at.x(), at.y(), s);
     QPen pen(detail::qtColor(c->foreground), 1);
     pen.setCosmetic(true);
     p->setPen(pen);

@@ -280,6 +280,99 @@ TEST_F(DrawTest, NonFiniteFiguresAreSkippedAndHugeOnesClipped) {
     }
 }
 
+// Cells of a distorted mesh that covers the canvas, each split into two triangles, filled in
+// XOR: a pixel covered by no cell stays white and one covered twice turns white again, so a
+// black canvas shows that cells sharing an edge cover its pixels exactly once between them.
+TEST_F(DrawTest, FilledCellsSharingEdgesLeaveNoGapAndNoOverlap) {
+    constexpr int n = 12;
+    auto node = [](int i, int j) -> std::pair<double, double> {
+        const double x = -6 + i * 112.0 / n, y = -6 + j * 112.0 / n;
+        if (i == 0 || j == 0 || i == n || j == n) return {x, y};
+        return {x + 3.7 * std::sin(1.3 * i + 2.1 * j), y + 3.1 * std::cos(0.7 * i - 1.9 * j)};
+    };
+    draw::setWriteMode(draw::WriteMode::Xor);
+    draw::setForeground(draw::kWhite);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            figure(draw::Figure::Fill, {node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+            figure(draw::Figure::Fill, {node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+        }
+    EXPECT_EQ(countOf(canvas, kBlackPx), 100 * 100);
+}
+
+// A polyline drawn in XOR inverts each of its pixels once: as many as it paints in replace
+// mode, its vertices included. Drawn again it is gone. (Turns are kept at 45 degrees or wider:
+// at a sharper turn the two segments share pixels besides the vertex, which XOR cancels.)
+TEST_F(DrawTest, XorPolylinesKeepTheirJointsAndEraseThemselves) {
+    const std::vector<std::pair<double, double>> zigzag = {
+        {5, 5}, {40, 12}, {45, 50}, {90, 55}, {92, 95}, {50, 97}};
+    const std::vector<std::pair<double, double>> loop = {{10, 58}, {50, 58}, {10, 98}};
+    for (draw::Figure f : {draw::Figure::OpenLines, draw::Figure::ClosedLines}) {
+        for (const auto& pts : {zigzag, loop}) {
+            draw::setWriteMode(draw::WriteMode::Replace);
+            draw::clear();
+            figure(f, pts);
+            const int painted = countOf(canvas, kBlackPx);
+            draw::clear();
+            draw::setWriteMode(draw::WriteMode::Xor);
+            draw::setForeground(draw::kWhite);
+            figure(f, pts);
+            EXPECT_EQ(countOf(canvas, kBlackPx), painted) << pts.size();
+            for (const auto& v : pts)
+                EXPECT_EQ(px(canvas, static_cast<int>(v.first), static_cast<int>(v.second)),
+                          kBlackPx) << v.first << "," << v.second;
+            figure(f, pts);
+            EXPECT_EQ(countOf(canvas, kWhitePx), 100 * 100);
+            draw::setForeground(draw::kBlack);
+        }
+    }
+}
+
+// Figures cut by the canvas's edges show exactly the pixels they show on a larger canvas
+// where they lie wholly inside: the visible part of a line is found, not walked to.
+TEST(DrawClipping, CutFiguresMatchTheirWholeSelves) {
+    const std::vector<std::vector<std::pair<double, double>>> lines = {
+        {{-37, -20}, {150, 77}},   {{150, 77}, {-37, -20}},  {{120, -50}, {-30, 140}},
+        {{-80, 50}, {180, 52}},    {{50, -90}, {52, 190}},   {{-60, -60}, {160, 160}},
+        {{-90, 130}, {40, 99}, {130, -3}, {-10, -95}},       {{99, -99}, {0, 199}},
+    };
+    const std::vector<std::pair<double, double>> triangle = {{-70, 20}, {140, -45}, {60, 170}};
+    draw::Canvas* small = draw::createImageCanvas(100, 100);
+    draw::Canvas* large = draw::createImageCanvas(300, 300);
+    draw::activate(large);
+    draw::setWindow(-100, 199, -100, 199);   // world (x, y) on pixel (x + 100, y + 100)
+    for (draw::Canvas* c : {small, large}) {
+        draw::activate(c);
+        draw::setForeground(draw::kRed);
+        figure(draw::Figure::Fill, triangle);
+        draw::setForeground(draw::kBlack);
+        for (const auto& l : lines) figure(draw::Figure::OpenLines, l);
+    }
+    int differences = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) differences += px(small, x, y) != px(large, x + 100, y + 100);
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(countOf(small, kBlackPx), 500);
+    EXPECT_GT(countOf(small, kRedPx), 1000);
+    draw::killCanvas(small);
+    draw::killCanvas(large);
+}
+
+// A copy of the canvas's image taken between figures keeps what it showed, however the
+// drawing goes on, text included.
+TEST_F(DrawTest, CopiesOfTheImageAreNotDrawnThrough) {
+    figure(draw::Figure::Fill, {{10, 10}, {40, 10}, {40, 40}});
+    const QImage snapshot = *draw::canvasImage(canvas);   // shares the pixels until drawn on
+    const QImage expected = snapshot.copy();
+    draw::setForeground(draw::kRed);
+    figure(draw::Figure::Fill, {{0, 0}, {99, 0}, {99, 99}, {0, 99}});
+    draw::text(20, 50, "x");
+    figure(draw::Figure::OpenLines, {{0, 0}, {99, 99}});
+    draw::mark(50, 50);
+    EXPECT_EQ(snapshot, expected);
+    EXPECT_EQ(px(canvas, 70, 20), kRedPx);
+}
+
 TEST(DrawCanvas, NoActiveCanvasDrawsNothing) {
     draw::Canvas* c = draw::createImageCanvas(20, 20);
     draw::activate(c);
@@ -381,6 +474,36 @@ TEST(DrawHardcopy, ImageTargetGetsWindowViewportClipAndDefaults) {
     draw::getWindow(&x0, nullptr, nullptr, nullptr);
     EXPECT_EQ(x0, -10);
     EXPECT_TRUE(draw::hardcopyToImage(0, 10, screen, hardcopyRoutine).isNull());
+    draw::killCanvas(screen);
+}
+
+// Lines through the centre in every direction, each reaching far beyond the window.
+void fanRoutine() {
+    draw::clear();
+    for (int k = 0; k < 24; ++k) {
+        const double a = 0.1 + k * M_PI / 24, dx = 40 * std::cos(a), dy = 40 * std::sin(a);
+        figure(draw::Figure::OpenLines, {{5 - dx, 5 - dy}, {5 + dx, 5 + dy}});
+    }
+}
+
+// On a hard-copy image the clip area cuts lines exactly at its edges: every line reaches
+// them, and no pixel lies beyond.
+TEST(DrawHardcopy, LinesStopAtTheClipEdges) {
+    draw::Canvas* screen = makeScreen();
+    const QImage page = draw::hardcopyToImage(400, 600, screen, fanRoutine);
+    ASSERT_EQ(page.size(), QSize(400, 600));
+    auto black = [&](int x, int y) { return (page.pixel(x, 599 - y) & 0xFFFFFF) == kBlackPx; };
+    int beyond = 0, top = 0, bottom = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 400; ++x) {
+            if (!black(x, y)) continue;
+            if (y < 150 || y > 450) ++beyond;
+            top += y == 450;
+            bottom += y == 150;
+        }
+    EXPECT_EQ(beyond, 0);
+    EXPECT_GE(top, 10);
+    EXPECT_GE(bottom, 10);
     draw::killCanvas(screen);
 }
 

@@ -1,0 +1,337 @@
+// Scanline fill of polygons, lines stepped one pixel at a time, rectangles and single pixels,
+// written straight into an image's pixels. Each routine clips to the drawable rectangle
+// before it touches a pixel, so that a figure reaching far outside costs no more than its
+// visible part. Working space is kept from one figure to the next.
+#include "draw/raster_impl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "gui/canvas_surface.h"
+
+namespace draw {
+namespace detail {
+namespace {
+
+template <bool Xor>
+inline void put(std::uint32_t& pixel, std::uint32_t color) {
+    if (Xor) pixel ^= color;
+    else pixel = color;
+}
+
+template <bool Xor>
+void span(std::uint32_t* row, int x0, int x1, std::uint32_t color) {
+    for (int x = x0; x <= x1; ++x) put<Xor>(row[x], color);
+}
+
+// ---- Polygons ------------------------------------------------------------------------------
+
+// A non-horizontal edge, top end first, crossing rows ytop .. ybot - 1 at their centres.
+struct Edge {
+    int ytop, ybot;
+    double x;       // where it crosses the centre of row ytop
+    double slope;   // columns per row
+};
+
+std::vector<Edge> edges;
+std::vector<double> crossings;
+
+// The smallest integer not below v (|v| well within the range of int).
+inline int ceilToInt(double v) {
+    const int t = static_cast<int>(v);
+    return t < v ? t + 1 : t;
+}
+
+// An edge is always set up from its top end, whichever polygon lists it and in whichever
+// direction, so that two polygons sharing it compute the very same crossings.
+std::size_t collectEdges(const QPoint* p, std::size_t n, int* ylo, int* yhi) {
+    if (edges.size() < n) edges.resize(n);
+    Edge* out = edges.data();
+    std::size_t count = 0;
+    int lo = INT_MAX, hi = INT_MIN;
+    // Without branches: edge directions come in no predictable order. A horizontal edge is
+    // written but not counted; its row range lies within its neighbours'.
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPoint a = p[i], b = p[i + 1 == n ? 0 : i + 1];
+        const bool down = a.y() > b.y();
+        const int ytop = down ? b.y() : a.y(), ybot = down ? a.y() : b.y();
+        const int xtop = down ? b.x() : a.x(), xbot = down ? a.x() : b.x();
+        const int dy = ybot - ytop;
+        const double slope = static_cast<double>(xbot - xtop) / (dy != 0 ? dy : 1);
+        out[count] = {ytop, ybot, xtop + 0.5 * slope, slope};
+        count += dy != 0;
+        lo = std::min(lo, ytop);
+        hi = std::max(hi, ybot - 1);
+    }
+    *ylo = lo;
+    *yhi = hi;
+    return count;
+}
+
+// A row's crossings with the first `active` edges, in increasing order; returns how many.
+std::size_t rowCrossings(int y, std::size_t active) {
+    std::size_t count = 0;
+    double* xs = crossings.data();
+    for (std::size_t i = 0; i < active; ++i) {
+        const Edge& e = edges[i];
+        xs[count] = e.x + (y - e.ytop) * e.slope;
+        count += (y >= e.ytop) & (y < e.ybot);
+    }
+    if (count == 2) {
+        const double a = std::min(xs[0], xs[1]), b = std::max(xs[0], xs[1]);
+        xs[0] = a;
+        xs[1] = b;
+    } else {
+        for (std::size_t i = 1; i < count; ++i) {
+            const double x = xs[i];
+            std::size_t k = i;
+            for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
+            xs[k] = x;
+        }
+    }
+    return count;
+}
+
+// Pixel x lies between crossings a and b when a <= x + 0.5 < b.
+template <bool Xor>
+void fill(const Raster& r, const QPoint* p, std::size_t n) {
+    int ylo, yhi;
+    const std::size_t active = collectEdges(p, n, &ylo, &yhi);
+    if (crossings.size() < active) crossings.resize(active);
+    ylo = std::max(ylo, r.ymin);
+    yhi = std::min(yhi, r.ymax);
+    for (int y = ylo; y <= yhi; ++y) {
+        const std::size_t count = rowCrossings(y, active);
+        std::uint32_t* row = r.bits + y * r.stride;
+        for (std::size_t k = 0; k + 1 < count; k += 2) {
+            const int x0 = std::max(ceilToInt(crossings[k] - 0.5), r.xmin);
+            const int x1 = std::min(ceilToInt(crossings[k + 1] - 0.5) - 1, r.xmax);
+            if (x0 <= x1) span<Xor>(row, x0, x1, r.color);
+        }
+    }
+}
+
+// ---- Lines ---------------------------------------------------------------------------------
+
+long long floorDiv(long long a, long long b) {   // b > 0
+    const long long q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+long long ceilDiv(long long a, long long b) {    // b > 0
+    const long long q = a / b;
+    return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+// The steps k for which start + dir * k lies within lo .. hi.
+void axisRange(int start, int dir, int lo, int hi, long long* klo, long long* khi) {
+    if (dir > 0) {
+        *klo = static_cast<long long>(lo) - start;
+        *khi = static_cast<long long>(hi) - start;
+    } else {
+        *klo = static_cast<long long>(start) - hi;
+        *khi = static_cast<long long>(start) - lo;
+    }
+}
+
+// The pixels of the line a-b from step `first` to step `len - trim`, where len is the line's
+// extent along its major axis. Step i moves i pixels along the major axis and
+// m(i) = floor((2 i minor + major) / (2 major)) along the minor one, i * minor / major
+// rounded half up. The visible steps are found by solving for i, not by walking to them.
+// The same for a line that lies wholly within the drawable rectangle: no clipping, and so
+// no division.
+template <bool Xor>
+void visibleSegment(const Raster& r, QPoint a, QPoint b, int first, int trim) {
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -r.stride : r.stride;
+    const bool xMajor = adx >= ady;
+    const int major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const std::ptrdiff_t majorStep = xMajor ? sx : sy, minorStep = xMajor ? sy : sx;
+    const int den = 2 * major, inc = 2 * minor;
+    std::ptrdiff_t at = a.y() * r.stride + a.x();
+    int rem = major;
+    const std::uint32_t color = r.color;
+    // The minor step is taken without a branch: its pattern along a slanted line defeats
+    // branch prediction.
+    auto step = [&] {
+        at += majorStep;
+        rem += inc;
+        const int carry = -static_cast<int>(rem >= den);   // all ones or zero
+        rem -= den & carry;
+        at += minorStep & carry;
+    };
+    if (first > 0 && major > 0) step();   // the first step is taken already
+    for (int i = first; i <= major - trim; ++i) {
+        put<Xor>(r.bits[at], color);
+        step();
+    }
+}
+
+template <bool Xor>
+void segment(const Raster& r, QPoint a, QPoint b, long long first, long long trim) {
+    if (std::min(a.x(), b.x()) >= r.xmin && std::max(a.x(), b.x()) <= r.xmax &&
+        std::min(a.y(), b.y()) >= r.ymin && std::max(a.y(), b.y()) <= r.ymax) {
+        visibleSegment<Xor>(r, a, b, static_cast<int>(first), static_cast<int>(trim));
+        return;
+    }
+    const long long dx = static_cast<long long>(b.x()) - a.x();
+    const long long dy = static_cast<long long>(b.y()) - a.y();
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long major = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const long long minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+    long long ilo, ihi, mlo, mhi;
+    if (xMajor) {
+        axisRange(a.x(), sx, r.xmin, r.xmax, &ilo, &ihi);
+        axisRange(a.y(), sy, r.ymin, r.ymax, &mlo, &mhi);
+    } else {
+        axisRange(a.y(), sy, r.ymin, r.ymax, &ilo, &ihi);
+        axisRange(a.x(), sx, r.xmin, r.xmax, &mlo, &mhi);
+    }
+    ilo = std::max(ilo, first);
+    ihi = std::min(ihi, major - trim);
+    if (minor == 0) {
+        if (mlo > 0 || mhi < 0) return;
+    } else {
+        ilo = std::max(ilo, ceilDiv(2 * major * mlo - major, 2 * minor));           // m(i) >= mlo
+        ihi = std::min(ihi, floorDiv(2 * major * (mhi + 1) - major - 1, 2 * minor)); // m(i) <= mhi
+    }
+    if (ilo > ihi) return;
+    const long long den = major > 0 ? 2 * major : 1;
+    long long rem = 2 * ilo * minor + major;   // ilo >= first >= 0
+    const long long m = rem / den;
+    rem %= den;
+    const long long x = a.x() + sx * (xMajor ? ilo : m);
+    const long long y = a.y() + sy * (xMajor ? m : ilo);
+    const std::ptrdiff_t majorStep = xMajor ? sx : sy * r.stride;
+    const std::ptrdiff_t minorStep = xMajor ? sy * r.stride : sx;
+    const long long inc = 2 * minor;
+    const std::uint32_t color = r.color;
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y * r.stride + x);
+    for (long long i = ilo; i <= ihi; ++i) {
+        put<Xor>(r.bits[at], color);
+        at += majorStep;
+        rem += inc;
+        const long long carry = -static_cast<long long>(rem >= den);   // all ones or zero
+        rem -= den & carry;
+        at += minorStep & carry;
+    }
+}
+
+// The first vertex, then every segment without its first pixel, which the one before drew;
+// the closing segment also leaves out its last pixel, the first vertex.
+template <bool Xor>
+void lines(const Raster& r, const QPoint* p, std::size_t n, bool closed) {
+    segment<Xor>(r, p[0], p[0], 0, 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) segment<Xor>(r, p[i], p[i + 1], 1, 0);
+    if (closed && n > 1) segment<Xor>(r, p[n - 1], p[0], 1, 1);
+}
+
+// ---- Rectangles and pixels -------------------------------------------------------------------
+
+template <bool Xor>
+void rect(const Raster& r, int x, int y, int w, int h) {
+    const long long x0 = std::max<long long>(x, r.xmin);
+    const long long x1 = std::min<long long>(static_cast<long long>(x) + w - 1, r.xmax);
+    const long long y0 = std::max<long long>(y, r.ymin);
+    const long long y1 = std::min<long long>(static_cast<long long>(y) + h - 1, r.ymax);
+    for (long long row = y0; row <= y1; ++row)
+        span<Xor>(r.bits + row * r.stride, static_cast<int>(x0), static_cast<int>(x1), r.color);
+}
+
+template <bool Xor>
+void pixels(const Raster& r, const QPoint* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = p[i].x(), y = p[i].y();
+        if (x >= r.xmin && x <= r.xmax && y >= r.ymin && y <= r.ymax)
+            put<Xor>(r.bits[y * r.stride + x], r.color);
+    }
+}
+
+// The image behind a screen or image canvas; null for other canvases.
+QImage* imageOf(Canvas& c) {
+    if (c.kind == CanvasKind::Image) return &c.image;
+    if (c.kind == CanvasKind::Screen) return gui::canvasImage(c.element);
+    return nullptr;
+}
+
+enum class Access { Open, Nothing, Painter };
+
+// Opens direct access to the canvas's pixels unless it is open already: ends the painter and
+// takes the image's pixels, which makes the image its own if it was shared.
+Access openPixels(Canvas& c) {
+    if (c.pixels.bits) return Access::Open;
+    if (!supportsXor(c)) return Access::Painter;
+    QImage* img = imageOf(c);
+    if (!img || img->isNull()) return Access::Nothing;
+    if (img->format() != QImage::Format_RGB32) return Access::Painter;
+    endPainter(c);
+    c.pixels.bits = reinterpret_cast<std::uint32_t*>(img->bits());
+    c.pixels.stride = img->bytesPerLine() / 4;
+    c.pixels.w = img->width();
+    c.pixels.h = img->height();
+    return Access::Open;
+}
+
+}  // namespace
+
+bool beginRaster(Canvas& c, Raster* r) {
+    const Access access = openPixels(c);
+    *r = Raster{};
+    if (access != Access::Open) return access == Access::Nothing;
+    r->bits = c.pixels.bits;
+    r->stride = c.pixels.stride;
+    r->xmax = c.pixels.w - 1;
+    r->ymax = c.pixels.h - 1;
+    if (c.clipping) {
+        const long long top = static_cast<long long>(c.h) - 1 - c.cymax;
+        const long long bottom = static_cast<long long>(c.h) - 1 - c.cymin;
+        r->xmin = std::max(r->xmin, c.cxmin);
+        r->xmax = std::min(r->xmax, c.cxmax);
+        r->ymin = static_cast<int>(std::max<long long>(r->ymin, top));
+        r->ymax = static_cast<int>(std::min<long long>(r->ymax, bottom));
+    }
+    r->xorMode = c.mode == WriteMode::Xor;
+    const std::uint32_t rgb = static_cast<std::uint32_t>(c.foreground) & 0xFFFFFFu;
+    r->color = r->xorMode ? rgb : 0xFF000000u | rgb;
+    return true;
+}
+
+// The image is filled through its own call, which may give it pixels of its own; direct
+// access is opened again by the next figure.
+bool clearRaster(Canvas& c) {
+    const Access access = openPixels(c);
+    if (access != Access::Open) return access == Access::Nothing;
+    endPainter(c);
+    imageOf(c)->fill(0xFF000000u | static_cast<QRgb>(c.background & 0xFFFFFF));
+    return true;
+}
+
+void rasterFill(const Raster& r, const QPoint* pts, std::size_t n) {
+    if (n < 3 || r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.xorMode) fill<true>(r, pts, n);
+    else fill<false>(r, pts, n);
+}
+
+void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed) {
+    if (n == 0 || r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.xorMode) lines<true>(r, pts, n, closed);
+    else lines<false>(r, pts, n, closed);
+}
+
+void rasterRect(const Raster& r, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    if (r.xorMode) rect<true>(r, x, y, w, h);
+    else rect<false>(r, x, y, w, h);
+}
+
+void rasterPixels(const Raster& r, const QPoint* pts, std::size_t n) {
+    if (r.xorMode) pixels<true>(r, pts, n);
+    else pixels<false>(r, pts, n);
+}
+
+}  // namespace detail
+}  // namespace draw

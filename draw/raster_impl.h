@@ -1,0 +1,48 @@
+// Direct drawing into the pixels of the 32-bit RGB image behind a screen or image canvas, with
+// no painter in between: the figures the program draws by the hundred thousand (filled cells,
+// grid lines, node marks) go through here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <QPoint>
+
+#include "draw/canvas_impl.h"
+
+namespace draw {
+namespace detail {
+
+// The pixels a figure may touch and how it touches them. Coordinates are device pixels (rows
+// from the top); the drawable rectangle is inclusive and empty when xmin > xmax or ymin > ymax.
+struct Raster {
+    std::uint32_t* bits = nullptr;   // first pixel of the top row
+    std::ptrdiff_t stride = 0;       // pixels from one row to the next
+    int xmin = 0, xmax = -1, ymin = 0, ymax = -1;
+    std::uint32_t color = 0;         // the pixel written, or the bits flipped in XOR
+    bool xorMode = false;
+};
+
+// Readies a screen or image canvas for direct drawing in its foreground colour and write mode:
+// opens its direct access to the pixels unless it is open (ending the painter), and limits
+// drawing to the image and, when clipping is on, to the clip area. False for canvases drawn
+// through a painter (hard-copy targets, an image of another format); they keep the painter.
+bool beginRaster(Canvas& c, Raster* r);
+
+// Paints the whole image of a screen or image canvas in its background colour, whatever the
+// clip area and the write mode. False, painting nothing, where beginRaster is false.
+bool clearRaster(Canvas& c);
+
+// Fills a polygon by the even-odd rule: a pixel is filled when its centre lies inside. Polygons
+// that share an edge cover its pixels once between them, leaving no gap.
+void rasterFill(const Raster& r, const QPoint* pts, std::size_t n);
+// A polyline of 1-pixel lines, both end points included and every vertex drawn once, so that
+// in XOR a polyline does not cancel its own joints. closed adds the edge back to the start.
+void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed);
+// A filled rectangle of w x h pixels whose top-left pixel is (x, y).
+void rasterRect(const Raster& r, int x, int y, int w, int h);
+// Single pixels, each drawn as often as it is listed.
+void rasterPixels(const Raster& r, const QPoint* pts, std::size_t n);
+
+}  // namespace detail
+}  // namespace draw
