@@ -328,18 +328,17 @@ TEST_F(Gui, ModalBoxesAskTheAnswerer) {
     }
 }
 
-// Sends keys to the modal box once it is up; the box is real, no answerer.
-void typeIntoNextBox(std::function<void(QWidget*)> keys) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [keys, poll] {
+// Sends keys to the modal box once it is up; the box is real, no answerer. Polls every
+// 10 ms until the box shows.
+void typeIntoNextBox(std::function<void(QWidget*)> keys, int delayMs = 0) {
+    QTimer::singleShot(delayMs, [keys] {
         if (QWidget* box = QApplication::activeModalWidget()) {
             QWidget* target = box->focusWidget() ? box->focusWidget() : box;
             keys(target);
         } else {
-            QTimer::singleShot(10, *poll);
+            typeIntoNextBox(keys, 10);
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
 }
 
 TEST_F(Gui, RealBoxesAnswerToEnterAndEsc) {

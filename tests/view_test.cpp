@@ -24,9 +24,9 @@ void expectWindow(const WorldWindow& got, const WorldWindow& want, const char* w
 
 // The window the active canvas holds must always be vwWindow.
 void expectCanvasHoldsWindow(const char* what) {
-    WorldWindow cd{};
-    draw::getWindow(&cd.xmin, &cd.xmax, &cd.ymin, &cd.ymax);
-    expectWindow(cd, vwWindow, what);
+    WorldWindow installed{};
+    draw::getWindow(&installed.xmin, &installed.xmax, &installed.ymin, &installed.ymax);
+    expectWindow(installed, vwWindow, what);
 }
 
 class ViewTest : public ::testing::Test {
@@ -76,9 +76,9 @@ TEST_F(ViewTest, FitWindowBringsABoxToTheCanvasProportions) {
         WorldWindow box = c.box;
         vwFitWindow(c.factor, box);
         expectWindow(box, c.want, c.what);
-        WorldWindow cd{};
-        draw::getWindow(&cd.xmin, &cd.xmax, &cd.ymin, &cd.ymax);
-        expectWindow(cd, c.want, c.what);
+        WorldWindow installed{};
+        draw::getWindow(&installed.xmin, &installed.xmax, &installed.ymin, &installed.ymax);
+        expectWindow(installed, c.want, c.what);
     }
 }
 
