@@ -27,6 +27,7 @@
 #include "gui/canvas_surface.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
+#include "test_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -90,17 +91,7 @@ class Shell : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = scratchDir();
-        gui::open(gArgc, gArgv);
-        ASSERT_EQ(gui::load(writeFile(dir_, "zemlo.led", kLayout).string()), "");
-        gui::Handle dialog = gui::getHandle("main");
-        drvTopMsg = gui::getHandle("topmsg");
-        drvDataScreen = gui::getHandle("datascreen");
-        ASSERT_NE(dialog, nullptr);
-        gui::map(dialog);
-        drvRegisterActions();
-        vwInit();
-        ASSERT_NE(dspCanvas, nullptr);
-        gui::canvasResize(drvDataScreen, 400, 300);
+        ASSERT_TRUE(openTestShell(writeFile(dir_, "zemlo.led", kLayout).string(), 400, 300));
         gui::setModalAnswerer([this](const gui::ModalRequest& r) {
             requests_.push_back(r);
             gui::ModalAnswer a;
@@ -110,17 +101,7 @@ protected:
         });
     }
     void TearDown() override {
-        gui::setModalAnswerer({});
-        elmNumNodes = 0;
-        drvHelpShown = 0;
-        pckDragging = 0;
-        pckSelected = -1;
-        pckFirstMove = 1;
-        if (dspCanvas != nullptr) draw::killCanvas(dspCanvas);
-        dspCanvas = nullptr;
-        gui::close();
-        drvTopMsg = nullptr;
-        drvDataScreen = nullptr;
+        closeTestShell();
         fs::remove_all(dir_);
     }
 

@@ -17,14 +17,11 @@
 #include "element/element.h"
 #include "element/subdiv.h"
 #include "gui/gui.h"
+#include "test_shell.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int gArgc = 1;
-char gArg0[] = "element_actions_test";
-char* gArgv[] = {gArg0, nullptr};
 
 const char* const kTitle = " Mensagem de Erro ";
 
@@ -42,15 +39,7 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("elmact." + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        gui::open(gArgc, gArgv);
-        ASSERT_EQ(gui::load(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led"), "");
-        drvTopMsg = gui::getHandle("topmsg");
-        drvDataScreen = gui::getHandle("datascreen");
-        gui::map(gui::getHandle("main"));
-        drvRegisterActions();
-        vwInit();
-        ASSERT_NE(dspCanvas, nullptr);
-        gui::canvasResize(drvDataScreen, 300, 200);
+        ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", 300, 200));
         gui::setModalAnswerer([this](const gui::ModalRequest& r) {
             boxes_.push_back(r);
             gui::ModalAnswer a;
@@ -64,15 +53,9 @@ protected:
         });
     }
     void TearDown() override {
-        gui::setModalAnswerer({});
-        elmNumNodes = 0;
-        drvHelpShown = 0;
         sdvAskValue = 10;
         sdvSetNumDiv(10);
-        if (dspCanvas) draw::killCanvas(dspCanvas);
-        dspCanvas = nullptr;
-        gui::close();
-        drvTopMsg = drvDataScreen = nullptr;
+        closeTestShell();
         fs::remove_all(dir_);
     }
 

@@ -21,6 +21,7 @@
 #include "element/subdiv.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
+#include "test_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -72,10 +73,6 @@ TEST(PickRound, PositionsBeyondTheIntRangeStayFinite) {
 
 // ---- The shell around the canvas ---------------------------------------------------------
 
-int gArgc = 1;
-char gArg0[] = "pick_test";
-char* gArgv[] = {gArg0, nullptr};
-
 const char* const kLayout =
     "topmsg = label(\"inicio\")\n"
     "other = canvas[BUTTON_CB=drvMouseBt, MOTION_CB=drvMouseMv](drvRedisplay)\n"
@@ -90,30 +87,13 @@ protected:
         dir_ = mkdtemp(pattern.data());
         fs::path layout = dir_ / "zemlo.led";
         std::ofstream(layout) << kLayout;
-        gui::open(gArgc, gArgv);
-        ASSERT_EQ(gui::load(layout.string()), "");
-        drvTopMsg = gui::getHandle("topmsg");
-        drvDataScreen = gui::getHandle("datascreen");
-        gui::map(gui::getHandle("main"));
-        drvRegisterActions();
-        vwInit();
-        ASSERT_NE(dspCanvas, nullptr);
-        gui::canvasResize(drvDataScreen, 400, 300);
+        ASSERT_TRUE(openTestShell(layout.string(), 400, 300));
         // The first window of a 400 x 300 canvas: x -7/3 .. 37/3, y -0.5 .. 10.5.
         vwWindow = {0, 10, 0, 10};
         vwFitWindow(1.1, vwWindow);
     }
     void TearDown() override {
-        elmNumNodes = 0;
-        drvHelpShown = 0;
-        pckDragging = 0;
-        pckSelected = -1;
-        pckFirstMove = 1;
-        if (dspCanvas != nullptr) draw::killCanvas(dspCanvas);
-        dspCanvas = nullptr;
-        gui::close();
-        drvTopMsg = nullptr;
-        drvDataScreen = nullptr;
+        closeTestShell();
         fs::remove_all(dir_);
     }
 
