@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/canvas_surface.h"
+#include "gui/vector_state.h"
 
 namespace draw {
 namespace detail {
@@ -307,6 +308,7 @@ bool clearRaster(Canvas& c) {
     if (access != Access::Open) return access == Access::Nothing;
     endPainter(c);
     imageOf(c)->fill(0xFF000000u | static_cast<QRgb>(c.background & 0xFFFFFF));
+    gui::clearUpperVectorState();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "gui/internal.h"
+#include "gui/vector_state.h"
 
 namespace gui {
 namespace detail {
@@ -32,6 +33,7 @@ void CanvasWidget::resizeImage(int w, int h) {
     detach();
     QImage next(w, h, QImage::Format_RGB32);
     next.fill(Qt::white);
+    clearUpperVectorState();
     if (!image_.isNull()) {
         QPainter p(&next);
         p.drawImage(0, 0, image_);
@@ -44,6 +46,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, image_);
+    clearUpperVectorState();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
