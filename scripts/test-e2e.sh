@@ -11,17 +11,12 @@ if [ ! -x "$program" ]; then
   echo "FAIL: $program is not built"
   exit 1
 fi
-for tool in Xvfb openbox xdotool xclip import wmctrl xprop xwininfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: $tool is missing (bash scripts/deps.sh test installs it)"
-    exit 1
-  fi
-done
+# shellcheck source=../tests/e2e/xserver.sh
+. "$repo/tests/e2e/xserver.sh"
+e2e_require Xvfb openbox xdotool xclip import wmctrl xprop xwininfo
 
 E2E_TMP="$(mktemp -d)"
 export E2E_TMP
-# shellcheck source=../tests/e2e/xserver.sh
-. "$repo/tests/e2e/xserver.sh"
 cleanup() {
   e2e_kill_listed
   rm -rf "$E2E_TMP"

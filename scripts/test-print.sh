@@ -22,17 +22,12 @@ for tool in cupsd lpadmin lpstat lpoptions; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -f "$ppd" ] || skip "the cups-pdf printer description $ppd is not installed"
-for tool in pdftoppm Xvfb openbox xdotool import xprop xwininfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: $tool is missing (bash scripts/deps.sh test installs it)"
-    exit 1
-  fi
-done
+# shellcheck source=../tests/e2e/xserver.sh
+. "$repo/tests/e2e/xserver.sh"
+e2e_require pdftoppm Xvfb openbox xdotool import xprop xwininfo
 
 E2E_TMP="$(mktemp -d)"
 export E2E_TMP
-# shellcheck source=../tests/e2e/xserver.sh
-. "$repo/tests/e2e/xserver.sh"
 
 home="$(getent passwd "$(id -un)" | cut -d: -f6)"
 home="${home:-$HOME}"

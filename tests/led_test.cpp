@@ -135,36 +135,32 @@ TEST(Led, MissingFile) {
     EXPECT_EQ(gui::parseLedFile(".", out), ".: cannot open file");   // a directory
 }
 
-TEST(Led, DeepNestingIsRefusedNotOverflowed) {
-    for (int depth : {150, 100000}) {
-        std::string text = "a = ";
-        for (int i = 0; i < depth; ++i) text += "vbox(";
-        text += "fill()";
-        text += std::string(depth, ')');
-        Layout out;
-        std::string error = parseLed(text, "t", out);
-        if (depth == 150) {
-            EXPECT_EQ(error, "");
-        } else {
-            EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
-            EXPECT_TRUE(out.elements.empty());
-        }
-    }
+// Trees as deep as depth, written as nested calls or as a chain of names (the widgets are built
+// recursively, so both must be bounded): a moderate depth loads, a huge one is refused.
+static std::string nestedCalls(int depth) {
+    std::string text = "a = ";
+    for (int i = 0; i < depth; ++i) text += "vbox(";
+    return text + "fill()" + std::string(depth, ')');
 }
 
-// A chain of names builds a tree as deep as nested calls do; the widgets are built recursively.
-TEST(Led, DeepChainsThroughNamesAreRefused) {
-    for (int depth : {150, 100000}) {
-        std::string text = "a0 = fill()\n";
-        for (int i = 1; i <= depth; ++i)
-            text += "a" + std::to_string(i) + " = vbox(a" + std::to_string(i - 1) + ")\n";
-        Layout out;
-        std::string error = parseLed(text, "t", out);
-        if (depth == 150) {
-            EXPECT_EQ(error, "");
-        } else {
-            EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
-            EXPECT_TRUE(out.elements.empty());
+static std::string chainedNames(int depth) {
+    std::string text = "a0 = fill()\n";
+    for (int i = 1; i <= depth; ++i)
+        text += "a" + std::to_string(i) + " = vbox(a" + std::to_string(i - 1) + ")\n";
+    return text;
+}
+
+TEST(Led, DeepTreesAreRefusedNotOverflowed) {
+    for (auto build : {nestedCalls, chainedNames}) {
+        for (int depth : {150, 100000}) {
+            Layout out;
+            std::string error = parseLed(build(depth), "t", out);
+            if (depth == 150) {
+                EXPECT_EQ(error, "");
+            } else {
+                EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
+                EXPECT_TRUE(out.elements.empty());
+            }
         }
     }
 }

@@ -6,6 +6,17 @@
 # The drivers are run from the source tree: leave no bytecode caches there.
 export PYTHONDONTWRITEBYTECODE=1
 
+# Ends the run with a failure when one of the named commands is missing.
+e2e_require() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "FAIL: $tool is missing (bash scripts/deps.sh test installs it)"
+      exit 1
+    fi
+  done
+}
+
 e2e_kill_listed() {
   local pid
   [ -f "$E2E_TMP/pids" ] || return 0
