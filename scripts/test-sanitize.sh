@@ -14,4 +14,4 @@ export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after
 export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-(cd build-asan && ctest --output-on-failure -j2)
+(cd build-asan && ctest --output-on-failure --no-tests=error -j2)

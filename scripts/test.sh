@@ -6,14 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DZEMLO_TESTS=ON -DZEMLO_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
-(cd build && ctest --output-on-failure)
+(cd build && ctest --output-on-failure --no-tests=error)
 
 for stage in scripts/test-sanitize.sh scripts/test-fuzz.sh scripts/test-print.sh scripts/test-e2e.sh; do
-  if [ -f "$stage" ]; then
-    echo "== $stage"
-    bash "$stage"
-  fi
+  echo "== $stage"
+  bash "$stage"
 done
 echo "All test stages passed."
