@@ -6,8 +6,8 @@
 #include "display/display.h"
 #include "display/hardcopy.h"
 #include "display/view.h"
-#include "element/element.h"
-#include "element/subdiv.h"
+#include "element/element_actions.h"
+#include "element/subdiv_actions.h"
 #include "interact/pick.h"
 
 gui::Handle drvTopMsg = nullptr;

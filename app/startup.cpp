@@ -1,11 +1,11 @@
 // Start-up and shutdown: the layout, the handles the program keeps, the actions, the canvas.
 #include "app/startup.h"
 
-#include <string>
-
 #include "app/driver.h"
 #include "display/view.h"
 #include "draw/draw.h"
+
+gui::Handle drvMainDialog = nullptr;
 
 namespace {
 
@@ -16,43 +16,65 @@ void reportLayoutError(const std::string& reason) {
     gui::alarm(kLayoutAlarmTitle, "\n" + reason + "\n", " OK ");
 }
 
+// An element the program needs, with the kind it must have.
+struct Required {
+    const char* name;
+    const char* kind;
+    gui::Handle* handle;
+};
+
 }  // namespace
 
-int drvRun(int& argc, char** argv, const char* layoutFile) {
-    gui::open(argc, argv);
+std::string drvStartUp(const char* layoutFile) {
     std::string error = gui::load(layoutFile);
-    if (!error.empty()) {
-        reportLayoutError(error);
-        gui::close();
-        return 1;
-    }
+    if (!error.empty()) return error;
 
-    gui::Handle dialog = gui::getHandle("main");
-    drvTopMsg = gui::getHandle("topmsg");
-    drvDataScreen = gui::getHandle("datascreen");
-    const char* missing = dialog == nullptr           ? "main"
-                          : drvTopMsg == nullptr      ? "topmsg"
-                          : drvDataScreen == nullptr  ? "datascreen"
-                                                      : nullptr;
-    if (missing != nullptr) {
-        reportLayoutError(std::string(layoutFile) + ": missing element '" + missing + "'");
-        drvTopMsg = nullptr;
-        drvDataScreen = nullptr;
-        gui::close();
-        return 1;
+    gui::Handle dialog = nullptr;
+    const Required required[] = {
+        {"main", "dialog", &dialog},
+        {"topmsg", "label", &drvTopMsg},
+        {"datascreen", "canvas", &drvDataScreen},
+    };
+    for (const Required& r : required) {
+        gui::Handle h = gui::getHandle(r.name);
+        if (h == nullptr || h->kind != r.kind) {
+            drvShutDown();
+            return std::string(layoutFile) +
+                   (h == nullptr ? ": missing element '" + std::string(r.name) + "'"
+                                 : ": element '" + std::string(r.name) + "' is a " + h->kind +
+                                       ", not a " + r.kind);
+        }
+        *r.handle = h;
     }
+    drvMainDialog = dialog;
 
     // Mapping comes before registration, so the size notices raised while the canvas is
     // created find no action and nothing is drawn before the screen canvas exists.
     gui::map(dialog);
     drvRegisterActions();
     vwInit();
-    gui::showCentered(dialog);
+    return "";
+}
+
+void drvShutDown() {
+    drvMainDialog = nullptr;
+    drvTopMsg = nullptr;
+    drvDataScreen = nullptr;
+}
+
+int drvRun(int& argc, char** argv, const char* layoutFile) {
+    gui::open(argc, argv);
+    const std::string error = drvStartUp(layoutFile);
+    if (!error.empty()) {
+        reportLayoutError(error);
+        gui::close();
+        return 1;
+    }
+    gui::showCentered(drvMainDialog);
     gui::mainLoop();
     gui::close();
     // The elements are gone with the layout; keep no handle pointing at them.
-    drvTopMsg = nullptr;
-    drvDataScreen = nullptr;
+    drvShutDown();
     return 0;
 }
 

@@ -1,7 +1,22 @@
 // Start-up and shutdown of the program.
 #pragma once
 
+#include <string>
+
 #include "gui/gui.h"
+
+// The dialog `main` of the layout, kept for what the program shows in its title bar; null
+// before start-up and after shutdown.
+extern gui::Handle drvMainDialog;
+
+// Everything between opening the window system and showing the window: loads the layout file,
+// looks up the elements the program works with (main, topmsg and datascreen, each of its
+// kind, and the optional ones), maps main, registers the actions and opens the screen canvas.
+// Returns "" on success, else the reason the layout cannot be used (the window layer's error
+// text, or one naming the missing or wrong element); nothing is kept then.
+std::string drvStartUp(const char* layoutFile);
+// Forgets the handles that drvStartUp looked up; the window layer closes the elements.
+void drvShutDown();
 
 // Runs the whole program with the layout file of that name (the program uses "zemlo.led" in
 // the current directory). Returns the exit status: 0 after a normal end, 1 when the layout

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/driver.h"
+#include "app/startup.h"
 #include "display/view.h"
 #include "element/element.h"
 #include "element/subdiv.h"
@@ -48,16 +49,9 @@ double residentKb() {
 
 // The start-up of the program without its main loop. Returns an error text, or "".
 std::string openWindow() {
-    const std::string error = gui::load(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led");
+    const std::string layout = std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led";
+    const std::string error = drvStartUp(layout.c_str());
     if (!error.empty()) return error;
-    gui::Handle dialog = gui::getHandle("main");
-    drvTopMsg = gui::getHandle("topmsg");
-    drvDataScreen = gui::getHandle("datascreen");
-    if (dialog == nullptr || drvTopMsg == nullptr || drvDataScreen == nullptr)
-        return "the layout lacks main, topmsg or datascreen";
-    gui::map(dialog);
-    drvRegisterActions();
-    vwInit();
     gui::canvasResize(drvDataScreen, kWidth, kHeight);
     return "";
 }

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 int elmNumNodes = 0;
-Node elmNodes[8];
+Node elmNodes[kShpMaxNodes];
 
 namespace {
 
@@ -64,7 +64,7 @@ int elmRead(std::FILE* in) {
     long long count = 0;
     int fits = 0;
     if (!readCount(in, &count, &fits)) return 0;
-    if (!fits || (count != 3 && count != 4 && count != 6 && count != 8)) return 0;
+    if (!fits || shpTypeOf(static_cast<int>(count)) == nullptr) return 0;
 
     elmNumNodes = 0;
     for (int i = 0; i < count; ++i) {
@@ -83,16 +83,8 @@ int elmWrite(std::FILE* out) {
 }
 
 int elmFamily() {
-    switch (elmNumNodes) {
-        case 3:
-        case 6:
-            return 1;
-        case 4:
-        case 8:
-            return 0;
-        default:
-            return -1;
-    }
+    const ElementType* type = shpTypeOf(elmNumNodes);
+    return type != nullptr ? type->family : -1;
 }
 
 int elmSaveStream(std::FILE* tmp, const std::string& tmpPath, const std::string& path) {

@@ -5,27 +5,22 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/gui.h"
+#include "element/shape.h"
 
 struct Node {
     double x;
     double y;
 };
 
-// 0 while no element is loaded, else 3 (T3), 4 (Q4), 6 (T6) or 8 (Q8).
+// 0 while no element is loaded, else the node count of one of the element types (shpTypes).
 extern int elmNumNodes;
 // The node coordinates; only the first elmNumNodes entries are meaningful.
-extern Node elmNodes[8];
-
-// Asks the user for a file with the file dialog and opens it in mode "r" or "w" as a text
-// stream. Returns null when the user cancelled (silently) or the file cannot be opened (after
-// a message box).
-std::FILE* elmOpenFile(const char* mode);
+extern Node elmNodes[kShpMaxNodes];
 
 // Reads an element from an open stream: the count, then x and y per node. Returns 1 and
-// replaces the loaded element on success. A missing or bad count leaves the loaded element as
-// it was; a file that ends early, or a coordinate that is not a finite number, leaves no
-// element loaded. Does not close the stream.
+// replaces the loaded element on success. A missing count, or one that is no element type's,
+// leaves the loaded element as it was; a file that ends early, or a coordinate that is not a
+// finite number, leaves no element loaded. Does not close the stream.
 int elmRead(std::FILE* in);
 
 // Writes the loaded element ("%d\n", then "%g %g\n" per node). Returns 0 and writes nothing
@@ -47,9 +42,6 @@ int elmSaveFile(const std::string& path);
 // removed and path is left alone.
 int elmSaveStream(std::FILE* tmp, const std::string& tmpPath, const std::string& path);
 
-// 1 triangular (3 or 6 nodes), 0 quadrilateral (4 or 8 nodes), -1 otherwise.
+// The family of the loaded element's type: 1 triangular, 0 quadrilateral, -1 when no element
+// is loaded.
 int elmFamily();
-
-// Actions: load an element file (clears the help flag first) and save the element.
-int drvRead(gui::Handle);
-int drvWrite(gui::Handle);

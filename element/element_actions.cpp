@@ -1,5 +1,6 @@
 // The load and save actions and the file selection they share.
-#include <cstdio>
+#include "element/element_actions.h"
+
 #include <cstring>
 #include <string>
 
@@ -7,7 +8,6 @@
 #include "display/view.h"
 #include "element/element.h"
 #include "element/subdiv.h"
-#include "gui/gui.h"
 
 namespace {
 

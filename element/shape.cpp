@@ -1,6 +1,6 @@
-// Shape functions of T3, Q4, T6 and Q8 and the isoparametric map of the loaded element.
-// Node order everywhere: corners first, then mid-side nodes (T6: 4 on 1-2, 5 on 2-3, 6 on
-// 3-1; Q8: 5 on 1-2, 6 on 2-3, 7 on 3-4, 8 on 4-1). The order of the operations in each
+// Shape functions of the element types, their table, and the isoparametric map of the loaded
+// element. Node order everywhere: corners first, then mid-side nodes (T6: 4 on 1-2, 5 on 2-3,
+// 6 on 3-1; Q8: 5 on 1-2, 6 on 2-3, 7 on 3-4, 8 on 4-1). The order of the operations in each
 // formula is part of the result: grids built from them must agree to the last bit.
 #include "element/shape.h"
 
@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-double shpN[8];
-double shpDN[8][2];
+double shpN[kShpMaxNodes];
+double shpDN[kShpMaxNodes][2];
 
 static_assert(sizeof(Node) == 2 * sizeof(double), "a node's x and y are loaded as one pair");
 
@@ -25,7 +25,7 @@ inline void funcT3(double r, double s, double* n) {
     n[2] = (1.0 - r) - s;
 }
 
-inline void derivT3(double (*dn)[2]) {
+inline void derivT3(double, double, double (*dn)[2]) {
     dn[0][0] = 1.0;
     dn[0][1] = 0.0;
     dn[1][0] = 0.0;
@@ -161,13 +161,56 @@ inline double detOf(const Node* nodes, const double (*dn)[2]) {
     return jacobianDet(kCount, nodes, dn, jac);
 }
 
+// The two evaluations of a type, compiled for its node count and formulas.
+template <int kCount, void (*Functions)(double, double, double*),
+          void (*Derivatives)(double, double, double (*)[2])>
+struct Map {
+    static void position(const Node* nodes, double r, double s, double* x, double* y) {
+        Functions(r, s, shpN);
+        positionOf<kCount>(nodes, shpN, x, y);
+    }
+    static double detJ(const Node* nodes, double r, double s) {
+        Derivatives(r, s, shpDN);
+        return detOf<kCount>(nodes, shpDN);
+    }
+};
+
 }  // namespace
+
+const ElementType shpTypes[] = {
+    {"T3", 3, 1, 1, {{1, 0}, {0, 1}, {0, 0}}, funcT3, derivT3,
+     Map<3, funcT3, derivT3>::position, Map<3, funcT3, derivT3>::detJ},
+    {"Q4", 4, 0, 1, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, funcQ4, derivQ4,
+     Map<4, funcQ4, derivQ4>::position, Map<4, funcQ4, derivQ4>::detJ},
+    {"T6", 6, 1, 2, {{1, 0}, {0, 1}, {0, 0}, {0.5, 0.5}, {0, 0.5}, {0.5, 0}}, funcT6, derivT6,
+     Map<6, funcT6, derivT6>::position, Map<6, funcT6, derivT6>::detJ},
+    {"Q8", 8, 0, 2, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}},
+     funcQ8, derivQ8, Map<8, funcQ8, derivQ8>::position, Map<8, funcQ8, derivQ8>::detJ},
+};
+const int shpNumTypes = sizeof shpTypes / sizeof shpTypes[0];
+
+namespace {
+
+// The type of every node count from 0 to kShpMaxNodes, null where there is none.
+struct TypeIndex {
+    const ElementType* byCount[kShpMaxNodes + 1] = {};
+    TypeIndex() {
+        for (const ElementType& t : shpTypes) byCount[t.count] = &t;
+    }
+};
+const TypeIndex typeIndex;
+
+}  // namespace
+
+const ElementType* shpTypeOf(int count) {
+    return count >= 0 && count <= kShpMaxNodes ? typeIndex.byCount[count] : nullptr;
+}
 
 void shpFuncT3(double r, double s) { funcT3(r, s, shpN); }
 void shpFuncQ4(double r, double s) { funcQ4(r, s, shpN); }
 void shpFuncT6(double r, double s) { funcT6(r, s, shpN); }
 void shpFuncQ8(double r, double s) { funcQ8(r, s, shpN); }
-void shpDerivT3(double, double) { derivT3(shpDN); }
+void shpDerivT3(double r, double s) { derivT3(r, s, shpDN); }
 void shpDerivQ4(double r, double s) { derivQ4(r, s, shpDN); }
 void shpDerivT6(double r, double s) { derivT6(r, s, shpDN); }
 void shpDerivQ8(double r, double s) { derivQ8(r, s, shpDN); }
@@ -177,21 +220,15 @@ double shpJacobianDet(int count, const Node* nodes, const double (*dn)[2], doubl
 }
 
 int shpPosition(double r, double s, double* x, double* y) {
-    switch (elmNumNodes) {
-        case 3: funcT3(r, s, shpN); positionOf<3>(elmNodes, shpN, x, y); return 1;
-        case 4: funcQ4(r, s, shpN); positionOf<4>(elmNodes, shpN, x, y); return 1;
-        case 6: funcT6(r, s, shpN); positionOf<6>(elmNodes, shpN, x, y); return 1;
-        case 8: funcQ8(r, s, shpN); positionOf<8>(elmNodes, shpN, x, y); return 1;
-        default: return 0;
-    }
+    const ElementType* type = shpTypeOf(elmNumNodes);
+    if (type == nullptr) return 0;
+    type->position(elmNodes, r, s, x, y);
+    return 1;
 }
 
 int shpDetJ(double r, double s, double* det) {
-    switch (elmNumNodes) {
-        case 3: derivT3(shpDN); *det = detOf<3>(elmNodes, shpDN); return 1;
-        case 4: derivQ4(r, s, shpDN); *det = detOf<4>(elmNodes, shpDN); return 1;
-        case 6: derivT6(r, s, shpDN); *det = detOf<6>(elmNodes, shpDN); return 1;
-        case 8: derivQ8(r, s, shpDN); *det = detOf<8>(elmNodes, shpDN); return 1;
-        default: return 0;
-    }
+    const ElementType* type = shpTypeOf(elmNumNodes);
+    if (type == nullptr) return 0;
+    *det = type->detJ(elmNodes, r, s);
+    return 1;
 }

@@ -1,11 +1,41 @@
 // The isoparametric map of the loaded element: world position and Jacobian determinant at a
 // parametric point (r, s). Triangles use area coordinates r, s of nodes 1 and 2 (t = 1 - r - s
 // belongs to node 3); quadrilaterals the square -1..1 in r and s.
+//
+// Every element type the program knows is one row of shpTypes: its node count, family,
+// parametric node positions and its two routines. Adding a type is one row and two routines.
 #pragma once
 
+struct Node;
+
+// The largest node count of any element type: the capacity of every per-node array.
+constexpr int kShpMaxNodes = 8;
+
+// One element type.
+struct ElementType {
+    const char* name;                   // "T3", "Q4", ...
+    int count;                          // node count, as in the element file
+    int family;                         // 1 triangular, 0 quadrilateral (as elmFamily)
+    int degree;                         // polynomial degree of the map: in each of r and s
+                                        // for quadrilaterals, in total for triangles
+    double nodes[kShpMaxNodes][2];      // parametric (r, s) of each node, in node order
+    // The shape functions at (r, s) into n, and their derivatives dN/dr, dN/ds into dn.
+    void (*functions)(double r, double s, double* n);
+    void (*derivatives)(double r, double s, double (*dn)[2]);
+    // The map of the element with these nodes at (r, s), and its Jacobian determinant; both
+    // use the scratch arrays shpN and shpDN.
+    void (*position)(const Node* nodes, double r, double s, double* x, double* y);
+    double (*detJ)(const Node* nodes, double r, double s);
+};
+
+extern const ElementType shpTypes[];
+extern const int shpNumTypes;
+// The type with that node count, or null when there is none.
+const ElementType* shpTypeOf(int count);
+
 // Scratch arrays of the last evaluation: shape function values, and dN/dr, dN/ds per node.
-extern double shpN[8];
-extern double shpDN[8][2];
+extern double shpN[kShpMaxNodes];
+extern double shpDN[kShpMaxNodes][2];
 
 // World position of (r, s). Returns 0 and leaves x and y untouched when no element is loaded.
 int shpPosition(double r, double s, double* x, double* y);
@@ -24,5 +54,4 @@ void shpDerivQ8(double r, double s);
 
 // Fills jac with J11 = dx/dr, J12 = dy/dr, J21 = dx/ds, J22 = dy/ds from the first count
 // nodes and derivative pairs, and returns J11 * J22 - J12 * J21.
-struct Node;
 double shpJacobianDet(int count, const Node* nodes, const double (*dn)[2], double jac[4]);

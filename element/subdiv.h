@@ -2,8 +2,6 @@
 // into the world with its Jacobian determinant; the determinant range and the ten band levels.
 #pragma once
 
-#include "gui/gui.h"
-
 struct Sample {
     double x;
     double y;
@@ -31,6 +29,3 @@ void sdvRebuild();
 void sdvRelease();
 // The extremes of the samples' x and y. Returns 0 (places untouched) when no element is loaded.
 int sdvBoundingBox(double* xmin, double* xmax, double* ymin, double* ymax);
-
-// Action: asks for the number of subdivisions, rebuilds and redraws.
-int drvNumSdv(gui::Handle);

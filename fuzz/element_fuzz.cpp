@@ -38,11 +38,17 @@ bool isSquare() {
     return true;
 }
 
-bool validCount(int n) { return n == 0 || n == 3 || n == 4 || n == 6 || n == 8; }
+// 0 (no element) or the node count of a type of the table.
+bool validCount(int n) {
+    if (n == 0) return true;
+    for (int i = 0; i < shpNumTypes; ++i)
+        if (shpTypes[i].count == n) return true;
+    return false;
+}
 
 int expectedFamily(int n) {
-    if (n == 3 || n == 6) return 1;
-    if (n == 4 || n == 8) return 0;
+    for (int i = 0; i < shpNumTypes; ++i)
+        if (shpTypes[i].count == n) return shpTypes[i].family;
     return -1;
 }
 
@@ -54,7 +60,7 @@ bool closeAfterSixDigits(double before, double after) {
 // Writes the loaded element to memory, reads it back and compares.
 void checkRoundTrip() {
     const int count = elmNumNodes;
-    Node saved[8];
+    Node saved[kShpMaxNodes];
     for (int i = 0; i < count; ++i) saved[i] = elmNodes[i];
 
     char* text = nullptr;
@@ -94,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(std::fclose(in) == 0, "elmRead closed its stream");
 
     check(result == 0 || result == 1, "elmRead returned neither 0 nor 1");
-    check(validCount(elmNumNodes), "elmNumNodes is not 0, 3, 4, 6 or 8");
+    check(validCount(elmNumNodes), "elmNumNodes is neither 0 nor the count of an element type");
     check(elmFamily() == expectedFamily(elmNumNodes), "elmFamily does not match the count");
     if (result == 1) {
         check(elmNumNodes != 0, "a successful read left no element");

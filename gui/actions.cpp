@@ -65,8 +65,18 @@ void setFunction(const std::string& name, KeyAction fn) { registerAction(name, f
 void setAttribute(Handle element, const std::string& name, const std::string& value) {
     if (!element) return;
     element->attrs[name] = value;
-    if (name != "TITLE") return;
     QObject* native = nativeOf(element);
+    if (name == "ACTIVE") {
+        if (auto* action = qobject_cast<QAction*>(native)) action->setEnabled(value != "NO");
+        else if (auto* widget = qobject_cast<QWidget*>(native)) widget->setEnabled(value != "NO");
+        return;
+    }
+    if (name == "VALUE") {
+        if (auto* action = qobject_cast<QAction*>(native); action && action->isCheckable())
+            action->setChecked(value == "ON");
+        return;
+    }
+    if (name != "TITLE") return;
     QString text = QString::fromStdString(value);
     if (auto* label = qobject_cast<QLabel*>(native)) label->setText(text);
     else if (auto* button = qobject_cast<QPushButton*>(native)) button->setText(text);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -81,6 +82,13 @@ Qt::Alignment alignment(const std::string& text) {
     return a;
 }
 
+// ACTIVE=NO greys a control or menu item out; it takes no clicks until ACTIVE=YES.
+void applyActive(Handle e, QObject* native) {
+    const bool active = attr(e, "ACTIVE") != "NO";
+    if (auto* action = qobject_cast<QAction*>(native)) action->setEnabled(active);
+    else if (auto* widget = qobject_cast<QWidget*>(native)) widget->setEnabled(active);
+}
+
 void applyCommon(Handle e, QWidget* w) {
     applyFont(w, attr(e, "FONT"));
     QSize size = pixelSize(e);
@@ -137,6 +145,7 @@ QWidget* buildButton(Handle e) {
     button->setFocusPolicy(Qt::NoFocus);   // keys belong to the canvas
     QObject::connect(button, &QPushButton::clicked, [e] { activate(e); });
     applyCommon(e, button);
+    applyActive(e, button);
     return button;
 }
 
@@ -196,9 +205,23 @@ void fillMenu(Handle menuElement, QWidget* menu) {
             menu->addAction(action);
         } else if (entry->kind == "item") {
             auto* action = new QAction(title(entry), menu);
-            QObject::connect(action, &QAction::triggered, [entry] { activate(entry); });
+            // AUTOTOGGLE=YES makes an on/off item: each choice flips VALUE (ON or OFF) before
+            // the item's action runs, so the action reads the new state.
+            if (attr(entry, "AUTOTOGGLE") == "YES") {
+                action->setCheckable(true);
+                action->setChecked(attr(entry, "VALUE") == "ON");
+                entry->attrs["VALUE"] = action->isChecked() ? "ON" : "OFF";
+            }
+            const std::string accel = attr(entry, "ACCEL");
+            if (!accel.empty())
+                action->setShortcuts(QKeySequence::listFromString(QString::fromStdString(accel)));
+            QObject::connect(action, &QAction::triggered, [entry, action] {
+                if (action->isCheckable()) entry->attrs["VALUE"] = action->isChecked() ? "ON" : "OFF";
+                activate(entry);
+            });
             menu->addAction(action);
             setNative(entry, action);
+            applyActive(entry, action);
         } else if (entry->kind == "submenu" && !entry->children.empty()) {
             auto* sub = new QMenu(title(entry), menu);
             fillMenu(entry->children.front(), sub);

@@ -53,7 +53,14 @@ void processEvents();
 
 // ---- Attributes ------------------------------------------------------------------------
 
-// Sets an attribute; a dialog's or label's TITLE shows at once. Unknown names are kept.
+// Sets an attribute. These show at once: TITLE of a dialog (its title bar), a label, a button
+// or a menu item; ACTIVE ("YES" or "NO") of a control or menu item; VALUE ("ON" or "OFF") of
+// an on/off menu item. Unknown names are kept.
+//
+// Menu items take two more attributes from the layout: AUTOTOGGLE=YES makes an on/off item
+// whose VALUE flips before its action runs, and ACCEL gives its keyboard accelerators in the
+// desktop's notation, several separated by "; " ("Ctrl+Shift+Z; Ctrl+Y"). Accelerators are
+// taken by the window before any canvas sees the key.
 void setAttribute(Handle element, const std::string& name, const std::string& value);
 // The attribute's value, or "" when unset.
 std::string getAttribute(Handle element, const std::string& name);

@@ -136,6 +136,13 @@ TEST(StartUp, UnusableLayoutGivesOneAlarmAndStatusOne) {
         {"no topmsg",
          "datascreen = canvas(drvRedisplay)\nmain = dialog(vbox(datascreen))\n",
          "zemlo.led: missing element 'topmsg'"},
+        {"main that is no dialog",
+         "topmsg = label(\"x\")\ndatascreen = canvas(drvRedisplay)\n"
+         "main = vbox(topmsg, datascreen)\n",
+         "zemlo.led: element 'main' is a vbox, not a dialog"},
+        {"datascreen that is a label",
+         "topmsg = label(\"x\")\ndatascreen = label(\"y\")\nmain = dialog(vbox(topmsg, datascreen))\n",
+         "zemlo.led: element 'datascreen' is a label, not a canvas"},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,9 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
+#include "element/element_actions.h"
 #include "element/subdiv.h"
+#include "element/subdiv_actions.h"
 #include "gui/gui.h"
 #include "test_shell.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -392,3 +393,60 @@ TEST_F(Gui, RealFileDialogGivesStatusAndFullPath) {
 }
 
 }  // namespace
+
+namespace {
+
+int onToggle(gui::Handle item) {
+    gCalls.push_back("toggle " + gui::getAttribute(item, "VALUE"));
+    return gui::kDefault;
+}
+
+}  // namespace
+
+// Menu items that switch an option on and off, items and buttons greyed out, and accelerators
+// that the window takes before the canvas sees the key.
+TEST_F(Gui, MenuItemsToggleGreyOutAndTakeAccelerators) {
+    ASSERT_EQ(loadText(R"(
+opt = item[AUTOTOGGLE=YES, VALUE=ON]("Option", toggle)
+acc = item[ACCEL="Ctrl+Shift+Z; Ctrl+Y"]("Redo", go)
+m = menu(opt, acc)
+b = button[ACTIVE=NO]("Go", go)
+c = canvas[RASTERSIZE=120x80, K_ANY=key](paint)
+d = dialog[TITLE="Small", MENU=m](vbox(b, c))
+)"),
+              "");
+    gui::setFunction("toggle", onToggle);
+    gui::setFunction("go", onCommand);
+    gui::setFunction("key", onKey);
+    gui::Handle dialog = gui::getHandle("d");
+    gui::showCentered(dialog);
+    auto* window = static_cast<QWidget*>(dialog->native);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    gui::Handle opt = gui::getHandle("opt");
+    auto* optAction = static_cast<QAction*>(opt->native);
+    ASSERT_TRUE(optAction->isCheckable());
+    EXPECT_TRUE(optAction->isChecked());
+    EXPECT_EQ(gui::getAttribute(opt, "VALUE"), "ON");
+    optAction->trigger();
+    optAction->trigger();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"toggle OFF", "toggle ON"}));
+    gui::setAttribute(opt, "VALUE", "OFF");
+    EXPECT_FALSE(optAction->isChecked());
+
+    auto* button = static_cast<QWidget*>(gui::getHandle("b")->native);
+    EXPECT_FALSE(button->isEnabled());
+    gui::setAttribute(gui::getHandle("b"), "ACTIVE", "YES");
+    EXPECT_TRUE(button->isEnabled());
+    gui::setAttribute(gui::getHandle("acc"), "ACTIVE", "NO");
+    EXPECT_FALSE(static_cast<QAction*>(gui::getHandle("acc")->native)->isEnabled());
+    gui::setAttribute(gui::getHandle("acc"), "ACTIVE", "YES");
+
+    gCalls.clear();
+    auto* canvas = static_cast<QWidget*>(gui::getHandle("c")->native);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(canvas, Qt::Key_A);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"command", "command", "key 97"}));
+}

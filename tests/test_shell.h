@@ -1,5 +1,5 @@
-// The program's shell opened in a test as start-up opens it, without the main loop: the
-// layout loaded and mapped, the actions registered, the screen canvas opened and given a
+// The program's shell opened in a test by the program's own start-up, without the main loop:
+// the layout loaded and mapped, the actions registered, the screen canvas opened and given a
 // size. closeTestShell puts every module's state back as it is at start-up.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/startup.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -19,16 +20,8 @@ inline ::testing::AssertionResult openTestShell(const std::string& layoutPath, i
     static char arg0[] = "zemlo-test";
     static char* argv[] = {arg0, nullptr};
     gui::open(argc, argv);
-    const std::string error = gui::load(layoutPath);
+    const std::string error = drvStartUp(layoutPath.c_str());
     if (!error.empty()) return ::testing::AssertionFailure() << error;
-    gui::Handle dialog = gui::getHandle("main");
-    drvTopMsg = gui::getHandle("topmsg");
-    drvDataScreen = gui::getHandle("datascreen");
-    if (dialog == nullptr || drvTopMsg == nullptr || drvDataScreen == nullptr)
-        return ::testing::AssertionFailure() << layoutPath << " lacks an element the program needs";
-    gui::map(dialog);
-    drvRegisterActions();
-    vwInit();
     if (dspCanvas == nullptr) return ::testing::AssertionFailure() << "no screen canvas";
     gui::canvasResize(drvDataScreen, w, h);
     return ::testing::AssertionSuccess();
@@ -44,6 +37,5 @@ inline void closeTestShell() {
     if (dspCanvas != nullptr) draw::killCanvas(dspCanvas);
     dspCanvas = nullptr;
     gui::close();
-    drvTopMsg = nullptr;
-    drvDataScreen = nullptr;
+    drvShutDown();
 }

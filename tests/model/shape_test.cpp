@@ -1,7 +1,8 @@
-// Shape functions and the Jacobian determinant of T3, Q4, T6 and Q8.
+// Shape functions and the Jacobian determinant of every element type of the table.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "element/element.h"
@@ -13,52 +14,29 @@ struct P {
     double r, s;
 };
 
-struct Type {
-    const char* name;
-    int count;
-    std::vector<P> nodes;       // parametric node positions, in node order
-    std::vector<Node> world;    // a distorted element of this type
-    std::vector<P> probes;      // points inside and just outside the parent element
-};
+// Points inside and just outside the parent element of each family.
+const std::vector<P> kTriangleProbes = {{0.2, 0.3}, {0.7, 0.1}, {0.05, 0.9}, {-0.1, 1.2}};
+const std::vector<P> kSquareProbes = {{0.3, -0.7}, {-0.9, 0.8}, {0.5, 0.5}, {1.3, -1.1}};
 
-const std::vector<Type>& types() {
-    static const std::vector<Type> kTypes = {
-        {"T3", 3, {{1, 0}, {0, 1}, {0, 0}}, {{4, 1}, {2, 5}, {0.5, 0.25}},
-         {{0.2, 0.3}, {0.7, 0.1}, {0.05, 0.9}, {-0.1, 1.2}}},
-        {"Q4", 4, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}},
-         {{0, 0}, {3, 0.5}, {3.5, 4}, {-0.5, 2}},
-         {{0.3, -0.7}, {-0.9, 0.8}, {0.5, 0.5}, {1.3, -1.1}}},
-        {"T6", 6, {{1, 0}, {0, 1}, {0, 0}, {0.5, 0.5}, {0, 0.5}, {0.5, 0}},
-         {{4, 1}, {2, 5}, {0.5, 0.25}, {3.5, 3.2}, {0.8, 2.5}, {2.1, 0.2}},
-         {{0.2, 0.3}, {0.7, 0.1}, {0.05, 0.9}, {-0.1, 1.2}}},
-        {"Q8", 8, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}},
-         {{0, 0}, {3, 0.5}, {3.5, 4}, {-0.5, 2}, {1.4, -0.2}, {3.6, 2.1}, {1.5, 3.4}, {0.1, 1.1}},
-         {{0.3, -0.7}, {-0.9, 0.8}, {0.5, 0.5}, {1.3, -1.1}}},
-    };
-    return kTypes;
+const std::vector<P>& probes(const ElementType& t) {
+    return t.family == 1 ? kTriangleProbes : kSquareProbes;
+}
+
+// A distorted element of any type: its parametric nodes stretched, sheared and moved by
+// small amounts that differ from node to node.
+std::vector<Node> distorted(const ElementType& t) {
+    std::vector<Node> nodes;
+    for (int i = 0; i < t.count; ++i) {
+        const double r = t.nodes[i][0], s = t.nodes[i][1];
+        nodes.push_back({2.0 + 3.0 * r + 0.5 * s + 0.15 * std::sin(1.7 * i + 0.3),
+                         -1.0 + 0.4 * r + 2.5 * s + 0.15 * std::cos(2.3 * i + 0.1)});
+    }
+    return nodes;
 }
 
 void load(const std::vector<Node>& nodes) {
     for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
     elmNumNodes = static_cast<int>(nodes.size());
-}
-
-void functions(int count, double r, double s) {
-    switch (count) {
-        case 3: shpFuncT3(r, s); break;
-        case 4: shpFuncQ4(r, s); break;
-        case 6: shpFuncT6(r, s); break;
-        default: shpFuncQ8(r, s); break;
-    }
-}
-
-void derivatives(int count, double r, double s) {
-    switch (count) {
-        case 3: shpDerivT3(r, s); break;
-        case 4: shpDerivQ4(r, s); break;
-        case 6: shpDerivT6(r, s); break;
-        default: shpDerivQ8(r, s); break;
-    }
 }
 
 double detAt(double r, double s) {
@@ -67,48 +45,66 @@ double detAt(double r, double s) {
     return det;
 }
 
+// The table agrees with itself and with the file format: one row per count, and the count
+// check and the family of the element module follow it.
+TEST(Shape, TableOfTypes) {
+    for (int i = 0; i < shpNumTypes; ++i) {
+        const ElementType& t = shpTypes[i];
+        SCOPED_TRACE(t.name);
+        ASSERT_GE(t.count, 3);
+        ASSERT_LE(t.count, kShpMaxNodes);
+        EXPECT_EQ(shpTypeOf(t.count), &t);
+        EXPECT_TRUE(t.family == 0 || t.family == 1);
+        elmNumNodes = t.count;
+        EXPECT_EQ(elmFamily(), t.family);
+    }
+    for (int count : {-1, 0, 1, 2, kShpMaxNodes + 1}) EXPECT_EQ(shpTypeOf(count), nullptr) << count;
+    elmNumNodes = 0;
+}
+
 TEST(Shape, NodesMapExactlyOntoThemselves) {
-    for (const Type& t : types()) {
-        load(t.world);
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        const std::vector<Node> world = distorted(t);
+        load(world);
         for (int j = 0; j < t.count; ++j) {
             SCOPED_TRACE(std::string(t.name) + " node " + std::to_string(j + 1));
-            functions(t.count, t.nodes[j].r, t.nodes[j].s);
-            for (int i = 0; i < t.count; ++i) EXPECT_EQ(shpN[i], i == j ? 1.0 : 0.0) << "N" << i + 1;
+            double n[kShpMaxNodes];
+            t.functions(t.nodes[j][0], t.nodes[j][1], n);
+            for (int i = 0; i < t.count; ++i) EXPECT_EQ(n[i], i == j ? 1.0 : 0.0) << "N" << i + 1;
             double x = NAN, y = NAN;
-            ASSERT_EQ(shpPosition(t.nodes[j].r, t.nodes[j].s, &x, &y), 1);
-            EXPECT_EQ(x, t.world[j].x);
-            EXPECT_EQ(y, t.world[j].y);
+            ASSERT_EQ(shpPosition(t.nodes[j][0], t.nodes[j][1], &x, &y), 1);
+            EXPECT_EQ(x, world[j].x);
+            EXPECT_EQ(y, world[j].y);
         }
     }
 }
 
 TEST(Shape, PartitionOfUnityAndDerivativesAgainstDifferences) {
     const double h = 1e-6;
-    for (const Type& t : types()) {
-        for (const P& p : t.probes) {
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        for (const P& p : probes(t)) {
             SCOPED_TRACE(std::string(t.name) + " at (" + std::to_string(p.r) + ", " +
                          std::to_string(p.s) + ")");
-            functions(t.count, p.r, p.s);
-            derivatives(t.count, p.r, p.s);
+            double n[kShpMaxNodes];
+            double dn[kShpMaxNodes][2];
+            t.functions(p.r, p.s, n);
+            t.derivatives(p.r, p.s, dn);
             double sum = 0, sumR = 0, sumS = 0;
-            double dn[8][2];
             for (int i = 0; i < t.count; ++i) {
-                sum += shpN[i];
-                sumR += shpDN[i][0];
-                sumS += shpDN[i][1];
-                dn[i][0] = shpDN[i][0];
-                dn[i][1] = shpDN[i][1];
+                sum += n[i];
+                sumR += dn[i][0];
+                sumS += dn[i][1];
             }
             EXPECT_NEAR(sum, 1.0, 1e-14);
             EXPECT_NEAR(sumR, 0.0, 1e-14);
             EXPECT_NEAR(sumS, 0.0, 1e-14);
 
-            double plus[8], minus[8];
+            double plus[kShpMaxNodes], minus[kShpMaxNodes];
             for (int dir = 0; dir < 2; ++dir) {
-                functions(t.count, p.r + (dir == 0 ? h : 0), p.s + (dir == 1 ? h : 0));
-                std::copy(shpN, shpN + t.count, plus);
-                functions(t.count, p.r - (dir == 0 ? h : 0), p.s - (dir == 1 ? h : 0));
-                std::copy(shpN, shpN + t.count, minus);
+                t.functions(p.r + (dir == 0 ? h : 0), p.s + (dir == 1 ? h : 0), plus);
+                t.functions(p.r - (dir == 0 ? h : 0), p.s - (dir == 1 ? h : 0), minus);
                 for (int i = 0; i < t.count; ++i)
                     EXPECT_NEAR(dn[i][dir], (plus[i] - minus[i]) / (2 * h), 1e-8)
                         << "dN" << i + 1 << (dir == 0 ? "/dr" : "/ds");
@@ -134,7 +130,7 @@ TEST(Shape, T3DeterminantIsTwiceTheSignedArea) {
     load({n[0], n[1], n[2]});
     const double expected =
         (n[0].x - n[2].x) * (n[1].y - n[2].y) - (n[1].x - n[2].x) * (n[0].y - n[2].y);
-    for (const P& p : types()[0].probes) EXPECT_EQ(detAt(p.r, p.s), expected);
+    for (const P& p : kTriangleProbes) EXPECT_EQ(detAt(p.r, p.s), expected);
 }
 
 // Regular elements have constant determinants: w*h/4 for rectangles, that of the corner
@@ -158,8 +154,8 @@ TEST(Shape, RegularElementsHaveConstantDeterminant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.nodes);
-        const int t = c.nodes.size() == 6 ? 2 : (c.nodes.size() == 4 ? 1 : 3);
-        for (const P& p : types()[t].probes) EXPECT_NEAR(detAt(p.r, p.s), c.det, 1e-12);
+        for (const P& p : probes(*shpTypeOf(elmNumNodes)))
+            EXPECT_NEAR(detAt(p.r, p.s), c.det, 1e-12);
     }
 }
 
@@ -170,10 +166,10 @@ TEST(Shape, ClockwiseCornersGiveNegativeDeterminants) {
         {{0, 0}, {0, 2}, {3, 0}, {0, 1}, {1.5, 1}, {1.5, 0}},
         {{0, 0}, {0, 2}, {3, 2}, {3, 0}, {0, 1}, {1.5, 2}, {3, 1}, {1.5, 0}},
     };
-    for (int t = 0; t < 4; ++t) {
-        SCOPED_TRACE(types()[t].name);
-        load(clockwise[t]);
-        for (const P& p : types()[t].probes) EXPECT_LT(detAt(p.r, p.s), 0.0);
+    for (const std::vector<Node>& nodes : clockwise) {
+        load(nodes);
+        SCOPED_TRACE(shpTypeOf(elmNumNodes)->name);
+        for (const P& p : probes(*shpTypeOf(elmNumNodes))) EXPECT_LT(detAt(p.r, p.s), 0.0);
     }
 }
 

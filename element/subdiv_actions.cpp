@@ -1,7 +1,8 @@
 // The subdivision-count dialog.
+#include "element/subdiv_actions.h"
+
 #include "display/display.h"
 #include "element/subdiv.h"
-#include "gui/gui.h"
 
 int sdvAskValue = 10;
 
