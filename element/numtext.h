@@ -1,0 +1,16 @@
+// Numbers as text with a point as the decimal mark, whatever the user's locale: element
+// files, typed coordinates and every figure the program shows go through here.
+#pragma once
+
+#include <string>
+
+// Reads a number at the start of text as strtod does in the C locale: leading white space,
+// an optional sign, decimal or hexadecimal digits with an optional point and exponent, or
+// "inf", "infinity", "nan". Returns 1 with the value in *value and, when used is not null,
+// the count of characters read in *used; returns 0, changing nothing, when no number starts
+// there. A value too large for a double reads as an infinity.
+int numParse(const char* text, double* value, std::size_t* used);
+
+// The value as printf's "%.<digits>g" writes it in the C locale (digits from 1 to 17):
+// "%g" is numFormat(v, 6).
+std::string numFormat(double value, int digits);
