@@ -1,6 +1,7 @@
 // Shape functions of the element types, their table, and the isoparametric map of the loaded
-// element. Node order everywhere: corners first, then mid-side nodes (T6: 4 on 1-2, 5 on 2-3,
-// 6 on 3-1; Q8: 5 on 1-2, 6 on 2-3, 7 on 3-4, 8 on 4-1). The order of the operations in each
+// element. Node order everywhere: corners first, then side nodes (T6: 4 on 1-2, 5 on 2-3,
+// 6 on 3-1; Q8: 5 on 1-2, 6 on 2-3, 7 on 3-4, 8 on 4-1; Q9 as Q8, then 9 at the centre; T10:
+// two on each side, see funcT10). The order of the operations in each
 // formula is part of the result: grids built from them must agree to the last bit.
 #include "element/shape.h"
 
@@ -109,6 +110,108 @@ inline void derivQ8(double r, double s, double (*dn)[2]) {
     dn[3][1] = 0.25 * (1.0 - r) - 0.5 * (dn[6][1] + dn[7][1]);
 }
 
+// Q9: products of the one-dimensional quadratic Lagrange polynomials of the nodes at -1, 0
+// and +1. Node order as Q8 (corners, then the middles of sides 1-2, 2-3, 3-4, 4-1), then the
+// centre.
+inline double lagMinus(double u) { return 0.5 * u * (u - 1.0); }
+inline double lagZero(double u) { return 1.0 - u * u; }
+inline double lagPlus(double u) { return 0.5 * u * (u + 1.0); }
+inline double dLagMinus(double u) { return u - 0.5; }
+inline double dLagZero(double u) { return -2.0 * u; }
+inline double dLagPlus(double u) { return u + 0.5; }
+
+inline void funcQ9(double r, double s, double* n) {
+    const double rm = lagMinus(r), r0 = lagZero(r), rp = lagPlus(r);
+    const double sm = lagMinus(s), s0 = lagZero(s), sp = lagPlus(s);
+    n[0] = rm * sm;
+    n[1] = rp * sm;
+    n[2] = rp * sp;
+    n[3] = rm * sp;
+    n[4] = r0 * sm;
+    n[5] = rp * s0;
+    n[6] = r0 * sp;
+    n[7] = rm * s0;
+    n[8] = r0 * s0;
+}
+
+inline void derivQ9(double r, double s, double (*dn)[2]) {
+    const double rm = lagMinus(r), r0 = lagZero(r), rp = lagPlus(r);
+    const double sm = lagMinus(s), s0 = lagZero(s), sp = lagPlus(s);
+    const double drm = dLagMinus(r), dr0 = dLagZero(r), drp = dLagPlus(r);
+    const double dsm = dLagMinus(s), ds0 = dLagZero(s), dsp = dLagPlus(s);
+    dn[0][0] = drm * sm;
+    dn[0][1] = rm * dsm;
+    dn[1][0] = drp * sm;
+    dn[1][1] = rp * dsm;
+    dn[2][0] = drp * sp;
+    dn[2][1] = rp * dsp;
+    dn[3][0] = drm * sp;
+    dn[3][1] = rm * dsp;
+    dn[4][0] = dr0 * sm;
+    dn[4][1] = r0 * dsm;
+    dn[5][0] = drp * s0;
+    dn[5][1] = rp * ds0;
+    dn[6][0] = dr0 * sp;
+    dn[6][1] = r0 * dsp;
+    dn[7][0] = drm * s0;
+    dn[7][1] = rm * ds0;
+    dn[8][0] = dr0 * s0;
+    dn[8][1] = r0 * ds0;
+}
+
+// T10: the cubic triangle in area coordinates r, s, t. Corners 1-3; two nodes on each side at
+// its thirds (4, 5 on side 1-2, nearer node 1 first; 6, 7 on 2-3; 8, 9 on 3-1); node 10 at the
+// centroid. t is formed as 1 - (r + s): at the third points, whose coordinates are not exact
+// doubles, this makes the vanishing factors exactly 0 and every function exactly 0 or 1 at
+// the nodes, so the map passes through the nodes to the last bit ((1 - r) - s would not).
+//
+// Corner: c(L) = 1/2 L (3L - 1)(3L - 2), c'(L) = (27/2 L - 9) L + 1.
+// Side node nearer corner a of side a-b: e(La, Lb) = 9/2 La Lb (3La - 1), whose partial
+// derivatives are 9/2 Lb (6La - 1) by La and 9/2 La (3La - 1) by Lb. dt/dr = dt/ds = -1.
+inline double cubicCorner(double u) { return 0.5 * u * (3.0 * u - 1.0) * (3.0 * u - 2.0); }
+inline double dCubicCorner(double u) { return (13.5 * u - 9.0) * u + 1.0; }
+inline double cubicSide(double a, double b) { return 4.5 * a * b * (3.0 * a - 1.0); }
+inline double dCubicSideNear(double a, double b) { return 4.5 * b * (6.0 * a - 1.0); }
+inline double dCubicSideFar(double a) { return 4.5 * a * (3.0 * a - 1.0); }
+
+inline void funcT10(double r, double s, double* n) {
+    const double t = 1.0 - (r + s);
+    n[0] = cubicCorner(r);
+    n[1] = cubicCorner(s);
+    n[2] = cubicCorner(t);
+    n[3] = cubicSide(r, s);
+    n[4] = cubicSide(s, r);
+    n[5] = cubicSide(s, t);
+    n[6] = cubicSide(t, s);
+    n[7] = cubicSide(t, r);
+    n[8] = cubicSide(r, t);
+    n[9] = 27.0 * r * s * t;
+}
+
+inline void derivT10(double r, double s, double (*dn)[2]) {
+    const double t = 1.0 - (r + s);
+    dn[0][0] = dCubicCorner(r);
+    dn[0][1] = 0.0;
+    dn[1][0] = 0.0;
+    dn[1][1] = dCubicCorner(s);
+    dn[2][0] = -dCubicCorner(t);
+    dn[2][1] = -dCubicCorner(t);
+    dn[3][0] = dCubicSideNear(r, s);            // e(r, s)
+    dn[3][1] = dCubicSideFar(r);
+    dn[4][0] = dCubicSideFar(s);                // e(s, r)
+    dn[4][1] = dCubicSideNear(s, r);
+    dn[5][0] = -dCubicSideFar(s);               // e(s, t)
+    dn[5][1] = dCubicSideNear(s, t) - dCubicSideFar(s);
+    dn[6][0] = -dCubicSideNear(t, s);           // e(t, s)
+    dn[6][1] = dCubicSideFar(t) - dCubicSideNear(t, s);
+    dn[7][0] = dCubicSideFar(t) - dCubicSideNear(t, r);  // e(t, r)
+    dn[7][1] = -dCubicSideNear(t, r);
+    dn[8][0] = dCubicSideNear(r, t) - dCubicSideFar(r);  // e(r, t)
+    dn[8][1] = -dCubicSideFar(r);
+    dn[9][0] = 27.0 * s * (t - r);
+    dn[9][1] = 27.0 * r * (t - s);
+}
+
 // Sums over a fixed node count, in node order, so that each type gets a loop of its own. The
 // x and y sums (and the two columns of the Jacobian) run side by side in the two lanes of an
 // SSE2 register: each lane does exactly the scalar multiply and add, nothing is fused.
@@ -186,6 +289,13 @@ const ElementType shpTypes[] = {
      Map<6, funcT6, derivT6>::position, Map<6, funcT6, derivT6>::detJ},
     {"Q8", 8, 0, 2, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}},
      funcQ8, derivQ8, Map<8, funcQ8, derivQ8>::position, Map<8, funcQ8, derivQ8>::detJ},
+    {"Q9", 9, 0, 2,
+     {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}},
+     funcQ9, derivQ9, Map<9, funcQ9, derivQ9>::position, Map<9, funcQ9, derivQ9>::detJ},
+    {"T10", 10, 1, 3,
+     {{1, 0}, {0, 1}, {0, 0}, {2.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3}, {0, 2.0 / 3}, {0, 1.0 / 3},
+      {1.0 / 3, 0}, {2.0 / 3, 0}, {1.0 / 3, 1.0 / 3}},
+     funcT10, derivT10, Map<10, funcT10, derivT10>::position, Map<10, funcT10, derivT10>::detJ},
 };
 const int shpNumTypes = sizeof shpTypes / sizeof shpTypes[0];
 
@@ -210,10 +320,14 @@ void shpFuncT3(double r, double s) { funcT3(r, s, shpN); }
 void shpFuncQ4(double r, double s) { funcQ4(r, s, shpN); }
 void shpFuncT6(double r, double s) { funcT6(r, s, shpN); }
 void shpFuncQ8(double r, double s) { funcQ8(r, s, shpN); }
+void shpFuncQ9(double r, double s) { funcQ9(r, s, shpN); }
+void shpFuncT10(double r, double s) { funcT10(r, s, shpN); }
 void shpDerivT3(double r, double s) { derivT3(r, s, shpDN); }
 void shpDerivQ4(double r, double s) { derivQ4(r, s, shpDN); }
 void shpDerivT6(double r, double s) { derivT6(r, s, shpDN); }
 void shpDerivQ8(double r, double s) { derivQ8(r, s, shpDN); }
+void shpDerivQ9(double r, double s) { derivQ9(r, s, shpDN); }
+void shpDerivT10(double r, double s) { derivT10(r, s, shpDN); }
 
 double shpJacobianDet(int count, const Node* nodes, const double (*dn)[2], double jac[4]) {
     return jacobianDet(count, nodes, dn, jac);

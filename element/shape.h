@@ -9,7 +9,7 @@
 struct Node;
 
 // The largest node count of any element type: the capacity of every per-node array.
-constexpr int kShpMaxNodes = 8;
+constexpr int kShpMaxNodes = 10;
 
 // One element type.
 struct ElementType {
@@ -47,10 +47,14 @@ void shpFuncT3(double r, double s);
 void shpFuncQ4(double r, double s);
 void shpFuncT6(double r, double s);
 void shpFuncQ8(double r, double s);
+void shpFuncQ9(double r, double s);
+void shpFuncT10(double r, double s);
 void shpDerivT3(double r, double s);
 void shpDerivQ4(double r, double s);
 void shpDerivT6(double r, double s);
 void shpDerivQ8(double r, double s);
+void shpDerivQ9(double r, double s);
+void shpDerivT10(double r, double s);
 
 // Fills jac with J11 = dx/dr, J12 = dy/dr, J21 = dx/ds, J22 = dy/ds from the first count
 // nodes and derivative pairs, and returns J11 * J22 - J12 * J21.

@@ -101,7 +101,11 @@ const ReadCase kReads[] = {
     {"count 5 refused", "5 0 0 1 0 1 1 0 1 2 2", 0, 3, 0, 0},
     {"count 7 refused", "7 0 0 1 0 1 1 0 1 2 2 3 3 4 4", 0, 3, 0, 0},
     {"count 2 refused", "2 0 0 1 0", 0, 3, 0, 0},
-    {"count 9 refused", "9 0 0 1 0 1 1 0 1 2 2 3 3 4 4 5 5 6 6", 0, 3, 0, 0},
+    {"nine pairs: a Q9", "9 7 8 1 0 1 1 0 1 2 2 3 3 4 4 5 5 6 6", 1, 9, 7, 8},
+    {"ten pairs: a T10", "10 -1 2 1 0 1 1 0 1 2 2 3 3 4 4 5 5 6 6 7 7", 1, 10, -1, 2},
+    {"ten with nine pairs: element lost", "10 0 0 1 0 1 1 0 1 2 2 3 3 4 4 5 5 6 6", 0, 0, 0,
+     0},
+    {"count 11 refused", "11 0 0 1 0 1 1 0 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8", 0, 3, 0, 0},
     {"count 0 refused", "0", 0, 3, 0, 0},
     {"negative count refused", "-4 0 0 1 0 1 1 0 1", 0, 3, 0, 0},
     {"empty file", "", 0, 3, 0, 0},
@@ -156,8 +160,7 @@ TEST(ElmRead, RandomBytesNeverLeaveAHalfElement) {
         if (round % 2) text = "8 " + text;  // reach the coordinate reader too
         const int ok = readText(text);
         if (ok) {
-            EXPECT_TRUE(elmNumNodes == 3 || elmNumNodes == 4 || elmNumNodes == 6 ||
-                        elmNumNodes == 8);
+            EXPECT_NE(shpTypeOf(elmNumNodes), nullptr);
             for (int i = 0; i < elmNumNodes; ++i)
                 EXPECT_TRUE(std::isfinite(elmNodes[i].x) && std::isfinite(elmNodes[i].y));
         }
@@ -165,7 +168,7 @@ TEST(ElmRead, RandomBytesNeverLeaveAHalfElement) {
 }
 
 TEST(ElmFamily, ByCount) {
-    const int kFamily[][2] = {{0, -1}, {3, 1}, {4, 0}, {6, 1}, {8, 0}};
+    const int kFamily[][2] = {{0, -1}, {3, 1}, {4, 0}, {6, 1}, {8, 0}, {9, 0}, {10, 1}};
     for (const auto& c : kFamily) {
         elmNumNodes = c[0];
         EXPECT_EQ(elmFamily(), c[1]) << c[0];

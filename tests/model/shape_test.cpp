@@ -159,12 +159,48 @@ TEST(Shape, RegularElementsHaveConstantDeterminant) {
     }
 }
 
+// Every type whose other nodes sit where the corner element (T3 or Q4) maps their parametric
+// positions, on straight sides evenly spaced, is that corner element: the same determinant
+// everywhere, up to rounding. The corners form a general quadrilateral, not a parallelogram,
+// so the Q4 determinant varies over the element.
+TEST(Shape, StraightTypesMatchTheirCornerElement) {
+    const std::vector<Node> corners[2] = {{{0.3, -0.2}, {4.1, 0.9}, {3.2, 3.7}, {-0.4, 2.5}},
+                                          {{4.1, 1.3}, {2.2, 5.7}, {0.3, 0.9}}};
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        const ElementType& c = *shpTypeOf(t.family == 1 ? 3 : 4);
+        SCOPED_TRACE(std::string(t.name) + " against " + c.name);
+        const std::vector<Node>& cn = corners[t.family];
+        std::vector<Node> nodes;
+        for (int i = 0; i < t.count; ++i) {
+            double n[kShpMaxNodes];
+            c.functions(t.nodes[i][0], t.nodes[i][1], n);
+            Node p = {0, 0};
+            for (int j = 0; j < c.count; ++j) {
+                p.x += cn[j].x * n[j];
+                p.y += cn[j].y * n[j];
+            }
+            nodes.push_back(p);
+        }
+        for (const P& p : probes(t)) {
+            load(cn);
+            const double want = detAt(p.r, p.s);
+            load(nodes);
+            EXPECT_NEAR(detAt(p.r, p.s), want, 1e-12 * std::fabs(want))
+                << "at (" << p.r << ", " << p.s << ")";
+        }
+    }
+}
+
 TEST(Shape, ClockwiseCornersGiveNegativeDeterminants) {
     const std::vector<Node> clockwise[] = {
         {{0, 0}, {0, 2}, {3, 0}},
         {{0, 0}, {0, 2}, {3, 2}, {3, 0}},
         {{0, 0}, {0, 2}, {3, 0}, {0, 1}, {1.5, 1}, {1.5, 0}},
         {{0, 0}, {0, 2}, {3, 2}, {3, 0}, {0, 1}, {1.5, 2}, {3, 1}, {1.5, 0}},
+        {{0, 0}, {0, 2}, {3, 2}, {3, 0}, {0, 1}, {1.5, 2}, {3, 1}, {1.5, 0}, {1.5, 1}},
+        {{0, 0}, {0, 2}, {3, 0}, {0, 2.0 / 3}, {0, 4.0 / 3}, {1, 4.0 / 3}, {2, 2.0 / 3},
+         {2, 0}, {1, 0}, {1, 2.0 / 3}},
     };
     for (const std::vector<Node>& nodes : clockwise) {
         load(nodes);
