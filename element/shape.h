@@ -7,9 +7,21 @@
 #pragma once
 
 struct Node;
+struct Sample;
 
 // The largest node count of any element type: the capacity of every per-node array.
 constexpr int kShpMaxNodes = 10;
+
+// The code paths of the sample routines: one point at a time, or 2, 4 or 8 points side by side
+// in the vector registers of SSE2, AVX2 or AVX-512. All give the same bits.
+enum ShpPath { kShpScalar, kShpSse2, kShpAvx2, kShpAvx512, kShpNumPaths };
+
+// Position and determinant of the element with these nodes at the len points (r[k], s[k]),
+// into out[k]; lo and hi are widened to the smallest and largest determinant with strict
+// comparisons, as a scan in point order would, except that of a +0 and a -0 that are both
+// the extreme either may be kept. Null for a path this build does not have.
+using ShpSampleFn = void (*)(const Node* nodes, int len, const double* r, const double* s,
+                             Sample* out, double* lo, double* hi);
 
 // One element type.
 struct ElementType {
@@ -26,12 +38,17 @@ struct ElementType {
     // use the scratch arrays shpN and shpDN.
     void (*position)(const Node* nodes, double r, double s, double* x, double* y);
     double (*detJ)(const Node* nodes, double r, double s);
+    // The samples of many points, one routine per code path (index ShpPath).
+    ShpSampleFn samples[kShpNumPaths];
 };
 
 extern const ElementType shpTypes[];
 extern const int shpNumTypes;
 // The type with that node count, or null when there is none.
 const ElementType* shpTypeOf(int count);
+// Whether this build and this processor run the code path (1) or not (0).
+int shpPathAvailable(int path);
+const char* shpPathName(int path);
 
 // Scratch arrays of the last evaluation: shape function values, and dN/dr, dN/ds per node.
 extern double shpN[kShpMaxNodes];

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "element/element.h"
+#include "element/sampling.h"
 #include "element/shape.h"
 
 int sdvNumDiv = 10;
@@ -63,55 +64,18 @@ void sdvAllocGrid() {
     sdvGrid = sdvRows.data();
 }
 
-// Evaluates one sample and widens the range [lo, hi] with strict comparisons.
-inline void sdvSample(double r, double s, Sample& out, double& lo, double& hi) {
-    shpPosition(r, s, &out.x, &out.y);
-    shpDetJ(r, s, &out.detJ);
-    if (out.detJ < lo) lo = out.detJ;
-    if (out.detJ > hi) hi = out.detJ;
-}
-
-// Triangle: sample (i, j) at r = (i - j) h, s = j h with h = 1/n. The range starts from the
-// determinant at (0, 0), the first sample.
-void sdvBuildTriangles(int n) {
-    const double h = 1.0 / n;
-    shpDetJ(0.0, 0.0, &sdvDetMin);
-    double lo = sdvDetMin, hi = sdvDetMin;
-    for (int i = 0; i <= n; ++i) {
-        Sample* row = sdvGrid[i];
-        for (int j = 0; j <= i; ++j) sdvSample((i - j) * h, j * h, row[j], lo, hi);
-    }
-    sdvDetMin = lo;
-    sdvDetMax = hi;
-}
-
-// Quadrilateral: r and s start at -1 and grow by repeated addition of h = 2/n, so the last
-// row and column may fall short of +1 by a rounding error.
-void sdvBuildQuads(int n) {
-    const double h = 2.0 / n;
-    shpDetJ(-1.0, -1.0, &sdvDetMin);
-    double lo = sdvDetMin, hi = sdvDetMin;
-    double r = -1.0;
-    for (int i = 0; i <= n; ++i) {
-        Sample* row = sdvGrid[i];
-        double s = -1.0;
-        for (int j = 0; j <= n; ++j) {
-            sdvSample(r, s, row[j], lo, hi);
-            s = s + h;
-        }
-        r = r + h;
-    }
-    sdvDetMin = lo;
-    sdvDetMax = hi;
-}
-
+// The samples, the range and their layout are built by the sampling module (see
+// sampling.h): row by row on the fastest code path of the processor, large grids in two
+// halves at once, always to the same bits.
 void sdvBuildGrid() {
     if (elmNumNodes == 0) return;
     sdvAllocGrid();
-    if (elmFamily() != 0)
-        sdvBuildTriangles(sdvNumDiv);
-    else
-        sdvBuildQuads(sdvNumDiv);
+    try {
+        smpBuildGrid(*shpTypeOf(elmNumNodes), elmNodes, sdvNumDiv, sdvGrid, &sdvDetMin,
+                     &sdvDetMax);
+    } catch (const std::bad_alloc&) {
+        std::exit(1);
+    }
 }
 
 void sdvComputeLevels() {

@@ -1,9 +1,11 @@
-// One grid rebuild per element type and subdivision count, reported per sample.
+// One grid rebuild per element type and subdivision count, reported per sample. Wall-clock
+// time, since large grids are built by two threads.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "element/element.h"
+#include "element/shape.h"
 #include "element/subdiv.h"
 
 namespace {
@@ -13,11 +15,20 @@ const std::vector<Node> kElements[] = {
     {{0, 0}, {3, 0.5}, {3.5, 4}, {-0.5, 2}},
     {{4, 1}, {2, 5}, {0.5, 0.25}, {3.5, 3.2}, {0.8, 2.5}, {2.1, 0.2}},
     {{0, 0}, {3, 0.5}, {3.5, 4}, {-0.5, 2}, {1.4, -0.2}, {3.6, 2.1}, {1.5, 3.4}, {0.1, 1.1}},
+    {{0, 0}, {3, 0.5}, {3.5, 4}, {-0.5, 2}, {1.4, -0.2}, {3.6, 2.1}, {1.5, 3.4}, {0.1, 1.1},
+     {1.7, 1.6}},
+    {{4, 1}, {2, 5}, {0.5, 0.25}, {3.4, 2.4}, {2.9, 3.9}, {1.5, 3.6}, {0.9, 1.9}, {1.6, 0.3},
+     {2.8, 0.8}, {2.3, 2.0}},
 };
 
-// Argument 0 picks T3, Q4, T6 or Q8; argument 1 is n.
+// Argument 0 picks T3, Q4, T6, Q8, Q9 or T10; argument 1 is n.
 void BM_Rebuild(benchmark::State& state) {
     const std::vector<Node>& nodes = kElements[state.range(0)];
+    const ElementType* type = shpTypeOf(static_cast<int>(nodes.size()));
+    if (type == nullptr) {
+        state.SkipWithError("no such element type");
+        return;
+    }
     for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
     elmNumNodes = static_cast<int>(nodes.size());
     const int n = static_cast<int>(state.range(1));
@@ -34,10 +45,13 @@ void BM_Rebuild(benchmark::State& state) {
     // Seconds per sample, shown with an SI prefix (n = nanoseconds).
     state.counters["per_sample"] = benchmark::Counter(
         samples, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetLabel(elmNumNodes == 3 ? "T3" : elmNumNodes == 4 ? "Q4" : elmNumNodes == 6 ? "T6" : "Q8");
+    state.SetLabel(type->name);
 }
 
-BENCHMARK(BM_Rebuild)->ArgsProduct({{0, 1, 2, 3}, {10, 100, 1000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Rebuild)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {10, 100, 300, 1000}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

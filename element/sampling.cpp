@@ -1,0 +1,211 @@
+// The samples of a whole grid: the coordinates of each row, the sample routine of the code path
+// in use, and the split of the rows between two threads.
+#include "element/sampling.h"
+
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "element/shape.h"
+#include "element/subdiv.h"
+
+// Measured with bench/model/sampling_bench (Q8, AVX-512 path, medians, 2 virtual cores, the
+// benchmark given a real-time priority over the rest of the machine's load): one thread against
+// two took 44 us against 110 us at n = 100 (10,201 samples), 172 against 139 us at n = 200
+// (40,401), 332 against 265 us at n = 300 and 3.24 against 1.93 ms at n = 1000. Handing work
+// to the helper thread and waiting for it costs tens of microseconds here.
+std::size_t smpSplitMin = 40000;
+
+namespace {
+
+int smpForced = -1;
+
+int smpFastest() {
+    static const int fastest = [] {
+        int best = kShpScalar;
+        for (int p = 0; p < kShpNumPaths; ++p)
+            if (shpPathAvailable(p)) best = p;
+        return best;
+    }();
+    return fastest;
+}
+
+// One thread's share of a grid: rows [first, last), the r of the row at hand, and the range
+// of their determinants.
+struct Share {
+    int first, last;
+    std::vector<double> r;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+};
+
+// The grid being built: what every share reads.
+struct Job {
+    ShpSampleFn samples;
+    const Node* nodes;
+    int n;
+    int triangular;
+    const std::vector<double>* along;  // s of sample j of a row; for quadrilaterals also r of row j
+    Sample* const* rows;
+};
+
+void smpBuildShare(const Job& job, Share& share) {
+    const std::vector<double>& along = *job.along;
+    double* r = share.r.data();
+    const double h = 1.0 / job.n;
+    for (int i = share.first; i < share.last; ++i) {
+        const int len = job.triangular ? i + 1 : job.n + 1;
+        for (int j = 0; j < len; ++j) r[j] = job.triangular ? (i - j) * h : along[i];
+        job.samples(job.nodes, len, r, along.data(), job.rows[i], &share.lo, &share.hi);
+    }
+}
+
+// The thread that builds the second share of large grids. It is started with the first such
+// grid and then waits for the next: in the virtual machine this was measured on, starting and
+// joining a thread took 80 to 200 us, waking a waiting one and waiting for its answer 16 us.
+// At exit it is told to end and joined.
+struct Helper {
+    std::mutex mutex;
+    std::condition_variable wake;
+    const Job* job = nullptr;  // the work handed over, null once it is done
+    Share* share = nullptr;
+    bool quit = false;
+    std::thread thread;
+
+    ~Helper() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+};
+Helper smpHelper;
+
+void smpHelperLoop() {
+    std::unique_lock<std::mutex> lock(smpHelper.mutex);
+    for (;;) {
+        smpHelper.wake.wait(lock, [] { return smpHelper.job != nullptr || smpHelper.quit; });
+        if (smpHelper.quit) return;
+        lock.unlock();
+        smpBuildShare(*smpHelper.job, *smpHelper.share);
+        lock.lock();
+        smpHelper.job = nullptr;
+        smpHelper.wake.notify_all();
+    }
+}
+
+// Hands share over to the helper thread, starting it if need be. Returns false, with nothing
+// handed over, when the thread cannot be started.
+bool smpHandOver(const Job& job, Share& share) {
+    std::lock_guard<std::mutex> lock(smpHelper.mutex);
+    if (!smpHelper.thread.joinable()) {
+        try {
+            smpHelper.thread = std::thread(smpHelperLoop);
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    smpHelper.job = &job;
+    smpHelper.share = &share;
+    smpHelper.wake.notify_all();
+    return true;
+}
+
+void smpAwaitHelper() {
+    std::unique_lock<std::mutex> lock(smpHelper.mutex);
+    smpHelper.wake.wait(lock, [] { return smpHelper.job == nullptr; });
+}
+
+// The row at which the second share starts, so that both hold about half of the samples.
+int smpSplitRow(int n, int triangular) {
+    if (!triangular) return (n + 1) / 2;
+    const double total = (n + 1.0) * (n + 2.0) / 2;
+    double sum = 0;
+    int i = 0;
+    while (i <= n && sum + (i + 1) <= total / 2) sum += ++i;
+    return i;
+}
+
+// The sequential scan of every sample in grid order with strict comparisons, from sample
+// (0, 0): the exact range, also as to which of +0 and -0 comes first.
+void smpScanRange(const Job& job, double* lo, double* hi) {
+    double a = job.rows[0][0].detJ, b = a;
+    for (int i = 0; i <= job.n; ++i) {
+        const int len = job.triangular ? i + 1 : job.n + 1;
+        for (int j = 0; j < len; ++j) {
+            const double d = job.rows[i][j].detJ;
+            if (d < a) a = d;
+            if (d > b) b = d;
+        }
+    }
+    *lo = a;
+    *hi = b;
+}
+
+}  // namespace
+
+int smpPath() { return smpForced >= 0 ? smpForced : smpFastest(); }
+
+int smpUsePath(int path) {
+    if (path == -1) {
+        smpForced = -1;
+        return 1;
+    }
+    if (path < 0 || path >= kShpNumPaths || !shpPathAvailable(path)) return 0;
+    smpForced = path;
+    return 1;
+}
+
+void smpBuildGrid(const ElementType& type, const Node* nodes, int n, Sample* const* rows,
+                  double* lo, double* hi) {
+    const int triangular = type.family != 0;
+    std::vector<double> along(static_cast<std::size_t>(n) + 1);
+    if (triangular) {
+        const double h = 1.0 / n;
+        for (int j = 0; j <= n; ++j) along[j] = j * h;
+    } else {
+        const double h = 2.0 / n;
+        double s = -1.0;
+        for (int j = 0; j <= n; ++j) {
+            along[j] = s;
+            s = s + h;
+        }
+    }
+    const Job job = {type.samples[smpPath()], nodes, n, triangular, &along, rows};
+
+    static const unsigned cores = std::thread::hardware_concurrency();
+    const double m = n + 1.0;
+    const double count = triangular ? m * (m + 1) / 2 : m * m;
+    Share first{0, n + 1, along}, second{n + 1, n + 1, {}};
+    if (count >= static_cast<double>(smpSplitMin) && cores >= 2) {
+        first.last = second.first = smpSplitRow(n, triangular);
+        second.r.resize(along.size());
+        if (smpHandOver(job, second)) {
+            smpBuildShare(job, first);
+            smpAwaitHelper();
+        } else {
+            first.last = n + 1;
+            smpBuildShare(job, first);
+        }
+    } else {
+        smpBuildShare(job, first);
+    }
+
+    // The shares in grid order, after the start value: a later one replaces only when
+    // strictly beyond. Ties of +0 and -0 may come out of the lanes of a vector path in another
+    // order than the scan's, so a range with a zero end is found again by the scan.
+    double a = rows[0][0].detJ, b = a;
+    for (const Share* s : {&first, &second}) {
+        if (s->lo < a) a = s->lo;
+        if (s->hi > b) b = s->hi;
+    }
+    if (a == 0.0 || b == 0.0)
+        smpScanRange(job, &a, &b);
+    *lo = a;
+    *hi = b;
+}
