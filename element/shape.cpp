@@ -6,6 +6,10 @@
 #include "element/shape.h"
 
 #include "element/element.h"
+// The vector routines are always inlined into the routine compiled for their instruction set,
+// so no vector crosses a call: the warnings on the calling convention for vector arguments do
+// not apply (the build adds -Wno-psabi for GCC's notes of the same kind).
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include "element/shape_impl.h"
 
 double shpN[kShpMaxNodes];

@@ -3,7 +3,9 @@
 // belongs to node 3); quadrilaterals the square -1..1 in r and s.
 //
 // Every element type the program knows is one row of shpTypes: its node count, family,
-// parametric node positions and its two routines. Adding a type is one row and two routines.
+// parametric node positions and its two routines, the shape functions and their derivatives,
+// written once in shape_impl.h for one point and for the vector paths alike. Adding a type is
+// one row and two routines.
 #pragma once
 
 struct Node;

@@ -2,8 +2,13 @@
 // isoparametric map, written once as templates over the number type. V is either double or a
 // GCC vector of doubles, each lane one point: every lane does exactly the operations of the
 // double version, in the same order, so all instantiations give the same bits. Nothing here
-// may be fused, reassociated or reordered (the model library is built with -ffp-contract=off).
+// may be fused, reassociated or reordered (the model library is built with -ffp-contract=off;
+// for clang the pragma below says the same wherever this is compiled).
 #pragma once
+
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
 
 #include "element/element.h"
 #include "element/subdiv.h"
