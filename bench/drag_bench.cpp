@@ -1,5 +1,6 @@
 // One step of a node drag (erase the old preview, move the node, rebuild the grid, draw the
-// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral.
+// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral; and its two parts,
+// the grid rebuild and the two preview passes, on their own.
 #include <benchmark/benchmark.h>
 
 #include "display/display.h"
@@ -45,8 +46,8 @@ void BM_DragStep(benchmark::State& state) {
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
-BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The two halves of a step on their own, to tell where the time goes.
 void BM_Rebuild(benchmark::State& state) {
@@ -57,17 +58,23 @@ void BM_Rebuild(benchmark::State& state) {
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
-BENCHMARK(BM_Rebuild)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
-void BM_XorPreview(benchmark::State& state) {
+// The erasing and the drawing pass of a step (here over the same grid, which costs the same).
+void BM_PreviewPasses(benchmark::State& state) {
     draw::Canvas* canvas = draw::createImageCanvas(800, 600);
     sdvSetNumDiv(static_cast<int>(state.range(0)));
     setUpCanvas(canvas);
-    for (auto _ : state) dspXorPreview();
+    for (auto _ : state) {
+        dspXorPreview();
+        dspXorPreview();
+    }
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
-BENCHMARK(BM_XorPreview)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPasses)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 
