@@ -35,7 +35,8 @@ std::vector<int> lineIndex;
 void drawLine(const GridLine& l, bool mapped) {
     if (mapped) {
         if (lineIndex.size() < static_cast<std::size_t>(l.count)) lineIndex.resize(l.count);
-        for (int k = 0; k < l.count; ++k) lineIndex[k] = gmpRowStart(l.i0 + k * l.di) + l.j0 + k * l.dj;
+        for (int k = 0; k < l.count; ++k)
+            lineIndex[k] = gmpRowStart(l.i0 + k * l.di) + l.j0 + k * l.dj;
         if (draw::polylineMapped(gmpPoints(), lineIndex.data(), static_cast<std::size_t>(l.count)))
             return;
     }
