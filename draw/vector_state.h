@@ -4,7 +4,8 @@
 // with the upper halves of the AVX registers dirty. Until they are cleared, every SSE
 // instruction of the program (all of its double arithmetic: the grid, the band engine, the
 // mapping of points) pays for a state transition on many x86 processors. Measured on this
-// kind of machine: a drag step four times slower after one screen clear.
+// kind of machine when the workaround was added: a drag step ran four times slower after one
+// screen clear, and at its normal speed again with the upper halves cleared.
 #pragma once
 
 namespace draw {
