@@ -1,6 +1,13 @@
 // One step of a node drag (erase the old preview, move the node, rebuild the grid, draw the
-// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral.
+// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral; and its two parts,
+// the grid rebuild and the two preview passes, on their own.
 #include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
 
 #include "display/display.h"
 #include "display/view.h"
@@ -45,8 +52,8 @@ void BM_DragStep(benchmark::State& state) {
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
-BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The two halves of a step on their own, to tell where the time goes.
 void BM_Rebuild(benchmark::State& state) {
@@ -57,17 +64,59 @@ void BM_Rebuild(benchmark::State& state) {
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
-BENCHMARK(BM_Rebuild)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
-void BM_XorPreview(benchmark::State& state) {
+// The erasing and the drawing pass of a step (here over the same grid, which costs the same).
+void BM_PreviewPasses(benchmark::State& state) {
     draw::Canvas* canvas = draw::createImageCanvas(800, 600);
     sdvSetNumDiv(static_cast<int>(state.range(0)));
     setUpCanvas(canvas);
-    for (auto _ : state) dspXorPreview();
+    for (auto _ : state) {
+        dspXorPreview();
+        dspXorPreview();
+    }
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
-BENCHMARK(BM_XorPreview)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPasses)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+// The same two passes drawn by Qt's own XOR drawing of polylines (a painter on an image with
+// RasterOp_SourceXorDestination) through the same pixels: what the drawing layer's rasteriser
+// is measured against.
+void BM_PreviewPassesQtPainter(benchmark::State& state) {
+    draw::Canvas* canvas = draw::createImageCanvas(800, 600);
+    sdvSetNumDiv(static_cast<int>(state.range(0)));
+    setUpCanvas(canvas);
+    const int n = sdvNumDiv;
+    std::vector<std::vector<QPoint>> rows(n + 1), columns(n + 1);
+    std::vector<draw::MappedPoint> mapped(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        draw::mapPoints(&sdvGrid[i][0].x, &sdvGrid[i][0].y, 3, n + 1, mapped.data());
+        for (int j = 0; j <= n; ++j) {
+            rows[i].emplace_back(mapped[j].x, mapped[j].y);
+            columns[j].emplace_back(mapped[j].x, mapped[j].y);
+        }
+    }
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            QPainter p(&image);
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p.setPen(QPen(Qt::white, 0));
+            for (const auto* set : {&rows, &columns})
+                for (const auto& line : *set)
+                    p.drawPolyline(line.data(), static_cast<int>(line.size()));
+        }
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    elmNumNodes = 0;
+    draw::killCanvas(canvas);
+}
+BENCHMARK(BM_PreviewPassesQtPainter)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -59,14 +59,26 @@ void BM_BandEngineQ8(benchmark::State& state) {
     for (auto _ : state) bndFillElement();
 }
 
+// The grid lines alone, as the full redraw draws them over the bands.
+void BM_GridLinesQ8(benchmark::State& state) {
+    setUp(kQ8, 8, static_cast<int>(state.range(0)));
+    draw::setWriteMode(draw::WriteMode::Replace);
+    for (auto _ : state) {
+        dspDrawGridLines();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_RedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GridLinesQ8)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
-BENCHMARK(BM_BandEngineQ8)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_BandEngineQ8)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

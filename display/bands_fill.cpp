@@ -1,7 +1,10 @@
 // The band palette and the fill of the element's cells through the band-fill engine.
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "display/bands.h"
+#include "display/gridmap.h"
 #include "element/element.h"
 #include "element/subdiv.h"
 
@@ -18,30 +21,130 @@ unsigned char toByte(double fraction) { return static_cast<unsigned char>(fracti
 
 void addSample(const Sample& s) { bndAddVertex(s.x, s.y, s.detJ); }
 
-void fillCell3(const Sample& a, const Sample& b, const Sample& c) {
+// A cell through the engine, as the band fill is defined.
+void engineCell(const Sample* const* corners, int m) {
     bndBeginPolygon();
-    addSample(a);
-    addSample(b);
-    addSample(c);
+    for (int k = 0; k < m; ++k) addSample(*corners[k]);
     bndEndPolygon();
     bndDrawBands();
 }
 
-void fillCell4(const Sample& a, const Sample& b, const Sample& c, const Sample& d) {
-    bndBeginPolygon();
-    addSample(a);
-    addSample(b);
-    addSample(c);
-    addSample(d);
-    bndEndPolygon();
-    bndDrawBands();
+// Cells of a fine grid mostly lie inside one band: the engine then crosses no level, puts the
+// whole cell into that band's list alone and fills it in that band's colour. Such cells are
+// collected in runs and filled so through their mapped corners, every other cell goes through
+// the engine, all in the order of the cells. The last cell always goes through the engine, so
+// that the engine is left as a fill through it alone leaves it.
+constexpr int kRunCells = 1024;
+
+bool fastOn = false;
+std::vector<int> bands;   // per mapped sample: its band when strictly inside one, else 0
+
+// The cells collected for one call of draw::fillMapped: their corners' indices among the
+// mapped samples, the same samples (for the engine, should the call not draw them), colours.
+struct Run {
+    int m = 0;
+    int cells = 0;
+    int index[kRunCells * 4];
+    const Sample* corners[kRunCells * 4];
+    draw::Color colors[kRunCells];
+};
+Run run;
+
+// The band a value lies strictly inside, or 0 when it lies on a level or outside them. With
+// ascending levels, bndClassify's search stops at the number of levels the value exceeds, NaN
+// included (it exceeds none); that number is found from a guess by evenly spaced levels,
+// corrected by comparisons with the levels themselves, so the guess decides only how many
+// comparisons it takes. The search itself is kept for levels out of order.
+struct Levels {
+    const double* at;
+    int n;
+    bool ascending;
+    double scale;   // levels per unit of value, as if they were evenly spaced
+};
+
+int insideBand(double v, const Levels& l) {
+    int i;
+    if (l.ascending) {
+        const double guess = (v - l.at[0]) * l.scale;
+        i = guess >= 0 && guess <= l.n ? static_cast<int>(guess) + 1 : (guess > l.n ? l.n + 1 : 0);
+        while (i > 0 && !(v > l.at[i - 1])) --i;
+        while (i <= l.n && v > l.at[i]) ++i;
+    } else {
+        int upper;
+        bndClassify(v, &i, &upper);
+        if (upper != i) return 0;
+    }
+    return i >= 1 && i <= l.n && v < l.at[i] ? i : 0;
+}
+
+// A sample mapped out of reach gets no band: the cells around it go through the engine.
+void prepareFastCells(int n, bool triangle) {
+    fastOn = gmpMap() == 1;
+    if (!fastOn) return;
+    Levels levels = {bndBandLevels, bndNumBands, true, 0.0};
+    for (int k = 0; k < levels.n; ++k)
+        levels.ascending = levels.ascending && levels.at[k] <= levels.at[k + 1];
+    const double range = levels.at[levels.n] - levels.at[0];
+    levels.scale = range > 0 && std::isfinite(range) ? levels.n / range : 0.0;
+    const draw::MappedPoint* mapped = gmpPoints();
+    bands.resize(static_cast<std::size_t>(gmpRowStart(n)) + n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const int start = gmpRowStart(i);
+        const int count = triangle ? i + 1 : n + 1;
+        const Sample* row = sdvGrid[i];
+        for (int j = 0; j < count; ++j) {
+            const bool reached = mapped[start + j].x != draw::kOutOfReach;
+            bands[static_cast<std::size_t>(start + j)] =
+                reached ? insideBand(row[j].detJ, levels) : 0;
+        }
+    }
+    run.cells = 0;
+}
+
+// Draws the run of cells collected so far and empties it.
+void flushRun() {
+    if (run.cells == 0) return;
+    const auto cells = static_cast<std::size_t>(run.cells);
+    if (!draw::fillMapped(gmpPoints(), run.index, run.m, run.colors, cells)) {
+        for (int k = 0; k < run.cells; ++k) engineCell(&run.corners[k * run.m], run.m);
+    }
+    run.cells = 0;
+}
+
+// A cell of m corners, given by their indices among the mapped samples and the samples: into
+// the run when all corners lie inside one band, else through the engine after the run.
+void fillCell(const int* at, const Sample* const* corners, int m, bool last) {
+    if (fastOn && !last) {
+        const int* b = bands.data();
+        const int band = b[at[0]];
+        bool same = band != 0;
+        for (int k = 1; k < m; ++k) same &= b[at[k]] == band;
+        if (same) {
+            const int base = run.cells * m;
+            for (int k = 0; k < m; ++k) {
+                run.index[base + k] = at[k];
+                run.corners[base + k] = corners[k];
+            }
+            run.colors[run.cells] = bndBandColors[band - 1];
+            run.m = m;
+            if (++run.cells == kRunCells) flushRun();
+            return;
+        }
+    }
+    flushRun();
+    engineCell(corners, m);
 }
 
 // Cells listed counter-clockwise in the parent plane, row after row.
 void fillQuadCells(int n) {
     for (int i = 0; i < n; ++i) {
+        const Sample* lo = sdvGrid[i];
+        const Sample* hi = sdvGrid[i + 1];
+        const int a = fastOn ? gmpRowStart(i) : 0, c = fastOn ? gmpRowStart(i + 1) : 0;
         for (int j = 0; j < n; ++j) {
-            fillCell4(sdvGrid[i][j], sdvGrid[i + 1][j], sdvGrid[i + 1][j + 1], sdvGrid[i][j + 1]);
+            const int at[4] = {a + j, c + j, c + j + 1, a + j + 1};
+            const Sample* corners[4] = {&lo[j], &hi[j], &hi[j + 1], &lo[j + 1]};
+            fillCell(at, corners, 4, i == n - 1 && j == n - 1);
         }
     }
 }
@@ -51,11 +154,18 @@ void fillTriangleCells(int n) {
     for (int i = 1; i <= n; ++i) {
         const Sample* lo = sdvGrid[i - 1];
         const Sample* hi = sdvGrid[i];
+        const int a = fastOn ? gmpRowStart(i - 1) : 0, c = fastOn ? gmpRowStart(i) : 0;
         for (int t = 1; t <= i - 1; ++t) {
-            fillCell3(lo[t - 1], hi[t - 1], hi[t]);
-            fillCell3(lo[t - 1], hi[t], lo[t]);
+            const int first[3] = {a + t - 1, c + t - 1, c + t};
+            const Sample* firstCorners[3] = {&lo[t - 1], &hi[t - 1], &hi[t]};
+            fillCell(first, firstCorners, 3, false);
+            const int second[3] = {a + t - 1, c + t, a + t};
+            const Sample* secondCorners[3] = {&lo[t - 1], &hi[t], &lo[t]};
+            fillCell(second, secondCorners, 3, false);
         }
-        fillCell3(lo[i - 1], hi[i - 1], hi[i]);
+        const int last[3] = {a + i - 1, c + i - 1, c + i};
+        const Sample* lastCorners[3] = {&lo[i - 1], &hi[i - 1], &hi[i]};
+        fillCell(last, lastCorners, 3, i == n);
     }
 }
 
@@ -90,6 +200,7 @@ void bndFillElement() {
     }
     if (sdvGrid == nullptr) return;
     bndSetLevels(sdvLevels);
+    prepareFastCells(sdvNumDiv, elmFamily() == 1);
     if (elmFamily() == 1) {
         fillTriangleCells(sdvNumDiv);
     } else {

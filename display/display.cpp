@@ -2,12 +2,17 @@
 // preview of a drag; the repaint entry.
 #include "display/display.h"
 
+#include <vector>
+
 #include "app/driver.h"
 #include "app/help.h"
 #include "display/bands.h"
+#include "display/gridmap.h"
+#include "display/workload.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
+#include "gui/gui.h"
 
 namespace {
 
@@ -19,37 +24,38 @@ void setFigureColor(draw::Color normal) {
 
 void vertexOf(const Sample& s) { draw::vertex(s.x, s.y); }
 
+// The samples of one grid line, (row i0 + k * di, sample j0 + k * dj) for k = 0..count - 1.
+struct GridLine {
+    int i0, j0, di, dj, count;
+};
+
+std::vector<int> lineIndex;
+
+// Draws a grid line through the mapped samples when it can, else through the general calls.
+void drawLine(const GridLine& l, bool mapped) {
+    if (mapped) {
+        if (lineIndex.size() < static_cast<std::size_t>(l.count)) lineIndex.resize(l.count);
+        for (int k = 0; k < l.count; ++k)
+            lineIndex[k] = gmpRowStart(l.i0 + k * l.di) + l.j0 + k * l.dj;
+        if (draw::polylineMapped(gmpPoints(), lineIndex.data(), static_cast<std::size_t>(l.count)))
+            return;
+    }
+    draw::begin(draw::Figure::OpenLines);
+    for (int k = 0; k < l.count; ++k) vertexOf(sdvGrid[l.i0 + k * l.di][l.j0 + k * l.dj]);
+    draw::end();
+}
+
 // Triangular grid: rows (lines r + s = i/n), then lines s = j/n, then lines r = k/n.
-void drawTriangleLines(int n) {
-    for (int i = 1; i <= n; ++i) {
-        draw::begin(draw::Figure::OpenLines);
-        for (int j = 0; j <= i; ++j) vertexOf(sdvGrid[i][j]);
-        draw::end();
-    }
-    for (int j = 0; j < n; ++j) {
-        draw::begin(draw::Figure::OpenLines);
-        for (int i = j; i <= n; ++i) vertexOf(sdvGrid[i][j]);
-        draw::end();
-    }
-    for (int k = 0; k < n; ++k) {
-        draw::begin(draw::Figure::OpenLines);
-        for (int m = 0; m <= n - k; ++m) vertexOf(sdvGrid[k + m][m]);
-        draw::end();
-    }
+void drawTriangleLines(int n, bool mapped) {
+    for (int i = 1; i <= n; ++i) drawLine({i, 0, 0, 1, i + 1}, mapped);
+    for (int j = 0; j < n; ++j) drawLine({j, j, 1, 0, n - j + 1}, mapped);
+    for (int k = 0; k < n; ++k) drawLine({k, 0, 1, 1, n - k + 1}, mapped);
 }
 
 // Quadrilateral grid: every row, then every column.
-void drawQuadLines(int n) {
-    for (int i = 0; i <= n; ++i) {
-        draw::begin(draw::Figure::OpenLines);
-        for (int j = 0; j <= n; ++j) vertexOf(sdvGrid[i][j]);
-        draw::end();
-    }
-    for (int j = 0; j <= n; ++j) {
-        draw::begin(draw::Figure::OpenLines);
-        for (int i = 0; i <= n; ++i) vertexOf(sdvGrid[i][j]);
-        draw::end();
-    }
+void drawQuadLines(int n, bool mapped) {
+    for (int i = 0; i <= n; ++i) drawLine({i, 0, 0, 1, n + 1}, mapped);
+    for (int j = 0; j <= n; ++j) drawLine({0, j, 1, 0, n + 1}, mapped);
 }
 
 }  // namespace
@@ -77,6 +83,7 @@ void dspRedisplay() {
         hlpShowHelp();
         return;
     }
+    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
     dspRedraw();
     drvSetMessage(kMsgMoveNode);
 }
@@ -92,10 +99,11 @@ void dspDrawGridLines() {
     if (elmNumNodes == 0) return;
     setFigureColor(draw::kBlack);
     if (sdvGrid == nullptr) return;
+    const bool mapped = gmpMap() == 1;
     if (elmFamily() == 1) {
-        drawTriangleLines(sdvNumDiv);
+        drawTriangleLines(sdvNumDiv, mapped);
     } else {
-        drawQuadLines(sdvNumDiv);
+        drawQuadLines(sdvNumDiv, mapped);
     }
 }
 

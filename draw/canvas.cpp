@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/canvas_impl.h"
+#include "draw/vector_state.h"
 #include "gui/canvas_surface.h"
 
 namespace draw {
@@ -107,6 +108,7 @@ Canvas* createScreenCanvas(gui::Handle canvasElement) {
     Canvas* raw = detail::adopt(std::move(c));
     // The window ends our painter before it shows or replaces the image.
     gui::setCanvasDetach(canvasElement, [raw] { detail::endPainter(*raw); });
+    gui::setCanvasAfterPaint(canvasElement, detail::clearUpperVectorState);
     return raw;
 }
 
@@ -125,7 +127,10 @@ void killCanvas(Canvas* canvas) {
                            [canvas](const auto& owned) { return owned.get() == canvas; });
     if (it == canvases.end()) return;
     detail::endPainter(*canvas);
-    if (canvas->kind == CanvasKind::Screen) gui::setCanvasDetach(canvas->element, {});
+    if (canvas->kind == CanvasKind::Screen) {
+        gui::setCanvasDetach(canvas->element, {});
+        gui::setCanvasAfterPaint(canvas->element, {});
+    }
     if (current == canvas) current = nullptr;
     canvases.erase(it);
 }

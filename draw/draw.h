@@ -6,6 +6,7 @@
 // mode, a mark type and size, and a font. Drawing is never antialiased.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "gui/gui.h"
@@ -73,6 +74,38 @@ void vertex(double x, double y);
 void end();                                      // draws it in the foreground colour
 void mark(double x, double y);
 void text(double x, double y, const std::string& utf8);   // base-left aligned
+
+// ---- Figures through points mapped once ----------------------------------------------------
+// A grid's point lies on several figures: the cells around it, the lines through it. These
+// calls map each point once and then draw figures through the mapped points, with exactly the
+// pixels that begin, vertex and end give for the same world points.
+
+// A world point as a pixel of the active canvas (rows from the top), or out of reach: not
+// finite, or mapped so far from the canvas that figures through it must be clipped first.
+struct MappedPoint {
+    int x;
+    int y;
+};
+constexpr int kOutOfReach = -2147483647 - 1;   // x of a point out of reach
+
+// Whether the active canvas draws figures through mapped points: a screen or image canvas.
+// Hard-copy targets draw only through the general calls.
+bool drawsMapped();
+// Maps count world points onto the active canvas: point k is (x[k * stride], y[k * stride]).
+void mapPoints(const double* x, const double* y, std::size_t stride, std::size_t count,
+               MappedPoint* out);
+// Fills polygons through mapped points one after another: polygon k has the m points
+// points[index[k * m]] .. points[index[k * m + m - 1]] and the colour colors[k]. The pixels,
+// and the foreground left behind, are those of setForeground(colors[k]), begin(Fill), a vertex
+// per point and end() for each polygon in turn. Returns false, changing nothing, when one of
+// the points is out of reach or the canvas does not draw mapped; the caller then draws these
+// polygons through the general calls.
+bool fillMapped(const MappedPoint* points, const int* index, int m, const Color* colors,
+                std::size_t count);
+// An open polyline in the foreground colour through the n mapped points points[index[0]] ..
+// points[index[n - 1]], as begin(OpenLines), a vertex per point and end() would; false,
+// drawing nothing, as for fillMapped.
+bool polylineMapped(const MappedPoint* points, const int* index, std::size_t n);
 
 // Turns a window-layer row (counted from the top) into a row counted from the bottom.
 int flipRow(int y);

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "draw/vector_state.h"
 #include "gui/canvas_surface.h"
-#include "gui/vector_state.h"
 
 namespace draw {
 namespace detail {
@@ -112,6 +112,102 @@ void fill(const Raster& r, const QPoint* p, std::size_t n) {
             if (x0 <= x1) span<Xor>(row, x0, x1, r.color);
         }
     }
+}
+
+// The same fill for the polygons of three and four vertices that grids are made of (band
+// cells, and the parts of cells that cross a level), with the edges on the stack and the loops
+// unrolled. Every crossing is computed by the same expressions as above, from the same edges
+// set up the same way, so the pixels are the same.
+// Sorts up to four crossings.
+template <class T>
+void sortCrossings(T* xs, int count) {
+    if (count == 2) {
+        const T a = std::min(xs[0], xs[1]), b = std::max(xs[0], xs[1]);
+        xs[0] = a;
+        xs[1] = b;
+        return;
+    }
+    for (int i = 1; i < count; ++i) {
+        const T x = xs[i];
+        int k = i;
+        for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
+        xs[k] = x;
+    }
+}
+
+// A polygon whose vertices span one row: every edge that is not horizontal runs from the row's
+// top to its bottom, so its slope is its x extent divided by 1, exactly, and it crosses the
+// row's centre at xtop + 0.5 * (xbot - xtop), a multiple of one half. With s = xtop + xbot that
+// crossing is s / 2, so ceil(crossing - 0.5) is floor(s / 2): the general fill's pixels, in
+// integers.
+template <bool Xor, int N>
+void fillOneRow(const Raster& r, const QPoint* p, int y) {
+    int xs[N];
+    int count = 0;
+    for (int i = 0; i < N; ++i) {
+        const QPoint a = p[i], b = p[i + 1 == N ? 0 : i + 1];
+        xs[count] = a.x() + b.x();
+        count += a.y() != b.y();
+    }
+    sortCrossings(xs, count);
+    std::uint32_t* row = r.bits + y * r.stride;
+    for (int k = 0; k + 1 < count; k += 2) {
+        const int x0 = std::max(xs[k] >> 1, r.xmin);
+        const int x1 = std::min((xs[k + 1] >> 1) - 1, r.xmax);
+        if (x0 <= x1) span<Xor>(row, x0, x1, r.color);
+    }
+}
+
+// The same fill for the polygons of three and four vertices that grids are made of (band
+// cells, and the parts of cells that cross a level), with the edges on the stack. Every
+// crossing is computed by the same expressions as in fill, from edges set up the same way, so
+// the pixels are the same.
+template <bool Xor, int N>
+void fillSmall(const Raster& r, const QPoint* p) {
+    int ylo = p[0].y(), yhi = p[0].y();
+    for (int i = 1; i < N; ++i) {
+        ylo = std::min(ylo, p[i].y());
+        yhi = std::max(yhi, p[i].y());
+    }
+    if (yhi - ylo == 1) {
+        if (ylo >= r.ymin && ylo <= r.ymax) fillOneRow<Xor, N>(r, p, ylo);
+        return;
+    }
+    ylo = std::max(ylo, r.ymin);
+    yhi = std::min(yhi - 1, r.ymax);
+    if (ylo > yhi) return;   // no row centre inside
+    Edge e[N];
+    for (int i = 0; i < N; ++i) {
+        const QPoint a = p[i], b = p[i + 1 == N ? 0 : i + 1];
+        const bool down = a.y() > b.y();
+        const int ytop = down ? b.y() : a.y(), ybot = down ? a.y() : b.y();
+        const int xtop = down ? b.x() : a.x(), xbot = down ? a.x() : b.x();
+        const int dy = ybot - ytop;
+        const double slope = static_cast<double>(xbot - xtop) / (dy != 0 ? dy : 1);
+        e[i] = {ytop, ybot, xtop + 0.5 * slope, slope};   // a horizontal edge crosses no row
+    }
+    for (int y = ylo; y <= yhi; ++y) {
+        double xs[N];
+        int count = 0;
+        for (int i = 0; i < N; ++i) {
+            xs[count] = e[i].x + (y - e[i].ytop) * e[i].slope;
+            count += (y >= e[i].ytop) & (y < e[i].ybot);
+        }
+        sortCrossings(xs, count);
+        std::uint32_t* row = r.bits + y * r.stride;
+        for (int k = 0; k + 1 < count; k += 2) {
+            const int x0 = std::max(ceilToInt(xs[k] - 0.5), r.xmin);
+            const int x1 = std::min(ceilToInt(xs[k + 1] - 0.5) - 1, r.xmax);
+            if (x0 <= x1) span<Xor>(row, x0, x1, r.color);
+        }
+    }
+}
+
+template <bool Xor>
+void fillAny(const Raster& r, const QPoint* p, std::size_t n) {
+    if (n == 3) fillSmall<Xor, 3>(r, p);
+    else if (n == 4) fillSmall<Xor, 4>(r, p);
+    else fill<Xor>(r, p, n);
 }
 
 // ---- Lines ---------------------------------------------------------------------------------
@@ -224,11 +320,36 @@ void segment(const Raster& r, QPoint a, QPoint b, long long first, long long tri
 
 // The first vertex, then every segment without its first pixel, which the one before drew;
 // the closing segment also leaves out its last pixel, the first vertex.
+// A polyline wholly within the drawable rectangle (a grid line, mostly) needs no clipping
+// at all, and a segment of at most one pixel each way, common in grids finer than the
+// pixels, is its end pixel alone, or nothing when it has no length.
 template <bool Xor>
 void lines(const Raster& r, const QPoint* p, std::size_t n, bool closed) {
-    segment<Xor>(r, p[0], p[0], 0, 0);
-    for (std::size_t i = 0; i + 1 < n; ++i) segment<Xor>(r, p[i], p[i + 1], 1, 0);
-    if (closed && n > 1) segment<Xor>(r, p[n - 1], p[0], 1, 1);
+    int xlo = p[0].x(), xhi = xlo, ylo = p[0].y(), yhi = ylo;
+    for (std::size_t i = 1; i < n; ++i) {
+        xlo = std::min(xlo, p[i].x());
+        xhi = std::max(xhi, p[i].x());
+        ylo = std::min(ylo, p[i].y());
+        yhi = std::max(yhi, p[i].y());
+    }
+    if (xlo < r.xmin || xhi > r.xmax || ylo < r.ymin || yhi > r.ymax) {
+        segment<Xor>(r, p[0], p[0], 0, 0);
+        for (std::size_t i = 0; i + 1 < n; ++i) segment<Xor>(r, p[i], p[i + 1], 1, 0);
+        if (closed && n > 1) segment<Xor>(r, p[n - 1], p[0], 1, 1);
+        return;
+    }
+    put<Xor>(r.bits[p[0].y() * r.stride + p[0].x()], r.color);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const QPoint a = p[i], b = p[i + 1];
+        const unsigned ux = static_cast<unsigned>(b.x() - a.x() + 1);
+        const unsigned uy = static_cast<unsigned>(b.y() - a.y() + 1);
+        if ((ux <= 2u) & (uy <= 2u)) {   // both steps in -1 .. 1
+            if (ux != 1u || uy != 1u) put<Xor>(r.bits[b.y() * r.stride + b.x()], r.color);
+        } else {
+            visibleSegment<Xor>(r, a, b, 1, 0);
+        }
+    }
+    if (closed && n > 1) visibleSegment<Xor>(r, p[n - 1], p[0], 1, 1);
 }
 
 // ---- Rectangles and pixels -------------------------------------------------------------------
@@ -308,14 +429,14 @@ bool clearRaster(Canvas& c) {
     if (access != Access::Open) return access == Access::Nothing;
     endPainter(c);
     imageOf(c)->fill(0xFF000000u | static_cast<QRgb>(c.background & 0xFFFFFF));
-    gui::clearUpperVectorState();
+    clearUpperVectorState();
     return true;
 }
 
 void rasterFill(const Raster& r, const QPoint* pts, std::size_t n) {
     if (n < 3 || r.xmin > r.xmax || r.ymin > r.ymax) return;
-    if (r.xorMode) fill<true>(r, pts, n);
-    else fill<false>(r, pts, n);
+    if (r.xorMode) fillAny<true>(r, pts, n);
+    else fillAny<false>(r, pts, n);
 }
 
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed) {

@@ -1,6 +1,11 @@
 // Direct drawing into the pixels of the 32-bit RGB image behind a screen or image canvas, with
 // no painter in between: the figures the program draws by the hundred thousand (filled cells,
-// grid lines, node marks) go through here.
+// grid lines, node marks) go through here. It earns its place over Qt's own drawing: the two
+// XOR passes of a drag's preview of a Q8 grid into 800 x 600 take 4.5 to 9.5 times less time
+// than the same polylines drawn by a QPainter in XOR (bench/drag_bench, BM_PreviewPasses
+// against BM_PreviewPassesQtPainter, medians of CPU time on this two-core machine: n = 10
+// 0.064 against 0.61 ms, n = 100 1.2 against 9.3 ms, n = 300 7.8 against 35 ms, n = 1000 50
+// against 265 ms); and its XOR inverts each pixel of a polyline once, joints included.
 #pragma once
 
 #include <cstddef>

@@ -6,6 +6,7 @@
 
 #include "app/driver.h"
 #include "display/view.h"
+#include "display/workload.h"
 #include "element/element.h"
 #include "element/subdiv.h"
 
@@ -45,6 +46,7 @@ int drvRead(gui::Handle) {
 
     const int ok = elmRead(in);
     if (ok) {
+        gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
         sdvRebuild();
         vwFit();
         drvSetMessage(kMsgMoveNode);

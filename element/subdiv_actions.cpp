@@ -2,6 +2,7 @@
 #include "element/subdiv_actions.h"
 
 #include "display/display.h"
+#include "display/workload.h"
 #include "element/subdiv.h"
 
 int sdvAskValue = 10;
@@ -18,11 +19,15 @@ int drvNumSdv(gui::Handle) {
         sdvAskValue = 10;
         return gui::kDefault;
     }
-    if (!sdvSetNumDiv(sdvAskValue)) {
+    int built;
+    {
+        gui::BusyCursor busy(wklLongWork(sdvAskValue) == 1);
+        built = sdvSetNumDiv(sdvAskValue);
+        if (built) dspRedraw();
+    }
+    if (!built) {
         gui::message(" Mensagem de Erro ",
                      "\n Nao ha memoria suficiente para este numero de subdivisoes!\n");
-        return gui::kDefault;
     }
-    dspRedraw();
     return gui::kDefault;
 }

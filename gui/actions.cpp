@@ -148,6 +148,10 @@ void setCanvasDetach(Handle canvas, std::function<void()> detach) {
     if (CanvasWidget* widget = canvasOf(canvas)) widget->setDetach(std::move(detach));
 }
 
+void setCanvasAfterPaint(Handle canvas, std::function<void()> after) {
+    if (CanvasWidget* widget = canvasOf(canvas)) widget->setAfterPaint(std::move(after));
+}
+
 void canvasFlush(Handle canvas) {
     if (CanvasWidget* widget = canvasOf(canvas)) widget->update();
 }

@@ -18,6 +18,11 @@ QImage* canvasImage(Handle canvas);
 // image (ending an open painter). An empty function removes it.
 void setCanvasDetach(Handle canvas, std::function<void()> detach);
 
+// The drawing layer registers here what must happen after the window has filled or copied the
+// image through Qt (when it resizes the image, and when it paints it on the screen). An empty
+// function removes it.
+void setCanvasAfterPaint(Handle canvas, std::function<void()> after);
+
 // Asks the window to show the image as it is now, without calling the canvas's ACTION.
 void canvasFlush(Handle canvas);
 

@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include "gui/internal.h"
-#include "gui/vector_state.h"
 
 namespace gui {
 namespace detail {
@@ -33,12 +32,12 @@ void CanvasWidget::resizeImage(int w, int h) {
     detach();
     QImage next(w, h, QImage::Format_RGB32);
     next.fill(Qt::white);
-    clearUpperVectorState();
     if (!image_.isNull()) {
         QPainter p(&next);
         p.drawImage(0, 0, image_);
     }
     image_ = std::move(next);
+    afterPaint();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*) {
@@ -46,10 +45,12 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, image_);
-    clearUpperVectorState();
+    p.end();
+    afterPaint();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
+    deliverMotion();
     QWidget::resizeEvent(event);
     // canvasResize brings the image to this size; a size the image already has (the one
     // measured when the dialog was mapped) needs no new notice.
@@ -57,6 +58,7 @@ void CanvasWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void CanvasWidget::showEvent(QShowEvent* event) {
+    deliverMotion();
     QWidget::showEvent(event);
     canvasRepaint(element_);
 }
@@ -69,6 +71,7 @@ void CanvasWidget::button(QMouseEvent* event, int pressed) {
         case Qt::RightButton: b = kButtonRight; break;
         default: return;
     }
+    deliverMotion();
     QPointF pos = event->position();
     canvasButton(element_, b, pressed, static_cast<int>(std::floor(pos.x())),
                  static_cast<int>(std::floor(pos.y())));
@@ -81,13 +84,36 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event) {
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) { button(event, 0); }
 
+// A motion is not delivered at once: it waits until the events that arrived with it are
+// handled, and a later motion replaces it. While an action works, the window system queues the
+// pointer's motions; when the action returns they are all handled together and only the
+// newest reaches MOTION_CB, so that a slow drag follows the pointer rather than a backlog.
+// Every other event of the canvas first delivers the waiting motion, so that the order of
+// motions, presses and releases, and their positions, stay as they came.
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     QPointF pos = event->position();
-    canvasMotion(element_, static_cast<int>(std::floor(pos.x())),
-                 static_cast<int>(std::floor(pos.y())));
+    motionX_ = static_cast<int>(std::floor(pos.x()));
+    motionY_ = static_cast<int>(std::floor(pos.y()));
+    motionWaiting_ = true;
+    if (deliveryPosted_) return;
+    deliveryPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            deliveryPosted_ = false;
+            deliverMotion();
+        },
+        Qt::QueuedConnection);
+}
+
+void CanvasWidget::deliverMotion() {
+    if (!motionWaiting_) return;
+    motionWaiting_ = false;
+    canvasMotion(element_, motionX_, motionY_);
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
+    deliverMotion();
     int code = keyCode(event->key(), event->modifiers().toInt(), event->text());
     if (code >= 0) canvasKey(element_, code);
 }

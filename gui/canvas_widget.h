@@ -19,6 +19,7 @@ public:
 
     QImage* image() { return &image_; }
     void setDetach(std::function<void()> detach) { detach_ = std::move(detach); }
+    void setAfterPaint(std::function<void()> after) { afterPaint_ = std::move(after); }
     void detach() {
         if (detach_) detach_();
     }
@@ -39,11 +40,22 @@ protected:
 
 private:
     void button(QMouseEvent* event, int pressed);
+    void afterPaint() {
+        if (afterPaint_) afterPaint_();
+    }
+    // Delivers the pointer motion that is waiting, if any.
+    void deliverMotion();
 
     Handle element_;
     QSize preferred_;
     QImage image_;
     std::function<void()> detach_;
+    std::function<void()> afterPaint_;
+    // Motions wait here until the events that arrived with them are handled; only the newest
+    // is delivered.
+    bool motionWaiting_ = false;
+    bool deliveryPosted_ = false;
+    int motionX_ = 0, motionY_ = 0;
 };
 
 }  // namespace detail

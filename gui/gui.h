@@ -97,6 +97,27 @@ int canvasKey(Handle canvas, int code);
 // A control's ACTION (button or menu item), as a click would run it.
 int activate(Handle control);
 
+// ---- Busy indicator ----------------------------------------------------------------------
+
+// While one lives with `show` true, the pointer shows the busy cursor over the program's
+// windows; nested ones keep it until the outermost one ends. The cursor goes to the window
+// system at once, since no events are handled while the program works. One with `show` false
+// does nothing, so that callers can decide by the size of the work.
+class BusyCursor {
+public:
+    explicit BusyCursor(bool show);
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool shown_;
+};
+
+// What tests watch instead of the screen: called with true when the busy cursor appears and
+// with false when it goes. An empty function removes it.
+void setBusyObserver(std::function<void(bool)> observer);
+
 // ---- Modal boxes -------------------------------------------------------------------------
 
 // A message box: title, text, one OK button.

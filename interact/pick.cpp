@@ -7,6 +7,7 @@
 
 #include "app/driver.h"
 #include "display/display.h"
+#include "display/workload.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
@@ -91,6 +92,7 @@ void pckDragMove(double x, double y) {
 
 void pckDragEnd(double x, double y) {
     if (elmNumNodes == 0 || pckSelected == -1) return;
+    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
     elmNodes[pckSelected].x = x;
     elmNodes[pckSelected].y = y;
     sdvRebuild();

@@ -595,3 +595,124 @@ TEST(DrawScreen, DrawsIntoTheElementImageAcrossResizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel of the canvas, to compare two pictures.
+std::vector<unsigned> pixelsOf(draw::Canvas* c) {
+    const QImage* img = draw::canvasImage(c);
+    std::vector<unsigned> all;
+    for (int y = 0; y < img->height(); ++y)
+        for (int x = 0; x < img->width(); ++x) all.push_back(img->pixel(x, y) & 0xFFFFFF);
+    return all;
+}
+
+// Polygons of three and four vertices as grids make them, down to below a pixel, folded and
+// crossing themselves, some reaching past the canvas's edges, in a window that does not make
+// world units pixels.
+std::vector<std::vector<std::pair<double, double>>> smallPolygons() {
+    std::vector<std::vector<std::pair<double, double>>> all;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        const double size = k % 3 == 0 ? 0.6 : (k % 3 == 1 ? 2.5 : 9.0);
+        const double cx = -3 + 36 * next(), cy = -3 + 26 * next();
+        std::vector<std::pair<double, double>> poly;
+        for (int v = 0; v < 3 + k % 2; ++v)
+            poly.push_back({cx + size * (next() - 0.5), cy + size * (next() - 0.5)});
+        all.push_back(poly);
+    }
+    return all;
+}
+
+}  // namespace
+
+// Figures drawn through mapped points give the pixels, and leave the foreground, of the same
+// figures drawn through begin, vertex and end, in both write modes; a point out of reach, or a
+// canvas drawn through a painter, makes the call refuse without drawing.
+TEST(DrawMapped, SamePixelsAsTheGeneralCalls) {
+    draw::Canvas* general = draw::createImageCanvas(97, 71);
+    draw::Canvas* mapped = draw::createImageCanvas(97, 71);
+    const auto polygons = smallPolygons();
+    for (draw::Canvas* c : {general, mapped}) {
+        draw::activate(c);
+        draw::setWindow(0, 30.3, 0, 22.1);
+    }
+    for (draw::WriteMode mode : {draw::WriteMode::Replace, draw::WriteMode::Xor}) {
+        draw::activate(general);
+        draw::setWriteMode(mode);
+        for (std::size_t k = 0; k < polygons.size(); ++k) {
+            draw::setForeground(static_cast<draw::Color>(0x10305 * (k % 200)));
+            figure(k % 5 == 0 ? draw::Figure::OpenLines : draw::Figure::Fill, polygons[k]);
+        }
+        draw::activate(mapped);
+        draw::setWriteMode(mode);
+        for (std::size_t k = 0; k < polygons.size(); ++k) {
+            const auto& p = polygons[k];
+            std::vector<double> xs, ys;
+            for (const auto& v : p) {
+                xs.push_back(v.first);
+                ys.push_back(v.second);
+            }
+            std::vector<draw::MappedPoint> pts(p.size());
+            draw::mapPoints(xs.data(), ys.data(), 1, p.size(), pts.data());
+            std::vector<int> index(p.size());
+            for (std::size_t v = 0; v < p.size(); ++v) index[v] = static_cast<int>(v);
+            const draw::Color color = static_cast<draw::Color>(0x10305 * (k % 200));
+            if (k % 5 == 0) {
+                draw::setForeground(color);
+                ASSERT_TRUE(draw::polylineMapped(pts.data(), index.data(), p.size()));
+            } else {
+                ASSERT_TRUE(draw::fillMapped(pts.data(), index.data(), static_cast<int>(p.size()),
+                                             &color, 1));
+            }
+        }
+        EXPECT_EQ(pixelsOf(general), pixelsOf(mapped)) << (mode == draw::WriteMode::Xor);
+    }
+
+    const double far[] = {0, 1e9, 5}, near[] = {0, 5, 5};
+    draw::MappedPoint pts[3];
+    draw::mapPoints(far, near, 1, 3, pts);
+    EXPECT_EQ(pts[1].x, draw::kOutOfReach);
+    const int index[] = {0, 1, 2};
+    const draw::Color red = draw::kRed;
+    const std::vector<unsigned> before = pixelsOf(mapped);
+    EXPECT_FALSE(draw::fillMapped(pts, index, 3, &red, 1));
+    EXPECT_FALSE(draw::polylineMapped(pts, index, 3));
+    EXPECT_EQ(pixelsOf(mapped), before);
+    EXPECT_TRUE(draw::drawsMapped());
+    static int onTarget;
+    onTarget = -1;
+    draw::hardcopy(draw::Target::Clipboard, "50x50", mapped,
+                   [] { onTarget = draw::drawsMapped() ? 1 : 0; });
+    EXPECT_EQ(onTarget, 0);   // the clipboard's picture is drawn through a painter
+    draw::killCanvas(general);
+    draw::killCanvas(mapped);
+}
+
+// Triangles and quadrilaterals are filled by a routine of their own; the same polygon with one
+// vertex repeated (an edge of no length, which crosses no row) goes through the fill of any
+// polygon. Both must cover the same pixels.
+TEST_F(DrawTest, SmallPolygonsFillAsAnyPolygon) {
+    draw::Canvas* other = draw::createImageCanvas(100, 100);
+    draw::activate(other);
+    draw::setWindow(0, 30.3, 0, 22.1);
+    draw::activate(canvas);
+    draw::setWindow(0, 30.3, 0, 22.1);
+    draw::setWriteMode(draw::WriteMode::Xor);
+    draw::setForeground(draw::kWhite);
+    for (const auto& p : smallPolygons()) figure(draw::Figure::Fill, p);
+    draw::activate(other);
+    draw::setWriteMode(draw::WriteMode::Xor);
+    draw::setForeground(draw::kWhite);
+    for (auto p : smallPolygons()) {
+        p.push_back(p.back());
+        figure(draw::Figure::Fill, p);
+    }
+    EXPECT_EQ(pixelsOf(canvas), pixelsOf(other));
+    EXPECT_LT(countOf(canvas, kWhitePx), 100 * 100);   // something was drawn
+    draw::killCanvas(other);
+}

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -449,4 +450,69 @@ d = dialog[TITLE="Small", MENU=m](vbox(b, c))
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(canvas, Qt::Key_A);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"command", "command", "key 97"}));
+}
+
+// Motions wait until the events that came with them are handled, and only the newest reaches
+// MOTION_CB; any other event of the canvas first delivers the waiting motion, so that nothing
+// is reordered and the positions of presses and releases stay exact. No motion is made up.
+TEST_F(Gui, MotionsThatPileUpAreMergedIntoTheNewest) {
+    gui::Handle c = mapSmall();
+    gui::setFunction("button", onButton);
+    gui::setFunction("motion", onMotion);
+    gui::setFunction("key", onKey);
+    auto* w = static_cast<QWidget*>(c->native);
+    gui::showCentered(gui::getHandle("d"));
+    gui::processEvents();
+    gCalls.clear();
+
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 20));
+    for (int x = 11; x <= 15; ++x) QTest::mouseMove(w, QPoint(x, 21));
+    EXPECT_EQ(gCalls.size(), 1u);   // the press alone: the motions wait
+    gui::processEvents();
+    ASSERT_EQ(gCalls.size(), 2u);
+    EXPECT_EQ(gCalls[1], "motion 15 21");
+    gui::processEvents();
+    EXPECT_EQ(gCalls.size(), 2u);   // delivered once
+
+    QTest::mouseMove(w, QPoint(30, 40));
+    QTest::keyClick(w, Qt::Key_H);
+    QTest::mouseMove(w, QPoint(31, 41));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(32, 42));
+    ASSERT_EQ(gCalls.size(), 6u);
+    EXPECT_EQ(gCalls[2], "motion 30 40");
+    EXPECT_EQ(gCalls[3], "key 104");
+    EXPECT_EQ(gCalls[4], "motion 31 41");
+    EXPECT_EQ(gCalls[5].substr(0, 16), "button 1 0 32 42");
+    gui::processEvents();
+    EXPECT_EQ(gCalls.size(), 6u);
+
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 6));
+    gui::processEvents();
+    ASSERT_EQ(gCalls.size(), 8u);   // a click without motion gives no motion
+    EXPECT_EQ(gCalls[6].substr(0, 14), "button 1 1 5 6");
+    EXPECT_EQ(gCalls[7].substr(0, 14), "button 1 0 5 6");
+}
+
+// The busy cursor shows while the outermost of nested indicators lives, and not at all for one
+// that is told the work is small.
+TEST_F(Gui, BusyCursorNestsAndCanBeDeclined) {
+    std::vector<bool> seen;
+    gui::setBusyObserver([&](bool shown) { seen.push_back(shown); });
+    {
+        gui::BusyCursor small(false);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    {
+        gui::BusyCursor outer(true);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            gui::BusyCursor inner(true);
+        }
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    gui::setBusyObserver({});
 }

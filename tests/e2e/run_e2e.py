@@ -434,6 +434,65 @@ def layout_error_session(c, exe, repo, tmp, name, layout_text):
         p.stop()
 
 
+def large_grid_session(c, exe, repo, tmp):
+    """A drag at n = 1000, where each step of the preview takes a while: thirty quick motions
+    must not leave a backlog (the preview comes to rest soon after the last one; replaying all
+    thirty steps would take several times longer on a busy machine), and the release puts the
+    node where the button was let go."""
+    work = work_dir(tmp, "work-large", repo)
+    p = xd.Program(exe, work, tmp)
+    s = Session(c, p, work)
+    try:
+        c.require("large grid: the main window appears", p.find_main() is not None)
+        c.require("large grid: the canvas is found", s.locate_canvas() is not None)
+        start = s.wait_picture(lambda q: q.dark > 200)
+        s.first_open()
+        c.require("large grid: the element opens",
+                  xd.answer_dialog(FILE_DIALOG, os.path.join(work, FIXTURE)))
+        loaded = s.wait_change(start)
+        s.press("s")
+        c.require("large grid: 's' takes 1000", xd.answer_dialog(SUBDIV_DIALOG, "1000"))
+        fine = s.wait_change(loaded, timeout=30)
+        marks = fine.node_marks()
+        top = min(m[1] for m in marks) if marks else 0
+        top_marks = sorted(m for m in marks if abs(m[1] - top) <= 3)
+        c.require("large grid: the top nodes show", len(top_marks) == 2, "%s" % marks)
+        (x4, _), (x3, y3) = top_marks[0], top_marks[-1]
+        scale = (x3 - x4) / 4.0
+        ox, oy = s.canvas[0], s.canvas[1]
+        xd.mouse_move(int(round(ox + x3)), int(round(oy + y3)))
+        time.sleep(0.2)
+        xd.mouse_down()
+        time.sleep(0.2)
+        for k in range(1, 31):
+            xd.mouse_move(int(round(ox + x3 + k * scale / 20)),
+                          int(round(oy + y3 + k * scale / 60)))
+        last = time.monotonic()
+        previous = s.shot()
+        while time.monotonic() - last < 10:
+            time.sleep(0.25)
+            pic = s.shot()
+            if pic.img.data == previous.img.data:
+                break
+            previous = pic
+        settled = time.monotonic() - last
+        c.check("large grid: the preview comes to rest within 5 s of the last motion",
+                settled < 5.0, "%.2f s" % settled)
+        rx, ry = int(round(x3 + 30 * scale / 20)), int(round(y3 + 30 * scale / 60))
+        xd.mouse_up()
+        after = s.wait_change(previous, timeout=30)
+        c.check("large grid: on release the node is drawn where the button was let go",
+                any(xd.near(m[0], rx, 3) and xd.near(m[1], ry, 3) for m in after.node_marks()),
+                "marks %s, released at %d,%d" % (after.node_marks(), rx, ry))
+        s.press("q")
+        c.check("large grid: 'q' ends the program", p.wait_exit(10) == 0)
+    except xd.Abort as e:
+        print("FAIL: large grid session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        p.stop()
+
+
 def main():
     exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
     c = xd.Checks()
@@ -444,6 +503,7 @@ def main():
         good = f.read()
     layout_error_session(c, exe, repo, tmp, "broken",
                          good + "\nbroken = vbox(label(\"unterminated)\n")
+    large_grid_session(c, exe, repo, tmp)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
 

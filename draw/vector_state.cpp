@@ -1,6 +1,7 @@
-#include "gui/vector_state.h"
+#include "draw/vector_state.h"
 
-namespace gui {
+namespace draw {
+namespace detail {
 
 void clearUpperVectorState() {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
@@ -11,4 +12,5 @@ void clearUpperVectorState() {
 #endif
 }
 
-}  // namespace gui
+}  // namespace detail
+}  // namespace draw

@@ -1,0 +1,82 @@
+// Figures through points mapped once. The mapping and the rounding are those of the general
+// calls (primitives.cpp), and the figures go to the same rasteriser, so the pixels are the
+// same; what is saved is mapping each grid point once instead of once per figure through it,
+// collecting the vertices of every figure, and readying the canvas for every figure.
+#include <vector>
+
+#include "draw/canvas_impl.h"
+#include "draw/raster_impl.h"
+
+namespace draw {
+namespace {
+
+std::vector<QPoint> device;   // the points of one figure, as the rasteriser takes them
+
+// The active canvas and its raster, when every listed point is within reach; null otherwise.
+Canvas* ready(const MappedPoint* points, const int* index, std::size_t n, detail::Raster* r) {
+    Canvas* c = detail::active();
+    if (!c || !detail::supportsXor(*c)) return nullptr;
+    for (std::size_t i = 0; i < n; ++i)
+        if (points[index[i]].x == kOutOfReach) return nullptr;
+    return detail::beginRaster(*c, r) ? c : nullptr;
+}
+
+}  // namespace
+
+bool drawsMapped() {
+    const Canvas* c = detail::active();
+    return c && detail::supportsXor(*c);
+}
+
+// As the general calls map a vertex: within kFastBound of the canvas it is rounded to a
+// pixel, beyond it (or not finite) the figure is clipped in double precision first.
+void mapPoints(const double* x, const double* y, std::size_t stride, std::size_t count,
+               MappedPoint* out) {
+    const Canvas* c = detail::active();
+    if (!c) {
+        for (std::size_t k = 0; k < count; ++k) out[k] = {kOutOfReach, 0};
+        return;
+    }
+    const double reach = detail::kFastBound;
+    const double xmax = c->w - 1 + reach, ymax = c->h - 1 + reach;
+    for (std::size_t k = 0; k < count; ++k) {
+        double px, py;
+        detail::worldToPixel(*c, x[k * stride], y[k * stride], &px, &py);
+        const bool in = (px >= -reach) & (px <= xmax) & (py >= -reach) & (py <= ymax);
+        const QPoint d = detail::toDevice(*c, in ? px : 0, in ? py : 0);
+        out[k] = {in ? d.x() : kOutOfReach, d.y()};
+    }
+}
+
+bool fillMapped(const MappedPoint* points, const int* index, int m, const Color* colors,
+                std::size_t count) {
+    if (count == 0) return true;
+    const std::size_t total = count * static_cast<std::size_t>(m);
+    detail::Raster r;
+    Canvas* c = ready(points, index, total, &r);
+    if (!c) return false;
+    c->foreground = colors[count - 1] & 0xFFFFFF;
+    if (m < 3) return true;
+    if (device.size() < static_cast<std::size_t>(m)) device.resize(m);
+    QPoint* d = device.data();
+    const int* at = index;
+    for (std::size_t k = 0; k < count; ++k, at += m) {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(colors[k]) & 0xFFFFFFu;
+        r.color = r.xorMode ? rgb : 0xFF000000u | rgb;
+        for (int v = 0; v < m; ++v) d[v] = QPoint(points[at[v]].x, points[at[v]].y);
+        detail::rasterFill(r, d, static_cast<std::size_t>(m));
+    }
+    return true;
+}
+
+bool polylineMapped(const MappedPoint* points, const int* index, std::size_t n) {
+    detail::Raster r;
+    if (!ready(points, index, n, &r)) return false;
+    if (n < 2) return true;
+    if (device.size() < n) device.resize(n);
+    for (std::size_t i = 0; i < n; ++i) device[i] = QPoint(points[index[i]].x, points[index[i]].y);
+    detail::rasterLines(r, device.data(), n, false);
+    return true;
+}
+
+}  // namespace draw
