@@ -112,6 +112,18 @@ TEST_F(Gui, ProgramLayoutDefinesAndBindsEverything) {
         EXPECT_TRUE(buttons.count(command)) << command;
         EXPECT_TRUE(items.count(command)) << command;
     }
+    // The edit commands: undo and redo on buttons and items with accelerators, the others
+    // on named menu items.
+    for (const char* command : {"drvUndo", "drvRedo"}) EXPECT_TRUE(buttons.count(command)) << command;
+    const std::pair<const char*, const char*> edits[] = {
+        {"undoItem", "drvUndo"}, {"redoItem", "drvRedo"}, {"editNodeItem", "drvEditNode"},
+        {"restoreItem", "drvRestore"}, {"undoButton", "drvUndo"}, {"redoButton", "drvRedo"}};
+    for (auto [name, action] : edits) {
+        ASSERT_TRUE(gui::getHandle(name)) << name;
+        EXPECT_EQ(gui::getAttribute(gui::getHandle(name), "ACTION"), action);
+    }
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("undoItem"), "ACCEL"), "Ctrl+Z");
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("redoItem"), "ACCEL"), "Ctrl+Shift+Z; Ctrl+Y");
 
     // Mapped but not shown: the canvas already has its real size and an image of that size.
     gui::map(main);
