@@ -27,7 +27,7 @@ struct Control {
     bool active;
 };
 
-// text without the blanks around it.
+// The text without the blanks around it.
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return "";

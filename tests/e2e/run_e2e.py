@@ -508,21 +508,22 @@ def edit_session(c, exe, repo, tmp):
                 "%s" % two.node_marks())
         c.check("edit: a drag marks the title with '*'", window_title(p.main) == "*" + name,
                 window_title(p.main))
-        s.press("ctrl+z")
-        undone = s.wait_change(two)
-        c.check("edit: Ctrl+Z undoes the second drag", same(undone, one),
-                "%d pixels differ" % undone.img.differing(one.img))
-        s.press("ctrl+z")
-        back = s.wait_change(undone)
-        c.check("edit: Ctrl+Z twice gives the element as loaded", same(back, loaded),
-                "%d pixels differ" % back.img.differing(loaded.img))
-        c.check("edit: ... and the title without '*'", window_title(p.main) == name,
-                window_title(p.main))
-        s.press("ctrl+y")
-        redone = s.wait_change(back)
-        c.check("edit: Ctrl+Y redoes the first drag", same(redone, one),
-                "%d pixels differ" % redone.img.differing(one.img))
-        c.check("edit: ... and the title has its '*' again", window_title(p.main) == "*" + name)
+        def command(act, before, like, what, title):
+            """Gives a command, waits for the canvas to change from before, and checks that it
+            then shows the picture like and that the window has the title."""
+            act()
+            pic = s.wait_change(before)
+            c.check("edit: " + what, same(pic, like), "%d pixels differ" % pic.img.differing(like.img))
+            c.check("edit: ... and the title is " + title, window_title(p.main) == title,
+                    window_title(p.main))
+            return pic
+
+        undone = command(lambda: s.press("ctrl+z"), two, one, "Ctrl+Z undoes the second drag",
+                         "*" + name)
+        back = command(lambda: s.press("ctrl+z"), undone, loaded,
+                       "Ctrl+Z twice gives the element as loaded", name)
+        redone = command(lambda: s.press("ctrl+y"), back, one, "Ctrl+Y redoes the first drag",
+                         "*" + name)
 
         def double_click_node4():
             xd.activate(p.main)
@@ -553,14 +554,11 @@ def edit_session(c, exe, repo, tmp):
         c.check("edit: node 4 is drawn at the typed coordinates", has_mark(typed, tx, ty),
                 "marks %s, expected near %.0f,%.0f" % (typed.node_marks(), tx, ty))
 
-        s.press("alt+e")
-        time.sleep(0.6)
-        xd.key("s")
-        restored = s.wait_change(typed)
-        c.check("edit: Restaurar gives the element as loaded", same(restored, loaded),
-                "%d pixels differ" % restored.img.differing(loaded.img))
-        c.check("edit: ... and the title without '*'", window_title(p.main) == name,
-                window_title(p.main))
+        def restore():
+            s.press("alt+e")   # the Editar menu, then its item Re&staurar
+            time.sleep(0.6)
+            xd.key("s")
+        restored = command(restore, typed, loaded, "Restaurar gives the element as loaded", name)
         s.press("ctrl+z")
         s.wait_change(restored)
         c.check("edit: Restaurar is undone like any change", window_title(p.main) == "*" + name)
