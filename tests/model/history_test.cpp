@@ -74,7 +74,7 @@ TEST_F(History, TitleNamesTheFileAndMarksUnsavedChanges) {
         {"/home/aluna/elementos/q4.dat", 3, "zemlo — q4.dat"},
         {"/home/aluna/elementos/q4.dat", 4, "*zemlo — q4.dat"},
         {"relativo.dat", 3, "zemlo — relativo.dat"},
-        {"/tmp/elemento distorcido ç.dat", 3.5, "*zemlo — elemento distorcido ç.dat"},
+        {"aulas/elemento distorcido ç.dat", 3.5, "*zemlo — elemento distorcido ç.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
