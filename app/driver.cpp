@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "display/hardcopy.h"
 #include "display/view.h"
+#include "element/edit_actions.h"
 #include "element/element_actions.h"
 #include "element/subdiv_actions.h"
 #include "interact/pick.h"
@@ -143,4 +144,9 @@ void drvRegisterActions() {
     gui::setFunction("drvMouseBt", drvMouseBt);
     gui::setFunction("drvMouseMv", drvMouseMv);
     gui::setFunction("drvKeyCrtl", drvKeyCrtl);
+    // Editing the element safely, bound by the layout to menu items, buttons and accelerators.
+    gui::setFunction("drvUndo", drvUndo);
+    gui::setFunction("drvRedo", drvRedo);
+    gui::setFunction("drvEditNode", drvEditNode);
+    gui::setFunction("drvRestore", drvRestore);
 }

@@ -4,6 +4,7 @@
 #include "app/driver.h"
 #include "display/view.h"
 #include "draw/draw.h"
+#include "element/edit_actions.h"
 
 gui::Handle drvMainDialog = nullptr;
 
@@ -53,6 +54,7 @@ std::string drvStartUp(const char* layoutFile) {
     gui::map(dialog);
     drvRegisterActions();
     vwInit();
+    edtInit();
     return "";
 }
 

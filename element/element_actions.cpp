@@ -7,12 +7,15 @@
 #include "app/driver.h"
 #include "display/view.h"
 #include "display/workload.h"
+#include "element/edit_actions.h"
 #include "element/element.h"
+#include "element/history.h"
 #include "element/subdiv.h"
+
+const char* const kElmErrorTitle = " Mensagem de Erro ";
 
 namespace {
 
-const char* const kErrorTitle = " Mensagem de Erro ";
 const char* const kMsgCannotOpen = "\n Nao foi possivel abrir arquivo! \n";
 
 // The file chosen last; the dialog always starts from the bare filter, never from it.
@@ -35,7 +38,7 @@ int elmChooseFile(const char* mode) {
 std::FILE* elmOpenFile(const char* mode) {
     if (!elmChooseFile(mode)) return nullptr;
     std::FILE* f = std::fopen(elmFileName.c_str(), mode);
-    if (!f) gui::message(kErrorTitle, kMsgCannotOpen);
+    if (!f) gui::message(kElmErrorTitle, kMsgCannotOpen);
     return f;
 }
 
@@ -44,15 +47,21 @@ int drvRead(gui::Handle) {
     std::FILE* in = elmOpenFile("r");
     if (!in) return gui::kDefault;
 
+    // A load is a step of the history, and so is a failed one that lost the element.
+    const ElementState before = hstSnapshot();
     const int ok = elmRead(in);
     if (ok) {
         gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
         sdvRebuild();
         vwFit();
         drvSetMessage(kMsgMoveNode);
+        hstRecordLoad(before, elmFileName);
+    } else {
+        hstRecord(before);
     }
+    edtUpdateControls();
     std::fclose(in);
-    if (!ok) gui::message(kErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
+    if (!ok) gui::message(kElmErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
 }
 
@@ -62,13 +71,17 @@ int drvWrite(gui::Handle) {
     if (!elmChooseFile("w")) return gui::kDefault;
     switch (elmSaveFile(elmFileName)) {
         case kElmNothingToSave:
-            gui::message(kErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
+            gui::message(kElmErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
             break;
         case kElmCannotOpen:
-            gui::message(kErrorTitle, kMsgCannotOpen);
+            gui::message(kElmErrorTitle, kMsgCannotOpen);
             break;
         case kElmSaveFailed:
-            gui::message(kErrorTitle, "\n Nao foi possivel salvar o arquivo! \n");
+            gui::message(kElmErrorTitle, "\n Nao foi possivel salvar o arquivo! \n");
+            break;
+        case kElmSaved:
+            hstMarkSaved(elmFileName);
+            edtUpdateControls();
             break;
         default:
             break;

@@ -38,16 +38,17 @@ void registerAction(const std::string& name, F fn) {
 
 }  // namespace
 
-std::string mouseStatus() {
+std::string mouseStatus(bool doubleClick) {
     Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
     Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-    std::string s = "SCA123";
+    std::string s = "SCA123D";
     if (!(mods & Qt::ShiftModifier)) s[0] = ' ';
     if (!(mods & Qt::ControlModifier)) s[1] = ' ';
     if (!(mods & Qt::AltModifier)) s[2] = ' ';
     if (!(buttons & Qt::LeftButton)) s[3] = ' ';
     if (!(buttons & Qt::MiddleButton)) s[4] = ' ';
     if (!(buttons & Qt::RightButton)) s[5] = ' ';
+    if (!doubleClick) s[6] = ' ';
     return s;
 }
 
@@ -109,13 +110,25 @@ int canvasResize(Handle canvas, int w, int h) {
     return canvasRepaint(canvas);
 }
 
-int canvasButton(Handle canvas, int button, int pressed, int x, int y) {
+namespace {
+
+int buttonEvent(Handle canvas, int button, int pressed, int x, int y, bool doubleClick) {
     int result = kDefault;
     if (auto fn = resolve<ButtonAction>(canvas, "BUTTON_CB")) {
-        std::string status = mouseStatus();
+        std::string status = mouseStatus(doubleClick);
         result = fn(canvas, button, pressed, x, y, status.c_str());
     }
     return finish(result);
+}
+
+}  // namespace
+
+int canvasButton(Handle canvas, int button, int pressed, int x, int y) {
+    return buttonEvent(canvas, button, pressed, x, y, false);
+}
+
+int canvasDoubleClick(Handle canvas, int button, int x, int y) {
+    return buttonEvent(canvas, button, 1, x, y, true);
 }
 
 int canvasMotion(Handle canvas, int x, int y) {

@@ -73,13 +73,21 @@ void CanvasWidget::button(QMouseEvent* event, int pressed) {
     }
     deliverMotion();
     QPointF pos = event->position();
-    canvasButton(element_, b, pressed, static_cast<int>(std::floor(pos.x())),
-                 static_cast<int>(std::floor(pos.y())));
+    const int x = static_cast<int>(std::floor(pos.x()));
+    const int y = static_cast<int>(std::floor(pos.y()));
+    if (pressed == 2) canvasDoubleClick(element_, b, x, y);
+    else canvasButton(element_, b, pressed, x, y);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     button(event, 1);
+}
+
+// Qt gives the second press of a double click this call instead of mousePressEvent.
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    button(event, 2);
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) { button(event, 0); }

@@ -34,11 +34,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // pressed: 1 press, 0 release, 2 the second press of a double click.
     void button(QMouseEvent* event, int pressed);
     void afterPaint() {
         if (afterPaint_) afterPaint_();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/led.h"
 
@@ -85,6 +86,9 @@ void setFunction(const std::string& name, MotionAction fn);
 void setFunction(const std::string& name, KeyAction fn);
 
 // ---- Canvas events, as the window system delivers them -----------------------------------
+// The status text of BUTTON_CB and MOTION_CB has seven characters, "SCA123D": Shift, Ctrl,
+// Alt, then the left, middle and right buttons held, then 'D' on the second press of a
+// double click; each is a blank when it does not hold.
 // The widgets call these; tests call them too, to act as the user would. Each looks up the
 // callback attribute of the canvas, calls the action registered under it and returns its
 // result (kDefault when nothing is called). A kClose result ends the main loop.
@@ -92,6 +96,8 @@ void setFunction(const std::string& name, KeyAction fn);
 int canvasRepaint(Handle canvas);                  // ACTION, then the window shows the image
 int canvasResize(Handle canvas, int w, int h);     // resizes the canvas image, then RESIZE_CB
 int canvasButton(Handle canvas, int button, int pressed, int x, int y);
+// The second press of a double click: BUTTON_CB with pressed 1 and 'D' in the status text.
+int canvasDoubleClick(Handle canvas, int button, int x, int y);
 int canvasMotion(Handle canvas, int x, int y);
 int canvasKey(Handle canvas, int code);
 // A control's ACTION (button or menu item), as a click would run it.
@@ -143,24 +149,35 @@ FileChoice fileDialog(bool save, const std::string& title, const std::string& fi
 int askInteger(const std::string& caption, const std::string& label, int width, int maxLength,
                int& value);
 
+// A form: a caption, then one text field per label, pre-filled with texts, and OK and
+// Cancel; focus names the field that has the keyboard first. Returns 1 with the confirmed
+// texts in texts, or -1, texts unchanged, when the box was cancelled or closed.
+int askTexts(const std::string& caption, const std::vector<std::string>& labels,
+             std::vector<std::string>& texts, int focus = 0);
+
 // What tests put in place of a person. When an answerer is set, every modal box calls it
 // instead of showing itself.
 struct ModalRequest {
-    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer } kind;
+    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form } kind;
     std::string title;
     std::string text;     // message text; the label of an integer box
     std::string buttons[3];
     std::string filter;   // file dialogs
     std::string file;     // file dialogs: the proposed file
-    int value = 0;        // integer box: the pre-filled value
+    int value = 0;        // integer box: the pre-filled value; form: the field with the focus
     int maxLength = 0;    // integer box
+    std::vector<std::string> labels;   // form: the field labels
+    std::vector<std::string> texts;    // form: the pre-filled texts
 };
 struct ModalAnswer {
     int button = 1;       // alarm: 1..3
     int status = -1;      // file dialogs: 0, 1 or -1
     std::string path;     // file dialogs
-    bool cancel = false;  // integer box
+    bool cancel = false;  // integer box, form
     std::string typed;    // integer box: the text in the field when confirmed
+    // Form: the texts of the first fields when confirmed; the fields beyond keep their
+    // pre-filled texts (so an empty list confirms the form as it came).
+    std::vector<std::string> texts;
 };
 using ModalAnswerer = std::function<ModalAnswer(const ModalRequest&)>;
 void setModalAnswerer(ModalAnswerer answerer);  // an empty function restores real boxes

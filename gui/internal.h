@@ -49,9 +49,10 @@ void destroyWindows();
 // the action asked for it.
 int finish(int result);
 
-// The status text handed to mouse actions: six characters "SCA123", each replaced by a
-// blank when that modifier (Shift, Ctrl, Alt) or button is not held.
-std::string mouseStatus();
+// The status text handed to mouse actions: seven characters "SCA123D", each replaced by a
+// blank when that modifier (Shift, Ctrl, Alt) or button is not held, and 'D' only for the
+// second press of a double click.
+std::string mouseStatus(bool doubleClick = false);
 
 // The K_ANY code of a key press, or -1 for a press that gives no call (a modifier alone).
 int keyCode(int qtKey, unsigned modifiers, const QString& text);

@@ -1,4 +1,4 @@
-// Modal boxes: message, alarm, file dialog and the integer input box. When a test has set an
+// Modal boxes: message, alarm, file dialog, the integer input box and the form. When a test has set an
 // answerer, each box hands it the request and takes its answer instead of showing anything.
 #include <climits>
 
@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -77,6 +78,36 @@ bool showIntegerBox(const std::string& caption, const std::string& label, int wi
     field->setFocus();
     if (box.exec() != QDialog::Accepted) return false;
     *typed = field->text().toStdString();
+    return true;
+}
+
+// The form itself: returns false when cancelled or closed.
+bool showForm(const std::string& caption, const std::vector<std::string>& labels,
+              std::vector<std::string>* texts, int focus) {
+    QDialog box;
+    box.setWindowTitle(qs(caption));
+    auto* layout = new QVBoxLayout(&box);
+    auto* form = new QFormLayout;
+    std::vector<QLineEdit*> fields;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        auto* field = new QLineEdit(i < texts->size() ? qs((*texts)[i]) : QString());
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(24, QChar('0'))));
+        form->addRow(qs(labels[i]), field);
+        fields.push_back(field);
+    }
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (focus >= 0 && static_cast<size_t>(focus) < fields.size()) {
+        fields[focus]->setFocus();
+        fields[focus]->selectAll();
+    }
+    if (box.exec() != QDialog::Accepted) return false;
+    texts->resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) (*texts)[i] = fields[i]->text().toStdString();
     return true;
 }
 
@@ -173,6 +204,20 @@ int askInteger(const std::string& caption, const std::string& label, int width, 
         return -1;
     }
     return scanInt(typed, &value) ? 1 : 0;
+}
+
+int askTexts(const std::string& caption, const std::vector<std::string>& labels,
+             std::vector<std::string>& texts, int focus) {
+    ModalRequest request = makeRequest(ModalRequest::Kind::Form, caption);
+    request.labels = labels;
+    request.texts = texts;
+    request.value = focus;
+    ModalAnswer answer;
+    if (!answered(request, &answer)) return showForm(caption, labels, &texts, focus) ? 1 : -1;
+    if (answer.cancel) return -1;
+    texts.resize(labels.size());
+    for (size_t i = 0; i < texts.size() && i < answer.texts.size(); ++i) texts[i] = answer.texts[i];
+    return 1;
 }
 
 }  // namespace gui

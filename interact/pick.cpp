@@ -4,20 +4,45 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "app/driver.h"
 #include "display/display.h"
 #include "display/workload.h"
 #include "draw/draw.h"
+#include "element/edit_actions.h"
 #include "element/element.h"
+#include "element/history.h"
 #include "element/subdiv.h"
 
 int pckDragging = 0;
 int pckSelected = -1;
 int pckFirstMove = 1;
 double pckTolerance = 0.0;
+int pckLastPicked = -1;
 
 namespace {
+
+// The pixel of the last left press, whether it was the second press of a double click, and
+// the element as it was then, for the history step of the drag.
+int pckPressX = 0;
+int pckPressY = 0;
+int pckDoublePress = 0;
+ElementState pckBefore{};
+
+// No motion has been taken since the press, and the pointer is on the press's pixel.
+bool stillAtPress(int x, int y) { return pckFirstMove && x == pckPressX && y == pckPressY; }
+
+// A release on the press's pixel without motion: the node and the picture stay as they were.
+// After the second press of a double click the node's coordinates form opens.
+void endClick() {
+    const int node = pckSelected;
+    pckSelected = -1;
+    pckFirstMove = 1;
+    pckDragging = 0;
+    drvSetMessage(kMsgMoveNode);
+    if (pckDoublePress) edtEditNode(node, 1);
+}
 
 // The nearest multiple of 0.01, exact halves toward zero. The hundredfold is clamped to the
 // int range (and a NaN taken as 0) before the truncation, since converting a double outside
@@ -65,6 +90,7 @@ int pckPick(double x, double y, double tolerance) {
     for (int i = 0; i < elmNumNodes; ++i) {
         if (std::fabs(elmNodes[i].x - x) <= tolerance && std::fabs(elmNodes[i].y - y) <= tolerance) {
             pckSelected = i;
+            pckLastPicked = i;
             pckFirstMove = 1;
             drvSetMessage(kMsgDragNode);
             return 1;
@@ -103,24 +129,37 @@ void pckDragEnd(double x, double y) {
 }
 
 // A press always recomputes the tolerance and picks anew; a left release ends whatever drag
-// is in progress. Other buttons and other elements are ignored.
-int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const char*) {
+// is in progress, except that a release on the press's pixel with no motion is a click and
+// moves nothing. Other buttons and other elements are ignored.
+int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const char* status) {
     if (canvas == nullptr || canvas != drvDataScreen || button != gui::kButtonLeft)
         return gui::kDefault;
     double wx, wy;
     mouseToWorld(x, y, &wx, &wy);
     if (pressed == 1) {
+        pckPressX = x;
+        pckPressY = y;
+        pckDoublePress = status != nullptr && std::strlen(status) >= 7 && status[6] == 'D';
         pckUpdateTolerance();
         pckDragging = pckPick(wx, wy, pckTolerance) == 1 ? 1 : 0;
+        if (pckDragging) pckBefore = hstSnapshot();
+    } else if (pckDragging && stillAtPress(x, y)) {
+        endClick();
     } else {
-        if (pckDragging) pckDragEnd(wx, wy);
+        if (pckDragging) {
+            pckDragEnd(wx, wy);
+            hstRecord(pckBefore);
+            edtUpdateControls();
+        }
         pckDragging = 0;
     }
     return gui::kDefault;
 }
 
+// A motion onto the press's own pixel before any other is no motion: the node stays put.
 int drvMouseMv(gui::Handle canvas, int x, int y, const char*) {
     if (canvas == nullptr || canvas != drvDataScreen || pckDragging == 0) return gui::kDefault;
+    if (stillAtPress(x, y)) return gui::kDefault;
     double wx, wy;
     mouseToWorld(x, y, &wx, &wy);
     pckDragMove(wx, wy);

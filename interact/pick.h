@@ -7,8 +7,12 @@ extern int pckDragging;      // a drag is in progress
 extern int pckSelected;      // index of the dragged node, -1 for none
 extern int pckFirstMove;     // no preview is on the screen yet
 extern double pckTolerance;  // half the side of the pick box, world units
+extern int pckLastPicked;    // the node the last successful pick selected, -1 before any
 
-// Canvas actions: BUTTON_CB and MOTION_CB.
+// Canvas actions: BUTTON_CB and MOTION_CB. A left press and release on the same pixel with
+// no motion between them moves nothing and redraws nothing; when that press was the second
+// of a double click on a node, the node's coordinates form opens. Every drag that moved the
+// element is one step of the edit history.
 int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const char* status);
 int drvMouseMv(gui::Handle canvas, int x, int y, const char* status);
 

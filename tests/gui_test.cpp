@@ -113,6 +113,18 @@ TEST_F(Gui, ProgramLayoutDefinesAndBindsEverything) {
         EXPECT_TRUE(buttons.count(command)) << command;
         EXPECT_TRUE(items.count(command)) << command;
     }
+    // The edit commands: undo and redo on buttons and items with accelerators, the others
+    // on named menu items.
+    for (const char* command : {"drvUndo", "drvRedo"}) EXPECT_TRUE(buttons.count(command)) << command;
+    const std::pair<const char*, const char*> edits[] = {
+        {"undoItem", "drvUndo"}, {"redoItem", "drvRedo"}, {"editNodeItem", "drvEditNode"},
+        {"restoreItem", "drvRestore"}, {"undoButton", "drvUndo"}, {"redoButton", "drvRedo"}};
+    for (auto [name, action] : edits) {
+        ASSERT_TRUE(gui::getHandle(name)) << name;
+        EXPECT_EQ(gui::getAttribute(gui::getHandle(name), "ACTION"), action);
+    }
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("undoItem"), "ACCEL"), "Ctrl+Z");
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("redoItem"), "ACCEL"), "Ctrl+Shift+Z; Ctrl+Y");
 
     // Mapped but not shown: the canvas already has its real size and an image of that size.
     gui::map(main);
@@ -162,7 +174,7 @@ TEST_F(Gui, ActionsAreResolvedWhenTheEventHappens) {
     auto* button = static_cast<QWidget*>(gui::getHandle("b")->native);
     QTest::mouseClick(button, Qt::LeftButton);
     const std::vector<std::string> expected = {
-        "key 97", "button 1 1 10 20 [      ]", "motion -4 700", "button 3 0 3 4 [      ]", "command"};
+        "key 97", "button 1 1 10 20 [       ]", "motion -4 700", "button 3 0 3 4 [       ]", "command"};
     EXPECT_EQ(gCalls, expected);
     EXPECT_EQ(gui::activate(nullptr), gui::kDefault);
     EXPECT_EQ(gui::canvasKey(nullptr, 'a'), gui::kDefault);
@@ -268,11 +280,17 @@ TEST_F(Gui, RealMouseGivesButtonsAndPixels) {
     QTest::mouseMove(w, QPoint(-5, 30));
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(-5, 30));
     QTest::mousePress(w, Qt::MiddleButton, {}, QPoint(1, 2));
-    ASSERT_GE(gCalls.size(), 4u);
+    QTest::mouseRelease(w, Qt::MiddleButton, {}, QPoint(1, 2));
+    // The window system gives the second press of a double click as a double-click event
+    // (press, release, double click, release): it arrives as a press with 'D' in the status.
+    QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(7, 8));
+    ASSERT_GE(gCalls.size(), 6u);
     EXPECT_EQ(gCalls[0].substr(0, 15), "button 1 1 10 2");
     EXPECT_EQ(gCalls[1], "motion -5 30");
     EXPECT_EQ(gCalls[2].substr(0, 15), "button 1 0 -5 3");
     EXPECT_EQ(gCalls[3].substr(0, 13), "button 2 1 1 ");
+    EXPECT_EQ(gCalls[3].substr(gCalls[3].size() - 2), " ]");   // no 'D' on a plain press
+    EXPECT_EQ(gCalls[5], "button 1 1 7 8 [   1  D]");
     EXPECT_EQ(w->window()->focusWidget(), w);   // keys go to the canvas, not to the buttons
 }
 
@@ -328,6 +346,21 @@ TEST_F(Gui, ModalBoxesAskTheAnswerer) {
         EXPECT_EQ(seen.back().value, 5);
         EXPECT_EQ(seen.back().maxLength, 5);
     }
+
+    // A form: the answer's texts replace those of the first fields, the others stay.
+    std::vector<std::string> texts = {"3", "0.1", "2"};
+    next = gui::ModalAnswer{};
+    next.texts = {"4", "1.5"};
+    EXPECT_EQ(gui::askTexts("Editar", {"Nó:", "x:", "y:"}, texts, 1), 1);
+    EXPECT_EQ(seen.back().kind, gui::ModalRequest::Kind::Form);
+    EXPECT_EQ(seen.back().title, "Editar");
+    EXPECT_EQ(seen.back().labels, (std::vector<std::string>{"Nó:", "x:", "y:"}));
+    EXPECT_EQ(seen.back().texts, (std::vector<std::string>{"3", "0.1", "2"}));
+    EXPECT_EQ(seen.back().value, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"4", "1.5", "2"}));
+    next.cancel = true;
+    EXPECT_EQ(gui::askTexts("Editar", {"Nó:", "x:", "y:"}, texts, 1), -1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"4", "1.5", "2"}));
 }
 
 // Sends keys to the modal box once it is up; the box is real, no answerer. Polls every
@@ -367,6 +400,25 @@ TEST_F(Gui, RealBoxesAnswerToEnterAndEsc) {
     EXPECT_EQ(gui::alarm("A", "t", "um", "dois", "tres"), 3);
     typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(gui::alarm("A", "t", " OK "), 1);
+
+    // The form starts in the field asked for, its text selected; Tab goes to the next one.
+    std::vector<std::string> texts = {"2", "0.5", "7"};
+    typeIntoNextBox([](QWidget* w) {
+        QTest::keyClicks(w, "1.25");
+        QTest::keyClick(w, Qt::Key_Tab);
+        QWidget* next = QApplication::activeModalWidget()->focusWidget();
+        QTest::keyClick(next, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(next, "-3");
+        QTest::keyClick(next, Qt::Key_Return);
+    });
+    EXPECT_EQ(gui::askTexts("Editar", {"Nó:", "x:", "y:"}, texts, 1), 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "1.25", "-3"}));
+    typeIntoNextBox([](QWidget* w) {
+        QTest::keyClicks(w, "9");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(gui::askTexts("Editar", {"Nó:", "x:", "y:"}, texts, 0), -1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "1.25", "-3"}));
 }
 
 TEST_F(Gui, RealFileDialogGivesStatusAndFullPath) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -258,13 +259,44 @@ TEST_F(Drag, DragEndsWithTheNodeAtTheRoundedReleasePoint) {
     EXPECT_TRUE(after == picture());
 }
 
-TEST_F(Drag, ClickWithoutMotionSnapsTheNodeToTheReleasePoint) {
+// A press and release on one pixel with no motion between them is a click: the node keeps its
+// coordinates bit for bit and nothing is rebuilt or redrawn. Any motion makes it a drag that
+// ends at the rounded release point.
+TEST_F(Drag, ClickWithoutMotionMovesNothing) {
     loadSquare();
-    press(101, 251);
-    release(101, 251);
-    EXPECT_EQ(elmNodes[0].x, at(101, 251).x);
-    EXPECT_EQ(elmNodes[0].y, at(101, 251).y);
-    EXPECT_EQ(message(), kMsgMoveNode);
+    const Node start{elmNodes[0].x + 0.003, elmNodes[0].y - 0.004};   // off the hundredths
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> motions;
+        int releaseX, releaseY;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"press and release on one pixel", {}, 101, 251, false},
+        {"a motion onto the press's own pixel", {{101, 251}, {101, 251}}, 101, 251, false},
+        {"away and back to the press's pixel", {{104, 251}, {101, 251}}, 101, 251, true},
+        {"released on another pixel", {}, 103, 252, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        elmNodes[0] = start;
+        sdvRebuild();
+        dspRedraw();
+        draw::setForeground(draw::encodeColor(0, 0, 255));
+        draw::mark(5.0, 5.0);   // a redraw would wipe this out
+        const QImage before = picture();
+        press(101, 251);
+        ASSERT_EQ(pckSelected, 0);
+        for (auto [x, y] : c.motions) move(x, y);
+        release(c.releaseX, c.releaseY);
+        EXPECT_EQ(pckDragging, 0);
+        EXPECT_EQ(pckSelected, -1);
+        EXPECT_EQ(message(), kMsgMoveNode);
+        const Node expected = c.moves ? at(c.releaseX, c.releaseY) : start;
+        EXPECT_EQ(elmNodes[0].x, expected.x);
+        EXPECT_EQ(elmNodes[0].y, expected.y);
+        EXPECT_EQ(picture() == before, !c.moves);
+    }
 }
 
 // After press, motion, motion the screen is the picture from before the press with only the

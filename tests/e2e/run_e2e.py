@@ -3,7 +3,8 @@
 Usage: run_e2e.py PROGRAM REPO_ROOT SCRATCH_DIR   (DISPLAY set, a window manager running)
 
 Sessions: a full working session (help screen, open, view commands, resize, subdivisions, node
-drag, save, info box, clipboard, quit), the window's close box, and a missing and a broken layout.
+drag, save, info box, clipboard, quit), the window's close box, a missing and a broken layout, and
+editing the element (undo, redo, the node form, Restaurar, the title).
 Exit status 0 only when every check passed.
 """
 
@@ -493,6 +494,157 @@ def large_grid_session(c, exe, repo, tmp):
         p.stop()
 
 
+# ---- Editing the element safely: undo and redo, the node form, Restaurar, the title --------
+
+EDIT_FORM = "Editar n"
+
+
+def window_title(wid):
+    _, out = xd.run(["xdotool", "getwindowname", str(wid)])
+    return out.decode("utf-8", "replace").strip()
+
+
+def drag_pixels(s, start, end):
+    """A left-button drag on the canvas from one canvas pixel to another; returns the picture
+    after the release."""
+    ox, oy = s.canvas[0], s.canvas[1]
+    before = s.shot()
+    xd.mouse_move(int(round(ox + start[0])), int(round(oy + start[1])))
+    time.sleep(0.2)
+    xd.mouse_down()
+    time.sleep(0.2)
+    for k in range(1, 6):
+        xd.mouse_move(int(round(ox + start[0] + (end[0] - start[0]) * k / 5)),
+                      int(round(oy + start[1] + (end[1] - start[1]) * k / 5)))
+        time.sleep(0.1)
+    xd.mouse_up()
+    return s.wait_change(before)
+
+
+def has_mark(pic, x, y):
+    return any(xd.near(m[0], x, 3) and xd.near(m[1], y, 3) for m in pic.node_marks())
+
+
+def edit_session(c, exe, repo, tmp):
+    """Drags two nodes, undoes both and redoes one with the accelerators, types a node's
+    coordinates into the form a double click opens, goes back to the file with "Restaurar"
+    (Alt+E, S), clicks near a node, and watches the title all along."""
+    work = work_dir(tmp, "work-edit", repo)
+    p = xd.Program(exe, work, tmp)
+    s = Session(c, p, work)
+    try:
+        c.require("edit: the main window appears", p.find_main() is not None)
+        c.require("edit: the canvas is found", s.locate_canvas() is not None)
+        start = s.wait_picture(lambda q: q.dark > 200)
+        c.check("edit: before any file the title is the layout's", window_title(p.main) == "zemlo",
+                window_title(p.main))
+        s.first_open()
+        c.require("edit: the trapezoid opens", xd.answer_dialog(FILE_DIALOG, os.path.join(work, FIXTURE)))
+        loaded = s.wait_change(start)
+        name = "zemlo — " + FIXTURE
+        c.check("edit: the title names the file", window_title(p.main) == name, window_title(p.main))
+        top = sorted((m for m in loaded.node_marks() if m[1] < loaded.img.height / 2))
+        c.require("edit: the two top nodes are found", len(top) == 2, "%s" % loaded.node_marks())
+        (x4, y4), (x3, y3) = top
+        scale = (x3 - x4) / 4.0   # pixels per world unit: nodes 4 and 3 are 4 units apart
+
+        ox, oy = s.canvas[0], s.canvas[1]
+        xd.mouse_move(int(ox + x3 + 6), int(oy + y3))
+        time.sleep(0.2)
+        xd.mouse_down()
+        xd.mouse_up()
+        time.sleep(0.8)
+        clicked = s.shot()
+        c.check("edit: a click 6 px from a node leaves the picture exactly as it was",
+                clicked.img.data == loaded.img.data,
+                "%d pixels differ" % clicked.img.differing(loaded.img))
+        c.check("edit: ... and the title without '*'", window_title(p.main) == name)
+
+        one = drag_pixels(s, (x3, y3), (x3 + 40, y3 + 25))
+        two = drag_pixels(s, (x4, y4), (x4 - 30, y4 + 35))
+        c.check("edit: after the drags both nodes are at their new places",
+                has_mark(two, x3 + 40, y3 + 25) and has_mark(two, x4 - 30, y4 + 35),
+                "%s" % two.node_marks())
+        c.check("edit: a drag marks the title with '*'", window_title(p.main) == "*" + name,
+                window_title(p.main))
+        def command(act, before, like, what, title):
+            """Gives a command, waits for the canvas to change from before, and checks that it
+            then shows the picture like and that the window has the title."""
+            act()
+            pic = s.wait_change(before)
+            c.check("edit: " + what, same(pic, like), "%d pixels differ" % pic.img.differing(like.img))
+            c.check("edit: ... and the title is " + title, window_title(p.main) == title,
+                    window_title(p.main))
+            return pic
+
+        undone = command(lambda: s.press("ctrl+z"), two, one, "Ctrl+Z undoes the second drag",
+                         "*" + name)
+        back = command(lambda: s.press("ctrl+z"), undone, loaded,
+                       "Ctrl+Z twice gives the element as loaded", name)
+        redone = command(lambda: s.press("ctrl+y"), back, one, "Ctrl+Y redoes the first drag",
+                         "*" + name)
+
+        def double_click_node4():
+            xd.activate(p.main)
+            xd.mouse_move(int(ox + x4), int(oy + y4))
+            time.sleep(0.2)
+            xd.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
+            return xd.window_by_name(EDIT_FORM, 8)
+        form = double_click_node4()
+        c.require("edit: a double click on node 4 opens its form", form is not None)
+        xd.activate(form)
+        xd.key("Escape")
+        c.check("edit: Esc closes the form", xd.window_gone(form, 5))
+        time.sleep(0.5)
+        c.check("edit: the double click and the cancelled form changed nothing",
+                s.shot().img.data == redone.img.data and window_title(p.main) == "*" + name)
+        form = double_click_node4()
+        c.require("edit: the form opens again", form is not None)
+        xd.activate(form)
+        time.sleep(0.3)
+        xd.type_text("2.5")   # x comes selected
+        xd.key("Tab")
+        xd.key("ctrl+a")
+        xd.type_text("9.75")
+        xd.key("Return")
+        c.check("edit: OK closes the form", xd.window_gone(form, 5))
+        typed = s.wait_change(redone)
+        tx, ty = x4 + (2.5 - 3) * scale, y4 + (10 - 9.75) * scale
+        c.check("edit: node 4 is drawn at the typed coordinates", has_mark(typed, tx, ty),
+                "marks %s, expected near %.0f,%.0f" % (typed.node_marks(), tx, ty))
+
+        def restore():
+            s.press("alt+e")   # the Editar menu, then its item Re&staurar
+            time.sleep(0.6)
+            xd.key("s")
+        restored = command(restore, typed, loaded, "Restaurar gives the element as loaded", name)
+        s.press("ctrl+z")
+        s.wait_change(restored)
+        c.check("edit: Restaurar is undone like any change", window_title(p.main) == "*" + name)
+
+        path = os.path.join(work, "typed.dat")
+        s.press("w")
+        c.require("edit: the save dialog takes a name", xd.answer_dialog(FILE_DIALOG, path))
+        c.require("edit: the file is written", xd.wait_for(lambda: os.path.exists(path), 5))
+        time.sleep(0.3)
+        with open(path) as f:
+            lines = f.read().splitlines()
+        c.check("edit: the typed coordinates are saved as typed", len(lines) == 5 and
+                lines[4] == "2.5 9.75" and lines[1:3] == ["0 0", "10 0"], repr(lines))
+        c.check("edit: after saving the title names the new file without '*'",
+                xd.wait_for(lambda: window_title(p.main) == "zemlo — typed.dat", 3),
+                window_title(p.main))
+        s.press("q")
+        c.check("edit: 'q' ends the program with status 0", p.wait_exit(10) == 0)
+    except xd.Abort as e:
+        print("FAIL: edit session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        if p.running():
+            print("  program output:\n" + p.log_tail(), flush=True)
+        p.stop()
+
+
 def main():
     exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
     c = xd.Checks()
@@ -504,6 +656,7 @@ def main():
     layout_error_session(c, exe, repo, tmp, "broken",
                          good + "\nbroken = vbox(label(\"unterminated)\n")
     large_grid_session(c, exe, repo, tmp)
+    edit_session(c, exe, repo, tmp)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
 

@@ -1,0 +1,178 @@
+// Undo and redo, the node coordinates form, going back to the file, and the title bar.
+#include "element/edit_actions.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/startup.h"
+#include "display/display.h"
+#include "display/workload.h"
+#include "element/element.h"
+#include "element/element_actions.h"
+#include "element/numtext.h"
+#include "element/subdiv.h"
+#include "interact/pick.h"
+
+namespace {
+
+// The main dialog's title as the layout gives it: the whole title before any file, and the
+// program's name before the file's afterwards.
+std::string edtLayoutTitle;
+
+// The layout's controls of the edit commands, and whether each can do something now.
+struct Control {
+    const char* name;
+    bool active;
+};
+
+// The text without the blanks around it.
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Reads the whole text (blanks around it allowed) as one number with a point as the decimal
+// mark. Returns 0 when it is not one number.
+int readWhole(const std::string& text, double* value) {
+    const std::string t = trimmed(text);
+    std::size_t used = 0;
+    double v = 0.0;
+    if (t.empty() || !numParse(t.c_str(), &v, &used) || used != t.size()) return 0;
+    *value = v;
+    return 1;
+}
+
+// v as "%g" writes it, with more significant digits only where six do not read back as
+// exactly v: the form shows 10 and 0.1, not 1e+01 or 0.10000000000000001, and OK without
+// typing changes nothing.
+std::string exactText(double v) {
+    for (int digits = 6; digits < 17; ++digits) {
+        const std::string text = numFormat(v, digits);
+        double back = 0.0;
+        if (numParse(text.c_str(), &back, nullptr) && back == v) return text;
+    }
+    return numFormat(v, 17);
+}
+
+void refuse(const std::string& text) { gui::message(kElmErrorTitle, "\n" + text + "\n"); }
+
+// A typed coordinate, or a message box saying why it cannot be used.
+int readCoordinate(const std::string& text, const char* axis, double* value) {
+    double v = 0.0;
+    if (!readWhole(text, &v)) {
+        refuse(std::string(" O valor de ") + axis + " não é um número: \"" + text + "\".\n" +
+               " Escreva-o com ponto decimal, por exemplo 1.25. Nada foi alterado.");
+        return 0;
+    }
+    if (!std::isfinite(v)) {
+        refuse(std::string(" O valor de ") + axis + " não é um número finito: \"" + text +
+               "\".\n Nada foi alterado.");
+        return 0;
+    }
+    *value = v;
+    return 1;
+}
+
+// A typed node number from 1 to elmNumNodes, as a 0-based index, or a message box.
+int readNodeNumber(const std::string& text, int* index) {
+    double v = 0.0;
+    if (!readWhole(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
+        refuse(" O número do nó deve ser um inteiro de 1 a " + std::to_string(elmNumNodes) +
+               ": \"" + text + "\" não serve.\n Nada foi alterado.");
+        return 0;
+    }
+    *index = static_cast<int>(v) - 1;
+    return 1;
+}
+
+// Moves node index to (x, y) as one step of the history, rebuilt and redrawn.
+void moveNode(int index, double x, double y) {
+    const ElementState before = hstSnapshot();
+    elmNodes[index].x = x;
+    elmNodes[index].y = y;
+    if (hstRecord(before)) edtElementChanged();
+}
+
+}  // namespace
+
+void edtInit() {
+    hstClear();
+    edtLayoutTitle = gui::getAttribute(drvMainDialog, "TITLE");
+    edtUpdateControls();
+}
+
+void edtUpdateControls() {
+    const bool loaded = elmNumNodes != 0;
+    const Control controls[] = {
+        {"undoItem", hstUndoCount() > 0},   {"undoButton", hstUndoCount() > 0},
+        {"redoItem", hstRedoCount() > 0},   {"redoButton", hstRedoCount() > 0},
+        {"editNodeItem", loaded},           {"restoreItem", hstModified() != 0},
+    };
+    for (const Control& c : controls)
+        if (gui::Handle h = gui::getHandle(c.name)) gui::setAttribute(h, "ACTIVE", c.active ? "YES" : "NO");
+    if (drvMainDialog == nullptr) return;
+    const std::string program = edtLayoutTitle.empty() ? "zemlo" : edtLayoutTitle;
+    gui::setAttribute(drvMainDialog, "TITLE",
+                      hstFilePath().empty() ? edtLayoutTitle : hstTitle(program));
+}
+
+void edtElementChanged() {
+    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
+    sdvRebuild();
+    dspRedisplay();
+    edtUpdateControls();
+}
+
+void edtEditNode(int index, int focusX) {
+    if (elmNumNodes == 0 || pckDragging) return;
+    if (index < 0 || index >= elmNumNodes) index = 0;
+    const std::vector<std::string> labels = {
+        "Nó (1 a " + std::to_string(elmNumNodes) + "):", "x:", "y:"};
+    for (;;) {
+        const std::vector<std::string> shown = {std::to_string(index + 1),
+                                                exactText(elmNodes[index].x),
+                                                exactText(elmNodes[index].y)};
+        std::vector<std::string> texts = shown;
+        if (gui::askTexts("Editar nó", labels, texts, focusX ? 1 : 0) != 1) return;
+        int node = 0;
+        if (!readNodeNumber(texts[0], &node)) return;
+        if (node != index && texts[1] == shown[1] && texts[2] == shown[2]) {
+            // Only the number was changed: show that node's coordinates.
+            index = node;
+            focusX = 1;
+            continue;
+        }
+        double x = 0.0, y = 0.0;
+        if (!readCoordinate(texts[1], "x", &x) || !readCoordinate(texts[2], "y", &y)) return;
+        moveNode(node, x, y);
+        return;
+    }
+}
+
+int drvUndo(gui::Handle) {
+    if (pckDragging == 0 && hstUndo()) edtElementChanged();
+    return gui::kDefault;
+}
+
+int drvRedo(gui::Handle) {
+    if (pckDragging == 0 && hstRedo()) edtElementChanged();
+    return gui::kDefault;
+}
+
+int drvEditNode(gui::Handle) {
+    edtEditNode(pckLastPicked, 0);
+    return gui::kDefault;
+}
+
+int drvRestore(gui::Handle) {
+    ElementState saved{};
+    if (pckDragging || !hstFileState(&saved)) return gui::kDefault;
+    const ElementState before = hstSnapshot();
+    hstApply(saved);
+    if (hstRecord(before)) edtElementChanged();
+    return gui::kDefault;
+}
