@@ -1,12 +1,17 @@
 // The action table: the thin actions, the help toggle, the key map and the message line.
 #include "app/driver.h"
 
+#include <cmath>
+
 #include "app/help.h"
 #include "app/startup.h"
 #include "display/display.h"
+#include "display/export.h"
 #include "display/hardcopy.h"
 #include "display/view.h"
+#include "draw/draw.h"
 #include "element/edit_actions.h"
+#include "element/element.h"
 #include "element/element_actions.h"
 #include "element/subdiv_actions.h"
 #include "interact/pick.h"
@@ -123,6 +128,24 @@ int drvKeyCrtl(gui::Handle, int code) {
     return gui::kDefault;
 }
 
+int drvGridLines(gui::Handle item) {
+    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF";
+    if (elmNumNodes != 0) dspRedisplay();
+    return gui::kDefault;
+}
+
+// The pointer's pixel is turned into world coordinates as a press is, without the rounding to
+// a hundredth that picking uses: the zoom keeps the point under the pointer to the pixel.
+int drvWheelZoom(gui::Handle, float delta, int x, int y, const char*) {
+    if (pckDragging || !(delta != 0) || !std::isfinite(delta)) return gui::kDefault;
+    const double factor = delta > 0 ? std::pow(0.8, delta) : std::pow(1.2, -delta);
+    double wx = 0.0;
+    double wy = 0.0;
+    draw::canvasToWorld(x, draw::flipRow(y), &wx, &wy);
+    vwZoomAbout(factor, wx, wy);
+    return gui::kDefault;
+}
+
 void drvRegisterActions() {
     gui::setFunction("drvHelp", drvHelp);
     gui::setFunction("drvExit", drvExit);
@@ -149,4 +172,7 @@ void drvRegisterActions() {
     gui::setFunction("drvRedo", drvRedo);
     gui::setFunction("drvEditNode", drvEditNode);
     gui::setFunction("drvRestore", drvRestore);
+    gui::setFunction("drvExport", drvExport);
+    gui::setFunction("drvGridLines", drvGridLines);
+    gui::setFunction("drvWheelZoom", drvWheelZoom);
 }

@@ -34,6 +34,12 @@ int drvPanUp(gui::Handle);
 // The canvas's K_ANY: runs the command of a key; kClose after "q".
 int drvKeyCrtl(gui::Handle, int code);
 
+// The on/off item "Linhas da grade": shows or hides the grid lines as the item's VALUE says.
+int drvGridLines(gui::Handle item);
+// The canvas's WHEEL_CB: zooms about the point under the pointer, one notch by the factor of
+// a zoom key; nothing while a node is being dragged.
+int drvWheelZoom(gui::Handle, float delta, int x, int y, const char* status);
+
 // Registers the twenty actions under their own names, drvHelp first, drvKeyCrtl last, then
-// the actions of the commands beyond them.
+// the actions beyond them.
 void drvRegisterActions();

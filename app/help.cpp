@@ -67,5 +67,5 @@ void hlpShowHelp() {
 }
 
 void hlpShowInfo() {
-    gui::message(kInfoTitle, kInfoText);
+    gui::message(kInfoTitle, kInfoText, true);
 }

@@ -45,20 +45,38 @@ void drawLine(const GridLine& l, bool mapped) {
     draw::end();
 }
 
-// Triangular grid: rows (lines r + s = i/n), then lines s = j/n, then lines r = k/n.
-void drawTriangleLines(int n, bool mapped) {
-    for (int i = 1; i <= n; ++i) drawLine({i, 0, 0, 1, i + 1}, mapped);
-    for (int j = 0; j < n; ++j) drawLine({j, j, 1, 0, n - j + 1}, mapped);
-    for (int k = 0; k < n; ++k) drawLine({k, 0, 1, 1, n - k + 1}, mapped);
+// Triangular grid: rows (lines r + s = i/n), then lines s = j/n, then lines r = k/n. With
+// sides, only the first or last line of each set: row n, s = 0 and r = 0.
+void drawTriangleLines(int n, bool mapped, bool sides) {
+    const int inner = sides ? 1 : n;
+    for (int i = sides ? n : 1; i <= n; ++i) drawLine({i, 0, 0, 1, i + 1}, mapped);
+    for (int j = 0; j < inner; ++j) drawLine({j, j, 1, 0, n - j + 1}, mapped);
+    for (int k = 0; k < inner; ++k) drawLine({k, 0, 1, 1, n - k + 1}, mapped);
 }
 
-// Quadrilateral grid: every row, then every column.
-void drawQuadLines(int n, bool mapped) {
-    for (int i = 0; i <= n; ++i) drawLine({i, 0, 0, 1, n + 1}, mapped);
-    for (int j = 0; j <= n; ++j) drawLine({0, j, 1, 0, n + 1}, mapped);
+// Quadrilateral grid: every row, then every column. With sides, rows and columns 0 and n.
+void drawQuadLines(int n, bool mapped, bool sides) {
+    const int step = sides ? n : 1;
+    for (int i = 0; i <= n; i += step) drawLine({i, 0, 0, 1, n + 1}, mapped);
+    for (int j = 0; j <= n; j += step) drawLine({0, j, 1, 0, n + 1}, mapped);
+}
+
+// Lines of the grid: all of them, or the element's sides only.
+void drawLines(bool sides) {
+    if (elmNumNodes == 0) return;
+    setFigureColor(draw::kBlack);
+    if (sdvGrid == nullptr || sdvNumDiv < 1) return;
+    const bool mapped = gmpMap() == 1;
+    if (elmFamily() == 1) {
+        drawTriangleLines(sdvNumDiv, mapped, sides);
+    } else {
+        drawQuadLines(sdvNumDiv, mapped, sides);
+    }
 }
 
 }  // namespace
+
+int dspGridLines = 1;
 
 void dspSetupCanvas() {
     draw::setBackground(draw::kWhite);
@@ -74,7 +92,7 @@ void dspRedraw() {
     draw::clear();
     if (elmNumNodes == 0) return;
     bndFillElement();
-    dspDrawGridLines();
+    if (dspGridLines) dspDrawGridLines();
     dspDrawNodes();
 }
 
@@ -88,24 +106,18 @@ void dspRedisplay() {
     drvSetMessage(kMsgMoveNode);
 }
 
-// Leaves the canvas in XOR mode; a second call with the same grid erases the first.
+// Leaves the canvas in XOR mode; a second call with the same grid erases the first. While
+// the grid lines are hidden the rubber band is the element's outline: the whole grid in XOR
+// would cover the bands the user chose to see, where n is large enough to need hiding them.
 void dspXorPreview() {
     draw::setWriteMode(draw::WriteMode::Xor);
-    dspDrawGridLines();
+    if (dspGridLines) dspDrawGridLines();
+    else dspDrawOutline();
     dspDrawNodes();
 }
 
-void dspDrawGridLines() {
-    if (elmNumNodes == 0) return;
-    setFigureColor(draw::kBlack);
-    if (sdvGrid == nullptr) return;
-    const bool mapped = gmpMap() == 1;
-    if (elmFamily() == 1) {
-        drawTriangleLines(sdvNumDiv, mapped);
-    } else {
-        drawQuadLines(sdvNumDiv, mapped);
-    }
-}
+void dspDrawGridLines() { drawLines(false); }
+void dspDrawOutline() { drawLines(true); }
 
 void dspDrawNodes() {
     setFigureColor(draw::kRed);

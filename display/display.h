@@ -2,15 +2,21 @@
 // preview of a drag; the repaint entry.
 #pragma once
 
+// 1 while full drawings show the grid lines (the start), 0 while they are hidden.
+extern int dspGridLines;
+
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();
-// Full drawing in replace mode: clear, colour bands, grid lines, node marks.
+// Full drawing in replace mode: clear, colour bands, grid lines (unless hidden), node marks.
 void dspRedraw();
 // The help screen when no element is loaded, else the full drawing and the default message.
 void dspRedisplay();
-// Grid lines and node marks in XOR mode; drawing it twice restores the canvas.
+// Grid lines (the outline while they are hidden) and node marks in XOR mode; drawing it twice
+// restores the canvas.
 void dspXorPreview();
 // The grid lines as open polylines: black, or white in XOR mode.
 void dspDrawGridLines();
+// The element's sides only, drawn as dspDrawGridLines draws them.
+void dspDrawOutline();
 // One mark per node: red, or white in XOR mode.
 void dspDrawNodes();

@@ -35,9 +35,33 @@ void installWindow(const WorldWindow& box) {
     draw::setWindow(box.xmin, box.xmax, box.ymin, box.ymax);
 }
 
+// Whether the canvas can show a window: finite, and a pixel of it spans at least 1e-12 of its
+// coordinates' magnitude (some 4500 steps of a double), so that neighbouring pixels still
+// have world coordinates of their own and map back onto themselves. Magnitudes below 1e-150
+// count as 1e-150, which keeps the scale of the map finite.
+bool resolvable(const WorldWindow& box) {
+    int w = 0;
+    int h = 0;
+    draw::getCanvasSize(&w, &h);
+    if (w <= 0 || h <= 0) return false;
+    const double scale = std::max({std::fabs(box.xmin), std::fabs(box.xmax), std::fabs(box.ymin),
+                                   std::fabs(box.ymax), 1e-150});
+    const double least = 1e-12 * scale;
+    return std::isfinite(scale) && (box.xmax - box.xmin) / w >= least &&
+           (box.ymax - box.ymin) / h >= least;
+}
+
+// Scales the window by factor about its centre; a step that the canvas could not resolve is
+// not taken, so the window keeps its last good value however often the user zooms.
 void zoom(double factor) {
     if (elmNumNodes == 0) return;
-    vwFitWindow(factor, vwWindow);
+    WorldWindow box = vwWindow;
+    vwFitWindow(factor, box);
+    if (canvasHasArea() && !resolvable(box)) {
+        installWindow(vwWindow);
+        return;
+    }
+    vwWindow = box;
     dspRedisplay();
 }
 
@@ -63,20 +87,8 @@ void vwFitWindow(double factor, WorldWindow& box) {
 
     const double cx = (box.xmin + box.xmax) * 0.5;
     const double cy = (box.ymin + box.ymax) * 0.5;
-    double ex = box.xmax - box.xmin;
-    double ey = box.ymax - box.ymin;
-    // A box shrunk to one point (every grid sample in the same place) would give a window of
-    // no size, through which nothing maps to the canvas. It is taken as a square of one world
-    // unit about the point instead, before the factor is applied. Samples of nodes that all
-    // coincide still differ by rounding, so extents within rounding of the coordinates count
-    // as none. A box of zero width or zero height alone needs nothing special: the other
-    // extent decides.
-    if (isPoint(box)) {
-        ex = 1.0;
-        ey = 1.0;
-    }
-    const double dx = factor * ex;
-    const double dy = factor * ey;
+    const double dx = factor * (box.xmax - box.xmin);
+    const double dy = factor * (box.ymax - box.ymin);
 
     double width;
     double height;
@@ -130,6 +142,17 @@ void vwFit() {
     if (elmNumNodes == 0) return;
     WorldWindow box;
     if (!sdvBoundingBox(&box.xmin, &box.xmax, &box.ymin, &box.ymax)) return;
+    // A box shrunk to one point (every grid sample in the same place) would give a window of
+    // no size, through which nothing maps to the canvas. It is taken as a square of one world
+    // unit about the point instead, before the factor is applied. Samples of nodes that all
+    // coincide still differ by rounding, so extents within rounding of the coordinates count
+    // as none. A box of zero width or zero height alone needs nothing special: the other
+    // extent decides. Zoom, pan and resize never repair: they keep their own factors.
+    if (isPoint(box)) {
+        const double cx = (box.xmin + box.xmax) * 0.5;
+        const double cy = (box.ymin + box.ymax) * 0.5;
+        box = {cx - 0.5, cx + 0.5, cy - 0.5, cy + 0.5};
+    }
     // On a canvas without area the fit cannot be made; the window stays as it was rather than
     // taking the bare bounding box.
     if (canvasHasArea()) {
@@ -141,6 +164,19 @@ void vwFit() {
 
 void vwZoomIn() { zoom(0.8); }
 void vwZoomOut() { zoom(1.2); }
+
+// The new window is the old one scaled about (x, y): every point keeps its place relative to
+// (x, y), so the point itself stays on the same pixel.
+void vwZoomAbout(double factor, double x, double y) {
+    if (elmNumNodes == 0) return;
+    if (!canvasHasArea() || !(factor > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
+    const WorldWindow box = {x - (x - vwWindow.xmin) * factor, x + (vwWindow.xmax - x) * factor,
+                             y - (y - vwWindow.ymin) * factor, y + (vwWindow.ymax - y) * factor};
+    if (!resolvable(box)) return;
+    vwWindow = box;
+    installWindow(vwWindow);
+    dspRedisplay();
+}
 
 void vwPanLeft() { pan(+0.05, 0.0); }
 void vwPanRight() { pan(-0.05, 0.0); }

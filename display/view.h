@@ -28,8 +28,14 @@ void vwFitWindow(double factor, WorldWindow& box);
 void vwTranslate(double dx, double dy, WorldWindow& box);
 // Fits the window to the element's grid and redisplays; nothing without an element.
 void vwFit();
+// Zoom in (0.8) and out (1.2) about the window's centre. A zoom-in that would leave the
+// window too small for the canvas to resolve its coordinates does nothing.
 void vwZoomIn();
 void vwZoomOut();
+// Scales the window by factor about the world point (x, y), which stays where it is on the
+// canvas, and redisplays. Nothing without an element, for a factor that is not positive, or
+// when the new window would be too small to resolve or not finite.
+void vwZoomAbout(double factor, double x, double y);
 void vwPanLeft();
 void vwPanRight();
 void vwPanDown();

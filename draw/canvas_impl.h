@@ -18,7 +18,9 @@
 
 namespace draw {
 
-enum class CanvasKind { Screen, Image, Printer, Clipboard };
+// A recording is the drawing of a clipboard or vector-file target, played onto its picture
+// when the target closes.
+enum class CanvasKind { Screen, Image, Printer, Recording };
 
 // Direct access to the 32-bit pixels of the image behind a screen or image canvas. Like a
 // painter it stays open from one figure to the next, and it is closed wherever the painter
@@ -34,7 +36,7 @@ struct Canvas {
     gui::Handle element = nullptr;             // Screen: the canvas element it draws on
     QImage image;                              // Image: its own pixels
     std::unique_ptr<QPrinter> printer;         // Printer
-    std::unique_ptr<QPicture> picture;         // Clipboard: the recorded drawing
+    std::unique_ptr<QPicture> picture;         // Recording: the recorded drawing
     std::unique_ptr<QPainter> painter;         // open painter, or null
     Pixels pixels;                             // open direct access, or none; never both
 

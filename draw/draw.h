@@ -114,7 +114,7 @@ void canvasToWorld(int px, int py, double* x, double* y);
 
 // ---- Hard copy ---------------------------------------------------------------------------
 
-enum class Target { Printer, Clipboard };
+enum class Target { Printer, Clipboard, File };
 
 // Draws `routine` onto a new canvas of the given kind: Printer with data text "name" prints
 // one page to the system's default printer under that document name; Clipboard with data
@@ -123,7 +123,23 @@ enum class Target { Printer, Clipboard };
 // the screen canvas's world window, a centred viewport of the screen's proportions (see
 // hardcopyViewport) and a clip to it; routine runs with the target active; then `screen` is
 // active again and the target is closed.
-void hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)());
+//
+// File with data text a file's path copies the screen canvas itself: the target has the
+// screen's size, window, viewport and drawing attributes (background, marks, font), so a PNG
+// holds exactly the pixels routine draws on the screen, and an SVG or a PDF holds the same
+// picture as vector graphics of the same size. The format is the path's extension (see
+// fileFormatOf). The file is written safely: into a temporary file beside it that is renamed
+// over it only when everything was written, through a link to its target, keeping an existing
+// file's permissions; after any failure a file of that name keeps its former content.
+//
+// Returns 1 when the target was made, drawn and closed (the job printed, the clipboard set,
+// the file written), else 0.
+int hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)());
+
+enum class FileFormat { None, Png, Svg, Pdf };
+// The format of a file target by the path's extension: ".png", ".svg" or ".pdf" in any case;
+// None for any other name.
+FileFormat fileFormatOf(const std::string& path);
 
 // The same, onto an image canvas of its own of W x H pixels, returned as an image (tests).
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)());

@@ -1,13 +1,13 @@
 // Hard copies: the picture drawn by a routine of the program onto a printer page, the
-// clipboard or an image, with the screen canvas's world window.
+// clipboard, a file or an image, with the screen canvas's world window.
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrinterInfo>
-#include <QSvgGenerator>
 
 #include "draw/canvas_impl.h"
+#include "draw/picture_impl.h"
 
 namespace draw {
 namespace {
@@ -63,11 +63,10 @@ std::unique_ptr<Canvas> makePrinter(const std::string& docName) {
     return c;
 }
 
-std::unique_ptr<Canvas> makeClipboard(const std::string& data) {
-    int w = 0, h = 0;
-    if (!parseSize(data, &w, &h) || !qGuiApp) return nullptr;
+// A canvas that records its drawing, to be played onto the clipboard's or a file's picture.
+std::unique_ptr<Canvas> makeRecording(int w, int h) {
     auto c = std::make_unique<Canvas>();
-    c->kind = CanvasKind::Clipboard;
+    c->kind = CanvasKind::Recording;
     c->picture = std::make_unique<QPicture>();
     c->w = w;
     c->h = h;
@@ -75,47 +74,32 @@ std::unique_ptr<Canvas> makeClipboard(const std::string& data) {
     return c;
 }
 
-// Plays the recorded picture onto a device.
-void replay(const QPicture& picture, QPaintDevice* device) {
-    QPainter p(device);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.drawPicture(0, 0, picture);
+std::unique_ptr<Canvas> makeClipboard(const std::string& data) {
+    int w = 0, h = 0;
+    if (!parseSize(data, &w, &h) || !qGuiApp) return nullptr;
+    return makeRecording(w, h);
 }
 
-// Gives the root element of an SVG document a width and height in pixels, which the
-// generator writes in millimetres at its own resolution; the view box stays as it is.
-void sizeInPixels(QByteArray& svg, int w, int h) {
-    const int start = svg.indexOf("<svg");
-    const int stop = start < 0 ? -1 : svg.indexOf('>', start);
-    if (stop < 0) return;
-    QByteArray root = svg.mid(start, stop - start);
-    const QByteArray sizes[2][2] = {{"width=\"", QByteArray::number(w)},
-                                    {"height=\"", QByteArray::number(h)}};
-    for (const auto& s : sizes) {
-        const int at = root.indexOf(" " + s[0]);
-        const int valueEnd = at < 0 ? -1 : root.indexOf('"', at + 1 + s[0].size());
-        if (valueEnd < 0) continue;
-        root.replace(at + 1, valueEnd + 1 - (at + 1), s[0] + s[1] + "\"");
-    }
-    svg.replace(start, stop - start, root);
+// A file target of the screen's size: an image for PNG, a recording for the vector formats.
+std::unique_ptr<Canvas> makeFile(const std::string& path, const Canvas& screen) {
+    const FileFormat format = fileFormatOf(path);
+    if (format == FileFormat::None || screen.w <= 0 || screen.h <= 0) return nullptr;
+    if (format != FileFormat::Png) return makeRecording(screen.w, screen.h);
+    auto c = std::make_unique<Canvas>();
+    c->kind = CanvasKind::Image;
+    c->image = QImage(screen.w, screen.h, QImage::Format_RGB32);
+    c->image.fill(Qt::white);
+    c->w = screen.w;
+    c->h = screen.h;
+    return c;
 }
 
 // Puts the recording on the clipboard as SVG, with a PNG of it beside.
 void publish(const Canvas& c) {
-    QByteArray svg;
-    {
-        QBuffer out(&svg);
-        out.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&out);
-        generator.setSize(QSize(c.w, c.h));
-        generator.setViewBox(QRect(0, 0, c.w, c.h));
-        replay(*c.picture, &generator);
-    }
-    sizeInPixels(svg, c.w, c.h);
+    const QByteArray svg = detail::svgOf(*c.picture, c.w, c.h);
     QImage image(c.w, c.h, QImage::Format_RGB32);
     image.fill(Qt::white);
-    replay(*c.picture, &image);
+    detail::replay(*c.picture, &image);
     QByteArray png;
     {
         QBuffer out(&png);
@@ -129,8 +113,15 @@ void publish(const Canvas& c) {
     QGuiApplication::clipboard()->setMimeData(mime.release());   // the clipboard owns it
 }
 
-// Gives the target the screen's window, the centred viewport and a clip to it, draws, and
-// makes the screen active again. The target's painter is still open afterwards.
+// Runs the routine with the target active, then makes the screen active again. The target's
+// painter is still open afterwards.
+void drawWith(Canvas& target, Canvas* screen, void (*routine)()) {
+    activate(&target);
+    routine();
+    activate(screen);
+}
+
+// Gives the target the screen's window, the centred viewport and a clip to it, and draws.
 void drawOnto(Canvas& target, Canvas* screen, void (*routine)()) {
     detail::resetMapping(target);
     target.wxmin = screen->wxmin;
@@ -145,20 +136,75 @@ void drawOnto(Canvas& target, Canvas* screen, void (*routine)()) {
     detail::updateScale(target);
     target.clipping = true;
     if (target.painter) detail::applyClip(target);
-    activate(&target);
-    routine();
-    activate(screen);
+    drawWith(target, screen, routine);
+}
+
+// Gives a target of the screen's size everything of the screen that drawing depends on, and
+// draws: the routine draws there exactly what it draws on the screen.
+void copyOnto(Canvas& target, Canvas* screen, void (*routine)()) {
+    target.wxmin = screen->wxmin;
+    target.wxmax = screen->wxmax;
+    target.wymin = screen->wymin;
+    target.wymax = screen->wymax;
+    target.vxmin = screen->vxmin;
+    target.vxmax = screen->vxmax;
+    target.vymin = screen->vymin;
+    target.vymax = screen->vymax;
+    target.cxmin = screen->cxmin;
+    target.cxmax = screen->cxmax;
+    target.cymin = screen->cymin;
+    target.cymax = screen->cymax;
+    target.clipping = screen->clipping;
+    target.background = screen->background;
+    target.markType = screen->markType;
+    target.markSize = screen->markSize;
+    target.face = screen->face;
+    target.style = screen->style;
+    target.points = screen->points;
+    detail::updateScale(target);
+    if (target.painter && target.clipping) detail::applyClip(target);
+    drawWith(target, screen, routine);
+}
+
+// Writes what the file target holds to path.
+bool writeFile(Canvas& c, const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    if (c.kind == CanvasKind::Image) return detail::writePng(c.image, name);
+    return detail::writeVector(*c.picture, c.w, c.h, fileFormatOf(path), name);
 }
 
 }  // namespace
 
-void hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)()) {
-    if (!screen || !routine) return;
-    std::unique_ptr<Canvas> c = target == Target::Printer ? makePrinter(data) : makeClipboard(data);
-    if (!c) return;
-    drawOnto(*c, screen, routine);
-    detail::endPainter(*c);   // ends the printer's page and job, or the recording
-    if (c->kind == CanvasKind::Clipboard) publish(*c);
+int hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)()) {
+    if (!screen || !routine) return 0;
+    std::unique_ptr<Canvas> c;
+    switch (target) {
+        case Target::Printer: c = makePrinter(data); break;
+        case Target::Clipboard: c = makeClipboard(data); break;
+        case Target::File: c = makeFile(data, *screen); break;
+    }
+    if (!c) return 0;
+    if (target == Target::File) copyOnto(*c, screen, routine);
+    else drawOnto(*c, screen, routine);
+    // Ends the printer's page and job, or the recording, or the image's painter.
+    const bool ended = !c->painter || c->painter->end();
+    detail::endPainter(*c);
+    if (!ended) return 0;
+    switch (target) {
+        case Target::Printer: return 1;
+        case Target::Clipboard: publish(*c); return 1;
+        case Target::File: return writeFile(*c, data) ? 1 : 0;
+    }
+    return 0;
+}
+
+FileFormat fileFormatOf(const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    const std::pair<const char*, FileFormat> known[] = {
+        {".png", FileFormat::Png}, {".svg", FileFormat::Svg}, {".pdf", FileFormat::Pdf}};
+    for (const auto& k : known)
+        if (name.endsWith(k.first, Qt::CaseInsensitive)) return k.second;
+    return FileFormat::None;
 }
 
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)()) {

@@ -74,12 +74,17 @@ void markPixels(MarkType type, int cx, int cy, int size) {
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
 }
 
+// Courier is drawn in the window layer's fixed-width face: the desktop's Courier (a Type 1
+// face without hinting) loses strokes at 8 points without smoothing, so that ")" shows as "|"
+// and "=" as "-". The face keeps every character cleanly at that size and the same advance
+// for all.
 QFont fontOf(const Canvas& c) {
     QFont f;
     switch (c.face) {
         case Typeface::Courier:
-            f.setFamily("Courier");
+            f.setFamily(gui::kFixedWidthFace);
             f.setStyleHint(QFont::TypeWriter);
+            f.setFixedPitch(true);
             break;
         case Typeface::Times:
             f.setFamily("Times");

@@ -62,6 +62,7 @@ void setFunction(const std::string& name, ResizeAction fn) { registerAction(name
 void setFunction(const std::string& name, ButtonAction fn) { registerAction(name, fn); }
 void setFunction(const std::string& name, MotionAction fn) { registerAction(name, fn); }
 void setFunction(const std::string& name, KeyAction fn) { registerAction(name, fn); }
+void setFunction(const std::string& name, WheelAction fn) { registerAction(name, fn); }
 
 void setAttribute(Handle element, const std::string& name, const std::string& value) {
     if (!element) return;
@@ -143,6 +144,15 @@ int canvasMotion(Handle canvas, int x, int y) {
 int canvasKey(Handle canvas, int code) {
     int result = kDefault;
     if (auto fn = resolve<KeyAction>(canvas, "K_ANY")) result = fn(canvas, code);
+    return finish(result);
+}
+
+int canvasWheel(Handle canvas, float delta, int x, int y) {
+    int result = kDefault;
+    if (auto fn = resolve<WheelAction>(canvas, "WHEEL_CB")) {
+        std::string status = mouseStatus();
+        result = fn(canvas, delta, x, y, status.c_str());
+    }
     return finish(result);
 }
 

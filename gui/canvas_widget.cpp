@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "gui/internal.h"
 
@@ -124,6 +125,21 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event) {
     deliverMotion();
     int code = keyCode(event->key(), event->modifiers().toInt(), event->text());
     if (code >= 0) canvasKey(element_, code);
+}
+
+// One notch of a common wheel is 120 eighths of a degree; turns across (a horizontal wheel or
+// a sideways swipe) give no call.
+void CanvasWidget::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y();
+    if (notches == 0) {
+        event->ignore();
+        return;
+    }
+    deliverMotion();
+    QPointF pos = event->position();
+    canvasWheel(element_, static_cast<float>(notches / 120.0),
+                static_cast<int>(std::floor(pos.x())), static_cast<int>(std::floor(pos.y())));
+    event->accept();
 }
 
 }  // namespace detail

@@ -24,6 +24,9 @@ constexpr int kKeyLeft = 331;
 constexpr int kKeyRight = 333;
 constexpr int kKeyDown = 336;
 
+// The fixed-width face of texts lined up with blanks: the help screen and the information box.
+constexpr const char* kFixedWidthFace = "DejaVu Sans Mono";
+
 // Mouse buttons delivered to a canvas's BUTTON_CB action.
 constexpr int kButtonLeft = '1';
 constexpr int kButtonMiddle = '2';
@@ -74,6 +77,7 @@ using ResizeAction = int (*)(Handle, int, int);                          // RESI
 using ButtonAction = int (*)(Handle, int, int, int, int, const char*);   // BUTTON_CB
 using MotionAction = int (*)(Handle, int, int, const char*);             // MOTION_CB
 using KeyAction = int (*)(Handle, int);                                  // K_ANY
+using WheelAction = int (*)(Handle, float, int, int, const char*);       // WHEEL_CB
 
 // Registers an action under a name. Callback attributes are looked up each time their event
 // happens; a name with nothing registered, or registered with a different kind of action than
@@ -84,6 +88,7 @@ void setFunction(const std::string& name, ResizeAction fn);
 void setFunction(const std::string& name, ButtonAction fn);
 void setFunction(const std::string& name, MotionAction fn);
 void setFunction(const std::string& name, KeyAction fn);
+void setFunction(const std::string& name, WheelAction fn);
 
 // ---- Canvas events, as the window system delivers them -----------------------------------
 // The status text of BUTTON_CB and MOTION_CB has seven characters, "SCA123D": Shift, Ctrl,
@@ -100,6 +105,9 @@ int canvasButton(Handle canvas, int button, int pressed, int x, int y);
 int canvasDoubleClick(Handle canvas, int button, int x, int y);
 int canvasMotion(Handle canvas, int x, int y);
 int canvasKey(Handle canvas, int code);
+// WHEEL_CB(delta, x, y, status): delta in notches of the wheel, positive when turned away
+// from the user, fractions from fine-grained wheels and touchpads; x, y the pointer's pixel.
+int canvasWheel(Handle canvas, float delta, int x, int y);
 // A control's ACTION (button or menu item), as a click would run it.
 int activate(Handle control);
 
@@ -126,8 +134,9 @@ void setBusyObserver(std::function<void(bool)> observer);
 
 // ---- Modal boxes -------------------------------------------------------------------------
 
-// A message box: title, text, one OK button.
-void message(const std::string& title, const std::string& text);
+// A message box: title, text, one OK button. fixedWidth shows the text in the fixed-width
+// face, so that lines lined up with blanks stay lined up.
+void message(const std::string& title, const std::string& text, bool fixedWidth = false);
 // An alarm: title, text and up to three buttons (empty text = no such button); Enter picks
 // the first, Esc the last. Returns the number (1..3) of the button pressed.
 int alarm(const std::string& title, const std::string& text, const std::string& b1,
@@ -139,6 +148,10 @@ struct FileChoice {
 };
 // A file dialog. save false: open an existing file; save true: choose a file to write.
 FileChoice fileDialog(bool save, const std::string& title, const std::string& filter,
+                      const std::string& file);
+// The same with several named filters ("Imagem PNG (*.png)", ...), the first one chosen at
+// first. In a save dialog a name given without an extension takes the chosen filter's.
+FileChoice fileDialog(bool save, const std::string& title, const std::vector<std::string>& filters,
                       const std::string& file);
 
 // The integer input box: a caption, a label before one text field of `width` characters
@@ -162,12 +175,14 @@ struct ModalRequest {
     std::string title;
     std::string text;     // message text; the label of an integer box
     std::string buttons[3];
-    std::string filter;   // file dialogs
+    std::string filter;   // file dialogs: the filter, or the named filters joined by ";;"
+    std::vector<std::string> filters;   // file dialogs: the filter or filters one by one
     std::string file;     // file dialogs: the proposed file
     int value = 0;        // integer box: the pre-filled value; form: the field with the focus
     int maxLength = 0;    // integer box
     std::vector<std::string> labels;   // form: the field labels
     std::vector<std::string> texts;    // form: the pre-filled texts
+    bool fixedWidth = false;   // message: the text in the fixed-width face
 };
 struct ModalAnswer {
     int button = 1;       // alarm: 1..3

@@ -13,6 +13,7 @@
 #include "gui/gui.h"
 
 class QApplication;
+class QTranslator;
 
 namespace gui {
 namespace detail {
@@ -20,11 +21,12 @@ namespace detail {
 class CanvasWidget;
 
 using ActionFn = std::variant<CommandAction, RepaintAction, ResizeAction, ButtonAction,
-                              MotionAction, KeyAction>;
+                              MotionAction, KeyAction, WheelAction>;
 
 // The loaded layout and the Qt objects built for its elements.
 struct State {
     std::unique_ptr<QApplication> ownApp;          // only when open() had to create it
+    std::unique_ptr<QTranslator> translator;       // Qt's own texts in Portuguese, when found
     std::unique_ptr<Layout> layout;
     std::vector<std::unique_ptr<QWidget>> dialogs;  // top-level windows; own their widgets
     std::map<const Element*, QPointer<QObject>> natives;

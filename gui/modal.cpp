@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "gui/internal.h"
@@ -111,6 +112,66 @@ bool showForm(const std::string& caption, const std::vector<std::string>& labels
     return true;
 }
 
+// The extension of a named filter's first pattern, "png" for "Imagem PNG (*.png *.PNG)";
+// empty when it has none.
+QString suffixOf(const QString& filter) {
+    static const QRegularExpression pattern("\\*\\.([A-Za-z0-9]+)");
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Both file dialogs. A plain filter is a pattern list ("*.dat"), shown with "*" beside it;
+// named filters ("Imagem PNG (*.png)") are shown as they are, and in a save dialog a name
+// without an extension takes the chosen filter's.
+FileChoice showFileDialog(bool save, const std::string& title,
+                          const std::vector<std::string>& filters, bool named,
+                          const std::string& file) {
+    ModalRequest request =
+        makeRequest(save ? ModalRequest::Kind::FileSave : ModalRequest::Kind::FileOpen, title);
+    request.filters = filters;
+    for (size_t i = 0; i < filters.size(); ++i)
+        request.filter += (i > 0 ? ";;" : "") + filters[i];
+    request.file = file;
+    ModalAnswer answer;
+    FileChoice choice;
+    if (answered(request, &answer)) {
+        if (answer.status < 0) return choice;
+        choice.status = answer.status > 0 ? 1 : 0;
+        choice.path = answer.path.empty() ? "" : QFileInfo(qs(answer.path)).absoluteFilePath().toStdString();
+        return choice;
+    }
+
+    // Qt's own dialog, the same on every platform, driven by the keyboard as well. It does not
+    // change the current directory.
+    QFileDialog dialog(nullptr, qs(title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList names;
+    for (const std::string& f : filters)
+        if (!f.empty()) names << (named ? qs(f) : qs(f).replace(';', ' '));
+    if (!named) names << "*";
+    dialog.setNameFilters(names);
+    if (named && save && !names.isEmpty()) {
+        dialog.setDefaultSuffix(suffixOf(names.first()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& f) { dialog.setDefaultSuffix(suffixOf(f)); });
+    }
+    QString proposed = qs(file);
+    if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
+        QFileInfo info(proposed);
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    } else {
+        dialog.setDirectory(QDir::currentPath());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
+    QFileInfo chosen(dialog.selectedFiles().first());
+    choice.path = chosen.absoluteFilePath().toStdString();
+    choice.status = chosen.exists() ? 0 : 1;
+    return choice;
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -118,11 +179,19 @@ using namespace detail;
 
 void setModalAnswerer(ModalAnswerer answerer) { state().answerer = std::move(answerer); }
 
-void message(const std::string& title, const std::string& text) {
+void message(const std::string& title, const std::string& text, bool fixedWidth) {
     ModalRequest request = makeRequest(ModalRequest::Kind::Message, title, text);
+    request.fixedWidth = fixedWidth;
     ModalAnswer answer;
     if (answered(request, &answer)) return;
     QMessageBox box(QMessageBox::NoIcon, qs(title), qs(text), QMessageBox::Ok);
+    if (fixedWidth) {
+        box.setTextFormat(Qt::PlainText);
+        QFont face(kFixedWidthFace);
+        face.setStyleHint(QFont::TypeWriter);
+        face.setFixedPitch(true);
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) label->setFont(face);
+    }
     box.exec();
 }
 
@@ -152,42 +221,12 @@ int alarm(const std::string& title, const std::string& text, const std::string& 
 
 FileChoice fileDialog(bool save, const std::string& title, const std::string& filter,
                       const std::string& file) {
-    ModalRequest request =
-        makeRequest(save ? ModalRequest::Kind::FileSave : ModalRequest::Kind::FileOpen, title);
-    request.filter = filter;
-    request.file = file;
-    ModalAnswer answer;
-    FileChoice choice;
-    if (answered(request, &answer)) {
-        if (answer.status < 0) return choice;
-        choice.status = answer.status > 0 ? 1 : 0;
-        choice.path = answer.path.empty() ? "" : QFileInfo(qs(answer.path)).absoluteFilePath().toStdString();
-        return choice;
-    }
+    return showFileDialog(save, title, {filter}, false, file);
+}
 
-    // Qt's own dialog, the same on every platform, driven by the keyboard as well. It does not
-    // change the current directory.
-    QFileDialog dialog(nullptr, qs(title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    QStringList filters;
-    if (!filter.empty()) filters << qs(filter).replace(';', ' ');
-    filters << "*";
-    dialog.setNameFilters(filters);
-    QString proposed = qs(file);
-    if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
-        QFileInfo info(proposed);
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
-    } else {
-        dialog.setDirectory(QDir::currentPath());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
-    QFileInfo chosen(dialog.selectedFiles().first());
-    choice.path = chosen.absoluteFilePath().toStdString();
-    choice.status = chosen.exists() ? 0 : 1;
-    return choice;
+FileChoice fileDialog(bool save, const std::string& title, const std::vector<std::string>& filters,
+                      const std::string& file) {
+    return showFileDialog(save, title, filters, true, file);
 }
 
 int askInteger(const std::string& caption, const std::string& label, int width, int maxLength,

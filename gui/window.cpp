@@ -2,7 +2,9 @@
 // dialogs, and the main loop.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include "gui/canvas_widget.h"
 #include "gui/internal.h"
@@ -68,6 +70,18 @@ bool anyDialogVisible() {
     return false;
 }
 
+// Qt's own texts, the buttons and labels of the file dialog and the message boxes, in the
+// program's language. Where Qt's translations are not installed they stay as built in.
+void loadTranslations() {
+    State& s = state();
+    if (s.translator) return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load("qtbase_pt_BR", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    s.translator = std::move(translator);
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -75,6 +89,7 @@ using namespace detail;
 
 int open(int& argc, char** argv) {
     if (!QApplication::instance()) state().ownApp = std::make_unique<QApplication>(argc, argv);
+    loadTranslations();
     return 1;
 }
 
@@ -83,6 +98,7 @@ void close() {
     destroyWindows();
     s.layout.reset();
     s.actions.clear();
+    s.translator.reset();   // removes itself from the application
     s.ownApp.reset();
 }
 

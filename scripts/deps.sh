@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(build-essential cmake g++ pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-qpa-plugins
-          fonts-dejavu-core fonts-urw-base35)
+          fonts-dejavu-core fonts-urw-base35
+          qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev python3
              clang libclang-rt-14-dev lld

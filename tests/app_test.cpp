@@ -12,14 +12,18 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "app/driver.h"
 #include "app/help.h"
 #include "app/startup.h"
 #include "display/display.h"
+#include "display/export.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -464,6 +468,7 @@ TEST_F(Shell, InfoBoxHoldsTheProjectTextAndChangesNothing) {
     for (const Line& l : lines)
         expected += std::string(l.before, ' ') + l.words + std::string(l.after, ' ') + "\n";
     EXPECT_EQ(requests_[0].text, expected);
+    EXPECT_TRUE(requests_[0].fixedWidth);   // its blanks line up only in a fixed-width face
 }
 
 // ---- Quitting -----------------------------------------------------------------------------
@@ -483,6 +488,77 @@ TEST_F(Shell, EventsAfterQuitDrawNothing) {
 
     EXPECT_TRUE(*gui::canvasImage(drvDataScreen) == before);
     EXPECT_EQ(dspCanvas, nullptr);
+}
+
+// ---- Commands beyond the key map, through the program's own layout -----------------------
+
+// The control of the layout whose attribute has the value, searching the main dialog and its
+// menus; null when there is none.
+gui::Handle findControl(const char* kind, const char* attribute, const std::string& value) {
+    gui::Handle main = gui::getHandle("main");
+    std::vector<gui::Handle> todo = {main, gui::getHandle(gui::getAttribute(main, "MENU"))};
+    while (!todo.empty()) {
+        gui::Handle e = todo.back();
+        todo.pop_back();
+        if (!e) continue;
+        if (e->kind == kind && gui::getAttribute(e, attribute) == value) return e;
+        todo.insert(todo.end(), e->children.begin(), e->children.end());
+    }
+    return nullptr;
+}
+
+int blackPixels(const QImage& img) {
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) count += (img.pixel(x, y) & 0xFFFFFF) == 0;
+    return count;
+}
+
+// The grid-line item switches the lines off and on, the wheel over the canvas zooms, and the
+// export command is on the menu and on a button.
+TEST(ProgramLayout, GridLinesWheelAndExportAreReachable) {
+    ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", 400, 300));
+    std::vector<gui::ModalRequest::Kind> asked;
+    gui::setModalAnswerer([&](const gui::ModalRequest& r) {
+        asked.push_back(r.kind);
+        return gui::ModalAnswer{};   // cancels
+    });
+    const Node nodes[4] = {{0, 0}, {2, 0}, {2, 1.5}, {0, 1}};
+    for (int i = 0; i < 4; ++i) elmNodes[i] = nodes[i];
+    elmNumNodes = 4;
+    sdvRebuild();
+    vwFit();
+    const int withLines = blackPixels(*draw::canvasImage(dspCanvas));
+
+    gui::Handle item = findControl("item", "ACTION", "drvGridLines");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(gui::getAttribute(item, "TITLE"), "Linhas da grade");
+    auto* action = static_cast<QAction*>(item->native);
+    ASSERT_TRUE(action && action->isCheckable() && action->isChecked());
+    action->trigger();
+    EXPECT_EQ(dspGridLines, 0);
+    EXPECT_LT(blackPixels(*draw::canvasImage(dspCanvas)), withLines / 4);
+    action->trigger();
+    EXPECT_EQ(dspGridLines, 1);
+    EXPECT_EQ(blackPixels(*draw::canvasImage(dspCanvas)), withLines);
+
+    const WorldWindow before = vwWindow;
+    auto* canvas = static_cast<QWidget*>(drvDataScreen->native);
+    QWheelEvent turn(QPointF(100, 100), canvas->mapToGlobal(QPointF(100, 100)), QPoint(),
+                     QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &turn);
+    EXPECT_NEAR((vwWindow.xmax - vwWindow.xmin) / (before.xmax - before.xmin), 0.8, 1e-9);
+
+    for (const char* kind : {"item", "button"}) {
+        gui::Handle control = findControl(kind, "ACTION", "drvExport");
+        ASSERT_NE(control, nullptr) << kind;
+        EXPECT_EQ(gui::getAttribute(control, "TITLE"), "Exportar imagem...");
+        asked.clear();
+        gui::activate(control);
+        EXPECT_EQ(asked, std::vector<gui::ModalRequest::Kind>{gui::ModalRequest::Kind::FileSave});
+    }
+    dspGridLines = 1;
+    closeTestShell();
 }
 
 }  // namespace

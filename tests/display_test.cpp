@@ -39,6 +39,7 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override { useScreen(401, 401, {-1, 5, -1, 5}); }
     void TearDown() override {
+        dspGridLines = 1;
         draw::killCanvas(dspCanvas);
         dspCanvas = nullptr;
         elmNumNodes = 0;
@@ -153,6 +154,52 @@ TEST_F(DisplayTest, TwoXorPreviewsRestoreThePicture) {
     dspRedraw();
     EXPECT_EQ(draw::setWriteMode(draw::WriteMode::Query), draw::WriteMode::Replace);
     EXPECT_EQ(image(), before);
+}
+
+// With the grid lines hidden the full drawing shows bands and marks only; the rubber band of a
+// drag is then the element's outline, and two of them still restore the picture.
+TEST_F(DisplayTest, HiddenGridLinesLeaveBandsAndAnOutlineRubberBand) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;
+        std::vector<Node> sides;
+        std::vector<Node> inner;
+    };
+    const Case cases[] = {
+        {"T3", {{4, 0}, {0, 4}, {0, 0}}, {{3, 1}, {1, 0}, {0, 1}}, {{1, 1}, {1, 2}, {2, 1}}},
+        {"Q4", {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {{1, 0}, {1, 3}, {0, 0.75}, {4, 0.75}},
+         {{3, 1.5}, {2, 2.25}}},
+    };
+    // Whether the preview changed a pixel within one of the world point.
+    auto changedNear = [this](const QImage& before, double x, double y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (at(x, y, dx, dy) != rgb(before, col(x) + dx, row(y) + dy)) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        loadElement(c.nodes, 2);
+        dspGridLines = 0;
+        dspRedraw();
+        const QImage hidden = image().copy();
+        for (const auto* points : {&c.sides, &c.inner})
+            for (const Node& p : *points)
+                EXPECT_FALSE(near(p.x, p.y, draw::kBlack)) << c.what << " line at " << p.x << "," << p.y;
+        EXPECT_EQ(at(c.inner[0].x, c.inner[0].y), bndColors[0]) << c.what;
+        for (const Node& p : c.nodes) EXPECT_EQ(at(p.x, p.y), draw::kRed) << c.what;
+
+        dspXorPreview();
+        for (const Node& p : c.sides)
+            EXPECT_TRUE(changedNear(hidden, p.x, p.y)) << c.what << " side at " << p.x << "," << p.y;
+        for (const Node& p : c.inner)
+            EXPECT_FALSE(changedNear(hidden, p.x, p.y)) << c.what << " inner at " << p.x << "," << p.y;
+        dspXorPreview();
+        EXPECT_EQ(image(), hidden) << c.what;
+
+        dspGridLines = 1;
+        dspRedraw();
+        for (const Node& p : c.inner) EXPECT_TRUE(near(p.x, p.y, draw::kBlack)) << c.what;
+    }
 }
 
 TEST_F(DisplayTest, WithoutAnElement) {

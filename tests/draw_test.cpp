@@ -1,6 +1,7 @@
 // The drawing layer on image canvases: mapping, primitives, write modes, hard copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QSvgRenderer>
 
@@ -216,6 +218,55 @@ TEST_F(DrawTest, TextDrawsDarkPixelsAboveAndRightOfItsBase) {
 }
 
 // Figures drawn twice in XOR leave every pixel as it was, on a picture that is not blank.
+// Dark pixels of rows y0..y1 (from the bottom): the leftmost and rightmost column of each row.
+std::vector<std::pair<int, int>> inkRows(draw::Canvas* c, int y0, int y1) {
+    std::vector<std::pair<int, int>> rows;
+    const QImage* img = draw::canvasImage(c);
+    for (int y = y1; y >= y0; --y) {
+        int lo = -1, hi = -1;
+        for (int x = 0; x < img->width(); ++x)
+            if (qGray(img->pixel(x, img->height() - 1 - y)) < 128) {
+                if (lo < 0) lo = x;
+                hi = x;
+            }
+        if (lo >= 0) rows.emplace_back(lo, hi);
+    }
+    return rows;
+}
+
+// Courier at 8 points without smoothing, as the help screen draws it: a parenthesis is a bow,
+// its ends on the side its middle is not, rather than a bar like "|"; and every character
+// advances by the same width, which keeps the help lines' columns.
+TEST(DrawText, CourierIsLegibleAndOfFixedAdvance) {
+    draw::Canvas* c = draw::createImageCanvas(200, 60);
+    draw::activate(c);
+    draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain, 8);
+    for (const char* glyph : {"(", ")"}) {
+        draw::clear();
+        draw::text(10, 20, glyph);
+        const auto rows = inkRows(c, 0, 59);
+        ASSERT_GE(rows.size(), 6u) << glyph;
+        const auto top = rows.front(), middle = rows[rows.size() / 2], bottom = rows.back();
+        if (glyph[0] == '(') {
+            EXPECT_GT(top.first, middle.first) << glyph;
+            EXPECT_GT(bottom.first, middle.first) << glyph;
+        } else {
+            EXPECT_LT(top.second, middle.second) << glyph;
+            EXPECT_LT(bottom.second, middle.second) << glyph;
+        }
+    }
+    draw::clear();
+    draw::text(5, 40, "iiiiiiiiiiM");
+    draw::text(5, 10, "MMMMMMMMMMM");
+    const auto narrow = inkRows(c, 35, 55), wide = inkRows(c, 5, 25);
+    ASSERT_FALSE(narrow.empty() || wide.empty());
+    int narrowRight = 0, wideRight = 0;
+    for (const auto& r : narrow) narrowRight = std::max(narrowRight, r.second);
+    for (const auto& r : wide) wideRight = std::max(wideRight, r.second);
+    EXPECT_EQ(narrowRight, wideRight);
+    draw::killCanvas(c);
+}
+
 TEST_F(DrawTest, XorTwiceRestoresEveryPixel) {
     draw::setForeground(draw::encodeColor(0, 0, 200));
     figure(draw::Figure::Fill, {{0, 0}, {60, 0}, {60, 70}, {0, 70}});
@@ -527,6 +578,21 @@ TEST(DrawHardcopy, ClipboardGetsSvgAndPngOfTheGivenSize) {
     EXPECT_EQ(png.pixel(50, 50) & 0xFFFFFF, kRedPx);
     EXPECT_EQ(png.pixel(200, 149) & 0xFFFFFF, kBlackPx);   // world centre
     EXPECT_EQ(png.pixel(205, 144) & 0xFFFFFF, kBlackPx);   // star diagonal
+    // The SVG fills the whole of its declared size: rendered at that size it shows the PNG's
+    // colours out to the far corner.
+    QImage drawn(400, 300, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter p(&drawn);
+        svg.render(&p);
+    }
+    int mismatches = 0;
+    for (int y = 5; y < 300; y += 10)
+        for (int x = 5; x < 400; x += 10)
+            if (std::abs(x - 200) > 8 || std::abs(y - 149) > 8)
+                mismatches += (drawn.pixel(x, y) & 0xFFFFFF) != (png.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(drawn.pixel(399, 299) & 0xFFFFFF, kRedPx);
     draw::killCanvas(screen);
 }
 

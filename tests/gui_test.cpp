@@ -12,8 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -567,4 +573,84 @@ TEST_F(Gui, BusyCursorNestsAndCanBeDeclined) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     gui::setBusyObserver({});
+}
+
+namespace {
+
+int onWheel(gui::Handle, float delta, int x, int y, const char*) {
+    gCalls.push_back("wheel " + std::to_string(delta) + " " + std::to_string(x) + " " +
+                     std::to_string(y));
+    return gui::kDefault;
+}
+
+// Sends a wheel turn to the widget at pos, as the window system would.
+void turnWheel(QWidget* w, QPointF pos, QPoint angle) {
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+// The wheel over a canvas gives notches (fractions for fine wheels) and the pointer's pixel;
+// turns across give nothing.
+TEST_F(Gui, WheelGivesNotchesAndPixels) {
+    ASSERT_EQ(loadText("c = canvas[RASTERSIZE=120x80, WHEEL_CB=wheel](paint)\nd = dialog(c)\n"), "");
+    gui::setFunction("wheel", onWheel);
+    gui::map(gui::getHandle("d"));
+    auto* w = static_cast<QWidget*>(gui::getHandle("c")->native);
+    turnWheel(w, {10.7, 20.2}, {0, 120});
+    turnWheel(w, {0, 79}, {0, -240});
+    turnWheel(w, {5, 5}, {0, 60});
+    turnWheel(w, {5, 5}, {120, 0});
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"wheel 1.000000 10 20", "wheel -2.000000 0 79",
+                                                "wheel 0.500000 5 5"}));
+}
+
+// The information box shows its text in the fixed-width face; other boxes keep the desktop's.
+TEST_F(Gui, MessageBoxTextInTheFixedWidthFaceOnRequest) {
+    for (bool fixed : {true, false}) {
+        bool seen = false, pitch = !fixed;
+        typeIntoNextBox([&](QWidget* w) {
+            if (auto* label = w->window()->findChild<QLabel*>("qt_msgbox_label")) {
+                seen = true;
+                pitch = QFontInfo(label->font()).fixedPitch();
+            }
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        gui::message("T", "  a  b\n  c  d", fixed);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(pitch, fixed);
+    }
+}
+
+// With Qt's Brazilian Portuguese texts installed the file dialog speaks Portuguese. A name
+// typed without an extension takes the extension of the filter chosen.
+TEST_F(Gui, RealFileDialogSpeaksPortugueseAndAddsTheFilterExtension) {
+    QStringList texts;
+    typeIntoNextBox([&texts](QWidget* w) {
+        QWidget* dialog = w->window();
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (b->isVisible()) texts << b->text().remove('&');
+        if (auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Down);   // the second filter, as a user picks it
+        }
+        if (auto* field = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+            field->setFocus();
+            field->setText("figura");
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+    });
+    const gui::FileChoice choice = gui::fileDialog(
+        true, "Exportar", std::vector<std::string>{"Imagem PNG (*.png)", "Imagem SVG (*.svg)"},
+        dir_.filePath("x").toStdString());
+    EXPECT_EQ(choice.status, 1);
+    EXPECT_EQ(choice.path, dir_.filePath("figura.svg").toStdString());
+
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + "/qtbase_pt_BR.qm"))
+        GTEST_SKIP() << "Qt's Portuguese texts (qt6-translations-l10n) are not installed";
+    EXPECT_TRUE(texts.contains("Salvar")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("Cancelar")) << texts.join(", ").toStdString();
 }

@@ -1,6 +1,7 @@
 // The world window of the screen canvas: fitting, resizing, zoom and pan.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/driver.h"
@@ -10,6 +11,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
+#include "interact/pick.h"
 
 namespace {
 
@@ -67,8 +69,7 @@ TEST_F(ViewTest, FitWindowBringsABoxToTheCanvasProportions) {
         {400, 300, 1.1, {0, 4, 0, 1}, {-0.2, 4.2, -1.15, 2.15}, "wide box: 4.4 by 3.3"},
         {400, 300, 1.1, {0, 4, 1, 1}, {-0.2, 4.2, -0.65, 2.65}, "zero height: fitted by width"},
         {400, 300, 1.1, {2, 2, 0, 3}, {-0.2, 4.2, -0.15, 3.15}, "zero width: fitted by height"},
-        {400, 300, 1.1, {1, 1, 2, 2}, {1 - 0.55 / 0.75, 1 + 0.55 / 0.75, 1.45, 2.55},
-         "a point: a unit square about it"},
+        {400, 300, 1.1, {1, 1, 2, 2}, {1, 1, 2, 2}, "a point stays one: only the fit repairs it"},
         {400, 300, 1.0, {-2, 6, 1, 7}, {-2, 6, 1, 7}, "already at the proportions"},
     };
     for (const Case& c : cases) {
@@ -218,4 +219,85 @@ TEST_F(ViewTest, InitWithoutAScreenCanvas) {
     dspRedisplay();
     hcpClipboard();
     expectWindow(vwWindow, {0, 10, 0, 10}, "nothing to fit to");
+}
+
+// Zooming in far: every step scales the window by 0.8 about its centre until the canvas could no
+// longer tell neighbouring pixels apart; from there a zoom-in does nothing, and zooming out
+// goes back by 1.2. Zooming out without end keeps the window finite.
+TEST_F(ViewTest, ZoomKeepsItsFactorToTheLimitOfResolution) {
+    useCanvas(400, 300);
+    loadElement({{10, 0}, {14, 0}, {14, 1}, {10, 1}});
+    vwFit();
+    const double cx = 12;
+    int taken = 0;
+    for (int i = 0; i < 300; ++i) {
+        const WorldWindow before = vwWindow;
+        vwZoomIn();
+        const double ratio = (vwWindow.xmax - vwWindow.xmin) / (before.xmax - before.xmin);
+        if (ratio == 1.0) {
+            expectWindow(vwWindow, before, "a refused zoom-in keeps the window");
+            continue;
+        }
+        ASSERT_EQ(taken, i) << "a zoom-in was taken after one was refused";
+        // Deep down the extents are differences of nearly equal coordinates: a few of their
+        // rounding steps show in the ratio.
+        ASSERT_NEAR(ratio, 0.8, 1e-5) << "zoom-in " << i;
+        ASSERT_NEAR((vwWindow.xmin + vwWindow.xmax) / 2, cx, 1e-9) << "zoom-in " << i;
+        ++taken;
+    }
+    EXPECT_GT(taken, 80);
+    EXPECT_LT(taken, 300);
+    expectCanvasHoldsWindow("deepest window");
+    double x0, x1, y0, y1;
+    draw::canvasToWorld(199, 150, &x0, &y0);
+    draw::canvasToWorld(200, 151, &x1, &y1);
+    EXPECT_LT(x0, x1);
+    EXPECT_LT(y0, y1);
+
+    const double deepest = vwWindow.xmax - vwWindow.xmin;
+    vwZoomOut();
+    EXPECT_NEAR((vwWindow.xmax - vwWindow.xmin) / deepest, 1.2, 1e-9);
+    for (int i = 0; i < 5000; ++i) vwZoomOut();
+    EXPECT_TRUE(std::isfinite(vwWindow.xmin) && std::isfinite(vwWindow.xmax) &&
+                std::isfinite(vwWindow.ymin) && std::isfinite(vwWindow.ymax));
+    EXPECT_GT(vwWindow.xmax - vwWindow.xmin, 1e300);
+    expectCanvasHoldsWindow("widest window");
+}
+
+// The wheel zooms by the keys' factors per notch about the world point under the pointer,
+// which stays on its pixel. Pointer rows come from the window layer, counted from the top.
+TEST_F(ViewTest, WheelZoomsAboutThePointUnderThePointer) {
+    useCanvas(400, 300);
+    loadElement({{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+    vwFit();
+    struct Case { float delta; int x, y; double factor; };
+    const Case cases[] = {
+        {1, 200, 150, 0.8},  {-1, 200, 150, 1.2},   {1, 0, 0, 0.8},   {1, 399, 299, 0.8},
+        {-1, 37, 260, 1.2},  {2, 310, 20, 0.64},     {-3, 5, 5, 1.728}, {0.5f, 120, 80, std::sqrt(0.8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.delta << " at " << c.x << "," << c.y);
+        const WorldWindow before = vwWindow;
+        double bx, by;
+        draw::canvasToWorld(c.x, 299 - c.y, &bx, &by);
+        drvWheelZoom(nullptr, c.delta, c.x, c.y, "      ");
+        EXPECT_NEAR((vwWindow.xmax - vwWindow.xmin) / (before.xmax - before.xmin), c.factor, 1e-9);
+        EXPECT_NEAR((vwWindow.ymax - vwWindow.ymin) / (before.ymax - before.ymin), c.factor, 1e-9);
+        double ax, ay;
+        draw::canvasToWorld(c.x, 299 - c.y, &ax, &ay);
+        const double pixel = (vwWindow.xmax - vwWindow.xmin) / 399;
+        EXPECT_LE(std::fabs(ax - bx), 1e-6 * pixel);
+        EXPECT_LE(std::fabs(ay - by), 1e-6 * pixel);
+        expectCanvasHoldsWindow("wheel");
+    }
+
+    // Nothing during a drag, for no turn at all, or without an element.
+    const WorldWindow kept = vwWindow;
+    pckDragging = 1;
+    drvWheelZoom(nullptr, 1, 10, 10, "   1  ");
+    pckDragging = 0;
+    drvWheelZoom(nullptr, 0, 10, 10, "      ");
+    elmNumNodes = 0;
+    drvWheelZoom(nullptr, 1, 10, 10, "      ");
+    expectWindow(vwWindow, kept, "no zoom");
 }

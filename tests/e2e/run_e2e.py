@@ -3,8 +3,9 @@
 Usage: run_e2e.py PROGRAM REPO_ROOT SCRATCH_DIR   (DISPLAY set, a window manager running)
 
 Sessions: a full working session (help screen, open, view commands, resize, subdivisions, node
-drag, save, info box, clipboard, quit), the window's close box, a missing and a broken layout, and
-editing the element (undo, redo, the node form, Restaurar, the title).
+drag, save, info box, clipboard, quit), the window's close box, a missing and a broken layout, a
+drag at n = 1000, editing the element (undo, redo, the node form, Restaurar, the title), and the
+export of the picture to PNG, SVG and PDF with the wheel zoom.
 Exit status 0 only when every check passed.
 """
 
@@ -645,6 +646,164 @@ def edit_session(c, exe, repo, tmp):
         p.stop()
 
 
+EXPORT_DIALOG = "Exportar imagem"
+ERROR_BOX = "Mensagem de Erro"
+
+
+def export_to(s, path):
+    """Ctrl+E, the file name typed over whatever the dialog proposes, Enter; True when the dialog
+    came and went."""
+    s.press("ctrl+e")
+    wid = xd.window_by_name(EXPORT_DIALOG, 10)
+    if wid is None:
+        return False
+    xd.activate(wid)
+    time.sleep(0.3)
+    xd.key("ctrl+a")
+    xd.type_text(path)
+    time.sleep(0.2)
+    for _ in range(3):
+        xd.key("Return")
+        if xd.window_gone(wid, 2):
+            return True
+    return False
+
+
+def uniform_points(img, step=7):
+    """Pixels whose 7 x 7 neighbourhood is of one colour: inside band cells, away from edges."""
+    points = []
+    near = [(dx, dy) for dx in range(-3, 4) for dy in range(-3, 4)]
+    for y in range(3, img.height - 3, step):
+        for x in range(3, img.width - 3, step):
+            c = img.pixel(x, y)
+            if all(img.pixel(x + dx, y + dy) == c for dx, dy in near):
+                points.append((x, y))
+    return points
+
+
+def top_marks(pic):
+    """The marks of nodes 4 and 3, the two top corners, left to right."""
+    marks = pic.node_marks()
+    top = min(m[1] for m in marks) if marks else 0
+    return sorted(m for m in marks if abs(m[1] - top) <= 3)
+
+
+def wheel(s, loaded):
+    """Two notches up over node 3 zoom in by 0.8 twice about it; two down zoom out by 1.2
+    twice. The scale is read from the distance between the top nodes, which stay in sight."""
+    c = s.c
+    marks = top_marks(loaded)
+    if not c.check("wheel: nodes 3 and 4 show as red squares", len(marks) == 2,
+                   "%s" % loaded.node_marks()):
+        return
+    (x4, _), (x3, y3) = marks
+    spacing = x3 - x4
+    xd.mouse_move(int(round(s.canvas[0] + x3)), int(round(s.canvas[1] + y3)))
+    time.sleep(0.3)
+    xd.run(["xdotool", "click", "--repeat", "2", "--delay", "150", "4"])
+    zoomed = s.wait_change(loaded)
+    time.sleep(0.5)
+    zoomed = s.shot()
+    marks = top_marks(zoomed)
+    ratio = (marks[-1][0] - marks[0][0]) / spacing if len(marks) == 2 else 0
+    c.check("wheel: two notches up zoom in by 1/0.64", xd.near(ratio, 1 / 0.64, 0.03),
+            "scale ratio %.3f, marks %s" % (ratio, marks))
+    c.check("wheel: the node under the pointer stays where it was",
+            any(xd.near(m[0], x3, 2) and xd.near(m[1], y3, 2) for m in marks),
+            "marks %s, pointer at %.1f,%.1f" % (marks, x3, y3))
+    xd.run(["xdotool", "click", "--repeat", "2", "--delay", "150", "5"])
+    s.wait_change(zoomed)
+    time.sleep(0.5)
+    marks = top_marks(s.shot())
+    ratio = (marks[-1][0] - marks[0][0]) / spacing if len(marks) == 2 else 0
+    c.check("wheel: two notches down zoom out by 1.2 twice", xd.near(ratio, 1 / 0.64 / 1.44, 0.03),
+            "scale ratio %.3f, marks %s" % (ratio, marks))
+
+
+def export_session(c, exe, repo, tmp):
+    """Export of the picture to PNG, SVG and PDF through the real dialog, each file read back,
+    and the wheel zoom."""
+    missing = xd.tools_missing(["pdftoppm", "pdfinfo", "convert"])
+    if not c.check("export: pdftoppm, pdfinfo and convert are installed", not missing,
+                   "missing %s" % missing):
+        return
+    work = work_dir(tmp, "work-export", repo)
+    p = xd.Program(exe, work, tmp)
+    s = Session(c, p, work)
+    try:
+        c.require("export: the main window appears", p.find_main() is not None)
+        c.require("export: the canvas is found on the screen", s.locate_canvas() is not None)
+        start = s.wait_picture(lambda q: q.dark > 200)
+        s.press("ctrl+e")
+        box = xd.window_by_name(ERROR_BOX, 8)
+        c.check("export without an element: an error box instead of a dialog",
+                box is not None and xd.window_by_name(EXPORT_DIALOG, 1) is None)
+        if box is not None:
+            xd.activate(box)
+            xd.key("Return")
+            c.check("export without an element: Enter closes the box", xd.window_gone(box, 5))
+        s.first_open()
+        c.require("export: the element is opened",
+                  xd.answer_dialog(FILE_DIALOG, os.path.join(work, FIXTURE)))
+        loaded = s.wait_change(start)
+        wheel(s, loaded)
+        s.press("f")
+        shown = s.wait_picture(lambda q: same(q, loaded))
+        w, h = s.canvas[2], s.canvas[3]
+
+        png = os.path.join(work, "figura.png")
+        c.require("export: PNG through the dialog", export_to(s, png) and
+                  xd.wait_for(lambda: os.path.exists(png), 5))
+        status, raw = xd.run(["convert", png, "ppm:-"], timeout=20)
+        img = xd.read_ppm(raw) if status == 0 else None
+        c.check("export: the PNG holds exactly the canvas's pixels",
+                img is not None and img.differing(shown.img) == 0,
+                "%s pixels differ" % (img.differing(shown.img) if img else "all"))
+
+        svg = os.path.join(work, "figura.svg")
+        c.require("export: SVG through the dialog", export_to(s, svg) and
+                  xd.wait_for(lambda: os.path.exists(svg), 5))
+        with open(svg, "rb") as f:
+            head = f.read(400).decode(errors="replace")
+        size = re.search(r'<svg width="(\d+)" height="(\d+)"', head)
+        c.check("export: the SVG declares the canvas's size",
+                size is not None and (int(size.group(1)), int(size.group(2))) == (w, h),
+                "%s for a canvas %dx%d" % (size.groups() if size else None, w, h))
+
+        pdf = os.path.join(work, "figura.pdf")
+        c.require("export: PDF through the dialog", export_to(s, pdf) and
+                  xd.wait_for(lambda: os.path.exists(pdf), 5))
+        _, info = xd.run(["pdfinfo", pdf], timeout=20)
+        pages = re.search(rb"^Pages:\s+(\d+)", info, re.M)
+        c.check("export: the PDF has one page", pages is not None and pages.group(1) == b"1",
+                info.decode(errors="replace").strip().replace("\n", "; "))
+        out = os.path.join(tmp, "export-pdf")
+        xd.run(["pdftoppm", "-r", "96", pdf, out], timeout=30)
+        pages = sorted(glob.glob(out + "*.ppm"))
+        c.check("export: pdftoppm turns the PDF into one page", len(pages) == 1, "%s" % pages)
+        if pages:
+            with open(pages[0], "rb") as f:
+                page = xd.read_ppm(f.read())
+            c.check("export: the PDF page has the canvas's size at 96 dpi",
+                    xd.near(page.width, w, 1) and xd.near(page.height, h, 1),
+                    "%dx%d for %dx%d" % (page.width, page.height, w, h))
+            points = uniform_points(shown.img)
+            bad = [q for q in points if q[0] < page.width and q[1] < page.height and
+                   max(abs(a - b) for a, b in zip(page.pixel(*q), shown.img.pixel(*q))) > 3]
+            c.check("export: the PDF shows the canvas's colours inside the cells",
+                    len(points) > 500 and len(bad) <= len(points) // 200,
+                    "%d of %d points differ" % (len(bad), len(points)))
+        s.press("q")
+        c.check("export: 'q' ends the program with status 0", p.wait_exit(10) == 0)
+    except xd.Abort as e:
+        print("FAIL: export session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        if p.running():
+            print("  program output:\n" + p.log_tail(), flush=True)
+        p.stop()
+
+
 def main():
     exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
     c = xd.Checks()
@@ -657,6 +816,7 @@ def main():
                          good + "\nbroken = vbox(label(\"unterminated)\n")
     large_grid_session(c, exe, repo, tmp)
     edit_session(c, exe, repo, tmp)
+    export_session(c, exe, repo, tmp)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
 

@@ -1,0 +1,51 @@
+// Export of the picture to a file: the hard-copy drawing routine onto a file target of the
+// screen canvas's size.
+#include "display/export.h"
+
+#include <vector>
+
+#include "display/display.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+
+namespace {
+
+const char* const kErrorTitle = " Mensagem de Erro ";
+const char* const kMsgNothing = "\n Não existe elemento para exportar! \n";
+const char* const kMsgUnknownFormat =
+    "\n Formato de imagem desconhecido: use um nome terminado em .png, .svg ou .pdf! \n";
+const char* const kMsgFailed = "\n Não foi possível exportar a imagem! \n";
+
+const std::vector<std::string> kFilters = {
+    "Imagem PNG (*.png)", "Imagem SVG (*.svg)", "Documento PDF (*.pdf)"};
+
+// The file exported last, proposed again by the next export.
+std::string expFileName;
+
+}  // namespace
+
+int expWriteFile(const std::string& path) {
+    if (elmNumNodes == 0) return kExpNothing;
+    if (draw::fileFormatOf(path) == draw::FileFormat::None) return kExpUnknownFormat;
+    draw::activate(dspCanvas);   // measures the canvas anew
+    return draw::hardcopy(draw::Target::File, path, dspCanvas, dspRedraw) ? kExpWritten
+                                                                          : kExpFailed;
+}
+
+int drvExport(gui::Handle) {
+    if (elmNumNodes == 0) {
+        gui::message(kErrorTitle, kMsgNothing);
+        return gui::kDefault;
+    }
+    const gui::FileChoice choice =
+        gui::fileDialog(true, "Zemlo: Exportar imagem", kFilters, expFileName);
+    if (choice.status < 0) return gui::kDefault;
+    expFileName = choice.path;
+    switch (expWriteFile(choice.path)) {
+        case kExpUnknownFormat: gui::message(kErrorTitle, kMsgUnknownFormat); break;
+        case kExpFailed: gui::message(kErrorTitle, kMsgFailed); break;
+        default: break;
+    }
+    return gui::kDefault;
+}

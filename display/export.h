@@ -1,0 +1,22 @@
+// Export of the picture to a file, for reports: PNG, SVG or PDF, chosen by the file's extension.
+#pragma once
+
+#include <string>
+
+#include "gui/gui.h"
+
+// Results of expWriteFile.
+constexpr int kExpWritten = 1;
+constexpr int kExpNothing = 0;          // no element loaded: nothing written
+constexpr int kExpUnknownFormat = -1;   // the name ends in none of .png, .svg, .pdf
+constexpr int kExpFailed = -2;          // the file could not be written; an old one is kept
+
+// Writes the element's picture as the screen canvas shows it (bands, grid lines, node marks,
+// whatever the screen shows at the moment) to path: a PNG of the screen's pixels, or an SVG
+// or PDF of the same size. Never leaves a half-written file: on failure a file of that name
+// keeps its former content.
+int expWriteFile(const std::string& path);
+
+// The action "Exportar imagem...": says so when there is no element, else asks for the file
+// and reports an unknown format or a failed write in a message box.
+int drvExport(gui::Handle);
