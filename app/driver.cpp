@@ -2,10 +2,13 @@
 #include "app/driver.h"
 
 #include "app/help.h"
+#include "app/readout.h"
 #include "app/startup.h"
 #include "display/display.h"
 #include "display/hardcopy.h"
+#include "display/legend.h"
 #include "display/view.h"
+#include "display/zerolevel.h"
 #include "element/element_actions.h"
 #include "element/subdiv_actions.h"
 #include "interact/pick.h"
@@ -143,4 +146,9 @@ void drvRegisterActions() {
     gui::setFunction("drvMouseBt", drvMouseBt);
     gui::setFunction("drvMouseMv", drvMouseMv);
     gui::setFunction("drvKeyCrtl", drvKeyCrtl);
+    // Reading the picture: the legend canvas, the zero level option, the probe's end.
+    gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
+    gui::setFunction("drvLegendResize", drvLegendResize);
+    gui::setFunction("drvZeroLevel", drvZeroLevel);
+    gui::setFunction("drvProbeLeave", drvProbeLeave);
 }

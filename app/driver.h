@@ -34,5 +34,6 @@ int drvPanUp(gui::Handle);
 // The canvas's K_ANY: runs the command of a key; kClose after "q".
 int drvKeyCrtl(gui::Handle, int code);
 
-// Registers the twenty actions under their own names, drvHelp first, drvKeyCrtl last.
+// Registers the twenty actions under their own names, drvHelp first, drvKeyCrtl last, then
+// the actions of the features beyond them.
 void drvRegisterActions();

@@ -5,6 +5,7 @@
 #include "app/driver.h"
 #include "app/help.h"
 #include "display/bands.h"
+#include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
@@ -69,6 +70,7 @@ void dspRedraw() {
     if (elmNumNodes == 0) return;
     bndFillElement();
     dspDrawGridLines();
+    zlvDraw();
     dspDrawNodes();
 }
 

@@ -4,7 +4,8 @@
 
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();
-// Full drawing in replace mode: clear, colour bands, grid lines, node marks.
+// Full drawing in replace mode: clear, colour bands, grid lines, the zero level of det J
+// when that view option is on (display/zerolevel.h), node marks.
 void dspRedraw();
 // The help screen when no element is loaded, else the full drawing and the default message.
 void dspRedisplay();

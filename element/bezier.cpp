@@ -204,7 +204,8 @@ void triangleDet(const ElementType* type, const Node* nodes, int p, double* coef
         type->position(nodes, static_cast<double>(ij[q][0]) / p, static_cast<double>(ij[q][1]) / p,
                        &vx[q], &vy[q]);
     const double* inv = triangleInverse(p);
-    double x[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)], y[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
+    double x[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
+    double y[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
     for (int b = 0; b < n; ++b) {
         double sx = 0.0, sy = 0.0;
         for (int q = 0; q < n; ++q) {

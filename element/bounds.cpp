@@ -55,8 +55,10 @@ int at(int d, int i, int j) { return i * (d + 1) + j; }
 double lowOf(const Search& s, const double* c) {
     double low = c[0];
     const int d = s.d;
-    for (int i = 0; i <= d; ++i)
-        for (int j = 0; s.family == 1 ? i + j <= d : j <= d; ++j) low = std::min(low, c[at(d, i, j)]);
+    for (int i = 0; i <= d; ++i) {
+        const int last = s.family == 1 ? d - i : d;
+        for (int j = 0; j <= last; ++j) low = std::min(low, c[at(d, i, j)]);
+    }
     return low;
 }
 
@@ -100,8 +102,9 @@ double bend(const double* c, int d, int dir) {
     double m = 0.0;
     for (int i = 0; i + 2 <= d; ++i)
         for (int j = 0; j <= d; ++j) {
-            const double v = dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                                      : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
+            const double v =
+                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
+                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
             m = std::max(m, std::fabs(v));
         }
     return m;
@@ -287,7 +290,8 @@ int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out) {
     const double tol1 = kRelTolerance * scale;
     run(minSearch, tol1);
     run(maxSearch, tol1);
-    const double tol = kRelTolerance * std::max(std::fabs(minSearch.best), std::fabs(maxSearch.best));
+    const double tol =
+        kRelTolerance * std::max(std::fabs(minSearch.best), std::fabs(maxSearch.best));
     if (tol < tol1) {
         run(minSearch, tol);
         run(maxSearch, tol);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/readout.h"
 #include "display/view.h"
 #include "element/element.h"
 #include "element/subdiv.h"
@@ -49,6 +50,7 @@ int drvRead(gui::Handle) {
         vwFit();
         drvSetMessage(kMsgMoveNode);
     }
+    rdoRefresh();
     std::fclose(in);
     if (!ok) gui::message(kErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;

@@ -1,6 +1,7 @@
 // The subdivision-count dialog.
 #include "element/subdiv_actions.h"
 
+#include "app/readout.h"
 #include "display/display.h"
 #include "element/subdiv.h"
 
@@ -24,5 +25,6 @@ int drvNumSdv(gui::Handle) {
         return gui::kDefault;
     }
     dspRedraw();
+    rdoRefresh();
     return gui::kDefault;
 }

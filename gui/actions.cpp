@@ -71,6 +71,10 @@ void setAttribute(Handle element, const std::string& name, const std::string& va
         else if (auto* widget = qobject_cast<QWidget*>(native)) widget->setEnabled(value != "NO");
         return;
     }
+    if (name == "FGCOLOR") {
+        if (auto* label = qobject_cast<QLabel*>(native)) applyForeground(label, value);
+        return;
+    }
     if (name == "VALUE") {
         if (auto* action = qobject_cast<QAction*>(native); action && action->isCheckable())
             action->setChecked(value == "ON");
@@ -130,6 +134,12 @@ int canvasMotion(Handle canvas, int x, int y) {
 int canvasKey(Handle canvas, int code) {
     int result = kDefault;
     if (auto fn = resolve<KeyAction>(canvas, "K_ANY")) result = fn(canvas, code);
+    return finish(result);
+}
+
+int canvasLeave(Handle canvas) {
+    int result = kDefault;
+    if (auto fn = resolve<CommandAction>(canvas, "LEAVEWINDOW_CB")) result = fn(canvas);
     return finish(result);
 }
 

@@ -75,7 +75,7 @@ void CanvasWidget::button(QMouseEvent* event, int pressed) {
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
+    if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
     button(event, 1);
 }
 
@@ -85,6 +85,11 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     QPointF pos = event->position();
     canvasMotion(element_, static_cast<int>(std::floor(pos.x())),
                  static_cast<int>(std::floor(pos.y())));
+}
+
+void CanvasWidget::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    canvasLeave(element_);
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
