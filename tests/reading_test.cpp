@@ -3,6 +3,7 @@
 // program's own start-up and actions; and the element's picture unchanged by all of them.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -212,8 +213,11 @@ TEST_F(Reading, LegendShowsBandsZeroTickAndConstant) {
 }
 
 // The readout's text for a table of elements, red exactly when the element is invalid, and
-// empty without one.
+// empty without one; figures with a point under a decimal-comma locale too (where the machine
+// has one).
 TEST_F(Reading, ReadoutTexts) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "pt_BR.UTF-8");
     open(kFull);
     ASSERT_NE(rdoLabel, nullptr);
     auto* label = static_cast<QLabel*>(rdoLabel->native);
@@ -276,6 +280,7 @@ TEST_F(Reading, ReadoutTexts) {
     rdoRefresh();
     EXPECT_EQ(readout(), "");
     EXPECT_EQ(label->palette().color(QPalette::WindowText), normal);
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 // The probe: with no button held, a motion over the canvas shows the world point, the
