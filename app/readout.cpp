@@ -18,8 +18,11 @@ const char* const kRed = "255 0 0";
 // The verdict comes first: a line too long for the window loses its end, never the verdict.
 const char* const kSep = " · ";
 
-// Figures of det J: four significant digits, a point as decimal mark.
-std::string figure(double v) { return numFormat(v, 4); }
+// Figures of det J: four significant digits, a point as decimal mark. A value that is zero but
+// for rounding (within 1e-12 of the largest figure of the line, scale) shows as 0.
+std::string figure(double v, double scale = 0.0) {
+    return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 4);
+}
 
 const char* verdictText(const DetBounds& b) {
     switch (bdsVerdict(b)) {
@@ -46,15 +49,17 @@ void showSummary() { show(rdoSummaryText(), bdsVerdict(bdsBounds) == kBdsInvalid
 
 std::string rdoSummaryText() {
     if (elmNumNodes == 0 || sdvGrid == nullptr) return "";
-    const std::string samples = "n = " + std::to_string(sdvNumDiv) + ": amostras " +
-                                figure(sdvDetMin) + " a " + figure(sdvDetMax);
     const DetBounds& b = bdsBounds;
+    double scale = std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
+    if (b.ok) scale = std::fmax(scale, std::fmax(std::fabs(b.lower), std::fabs(b.upper)));
+    const std::string samples = "n = " + std::to_string(sdvNumDiv) + ": amostras " +
+                                figure(sdvDetMin, scale) + " a " + figure(sdvDetMax, scale);
     if (!b.ok) return "sem limites certificados" + std::string(kSep) + samples;
-    std::string text = verdictText(b) + std::string(kSep) + "certificado " + figure(b.lower) +
-                       " a " + figure(b.upper);
-    if (!b.converged) text += " (limite de subdivisões atingido)";
+    std::string text = verdictText(b) + std::string(kSep) + "certificado " +
+                       figure(b.lower, scale) + " a " + figure(b.upper, scale);
+    if (!b.converged) text += " (limite de refinamento atingido)";
     double ratio = 0.0;
-    text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio) : "—");
+    text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
     return text + kSep + samples;
 }
 

@@ -1,6 +1,7 @@
 // The legend: drawn in pixel units (the window equals the viewport), on its own canvas.
 #include "display/legend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -54,10 +55,15 @@ void line(double x0, double y0, double x1, double y1) {
     draw::end();
 }
 
-// Four significant digits; a level that is zero but for the rounding of its sums shows as 0.
-std::string label(double v, double scale) {
+// A level with four significant digits, or as many more as it takes for neighbouring levels
+// (step apart, at most scale in size) to read differently; a level that is zero but for the
+// rounding of its sums shows as 0.
+std::string label(double v, double scale, double step) {
     if (std::fabs(v) <= 1e-9 * scale) v = 0.0;
-    return numFormat(v, 4);
+    int digits = 4;
+    if (step > 0.0 && scale > 0.0)
+        digits = std::clamp(static_cast<int>(std::ceil(std::log10(scale / step))) + 2, 4, 10);
+    return numFormat(v, digits);
 }
 
 void drawConstant(double top, double bottom) {
@@ -66,27 +72,28 @@ void drawConstant(double top, double bottom) {
     draw::setForeground(bndColors[0]);
     box(kBarLeft, mid - half, kBarRight, mid + half);
     draw::setForeground(draw::kBlack);
-    draw::text(kLabelLeft, mid + 2, label(sdvDetMin, std::fabs(sdvDetMin)));
+    draw::text(kLabelLeft, mid + 2, label(sdvDetMin, std::fabs(sdvDetMin), 0.0));
     draw::text(kLabelLeft, mid - 12, "constante");
 }
 
 // The nine swatches, blue at the bottom, with a tick and a label at each of the ten levels,
 // and the zero tick where 0 lies strictly inside the range.
 void drawBands(double top, double bottom) {
-    const double step = (top - bottom) / 9.0;
+    const double pitch = (top - bottom) / 9.0;   // rows per band
     const double scale = std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
     for (int b = 0; b < 9; ++b) {
         draw::setForeground(bndColors[b]);
-        const double y0 = std::round(bottom + b * step), y1 = std::round(bottom + (b + 1) * step);
+        const double y0 = std::round(bottom + b * pitch), y1 = std::round(bottom + (b + 1) * pitch);
         box(kBarLeft, y0, kBarRight, y1);
     }
     draw::setForeground(draw::kBlack);
-    const int every = step < kLabelRoom ? 2 : 1;
+    const int every = pitch < kLabelRoom ? 2 : 1;
+    const double levelStep = (sdvDetMax - sdvDetMin) / 9.0;
     for (int k = 0; k <= 9; ++k) {
-        const double y = std::round(bottom + k * step);
+        const double y = std::round(bottom + k * pitch);
         line(kBarRight, y, kTickRight, y);
         if (k % every == 0 || k == 9)
-            draw::text(kLabelLeft, y - kTextDrop, label(sdvLevels[k], scale));
+            draw::text(kLabelLeft, y - kTextDrop, label(sdvLevels[k], scale, levelStep));
     }
     if (sdvDetMin < 0.0 && 0.0 < sdvDetMax) {
         const double f = (0.0 - sdvDetMin) / (sdvDetMax - sdvDetMin);

@@ -45,7 +45,6 @@ struct Search {
     double bestR = 0.0, bestS = 0.0;
     double settled = 0.0;                       // lowest bound of the pieces left aside
     int cuts = 0;
-    bool limited = false;
 };
 
 Search minSearch, maxSearch;
@@ -218,7 +217,6 @@ void start(Search& s, int family, int d, const double* coefs, double sign) {
     s.pieces.clear();
     s.heap.clear();
     s.cuts = 0;
-    s.limited = false;
     s.best = std::numeric_limits<double>::infinity();
     s.settled = std::numeric_limits<double>::infinity();
     Piece root;
@@ -244,16 +242,13 @@ void start(Search& s, int family, int d, const double* coefs, double sign) {
     add(s, root);
 }
 
-// Cuts until the lowest bound is within tol of the best value, or a limit is reached.
+// Cuts until the lowest bound is within tol of the best value, or a limit is reached; the
+// caller tells which from the gap that is left.
 void run(Search& s, double tol) {
-    s.limited = false;
     while (!s.heap.empty()) {
         const auto top = s.heap.front();
         if (s.best - top.first <= tol) return;
-        if (s.cuts >= kMaxCuts || s.pieces[top.second].depth >= kMaxDepth) {
-            s.limited = true;
-            return;
-        }
+        if (s.cuts >= kMaxCuts || s.pieces[top.second].depth >= kMaxDepth) return;
         std::pop_heap(s.heap.begin(), s.heap.end(), std::greater<>());
         s.heap.pop_back();
         ++s.cuts;

@@ -151,8 +151,8 @@ const std::vector<Node> kDraggedQ4 = {{1, 1}, {9, 1}, {4, 4}, {1, 9}};
 }  // namespace
 
 // The nine colours bottom to top in equal swatches; a marked tick where det J = 0 lies inside
-// the range, at its place; one blue swatch and "constante" for a constant det J; nothing
-// without an element.
+// the range, at its place, which stays while the help screen shows; one blue swatch and
+// "constante" for a constant det J; nothing without an element.
 TEST_F(Reading, LegendShowsBandsZeroTickAndConstant) {
     open(kFull);
     ASSERT_NE(lgdCanvas, nullptr);
@@ -183,6 +183,10 @@ TEST_F(Reading, LegendShowsBandsZeroTickAndConstant) {
     while (bandOf(rgb(img, left, bar.rows[4].front())) < 0) ++left;
     EXPECT_GE(darkIn(img, left - 6, left - 1, zero - 2, zero + 2), 20);
     EXPECT_GE(darkIn(img, 0, left - 9, zero - 8, zero + 6), 3);
+    // The help screen covers the drawing canvas only.
+    drvHelp(nullptr);
+    ASSERT_EQ(drvHelpShown, 1);
+    EXPECT_EQ(legend(), img);
     // Level labels right of the bar, at the bottom and the top.
     EXPECT_GT(darkIn(img, bar.column + 12, img.width() - 1, bottom - 8, bottom + 8), 6);
     EXPECT_GT(darkIn(img, bar.column + 12, img.width() - 1, top - 8, top + 8), 6);
@@ -252,6 +256,13 @@ TEST_F(Reading, ReadoutTexts) {
          "inválido: det J < 0 em todo o elemento · certificado -24 a -24 · mín/máx = — · "
          "n = 10: amostras -24 a -24",
          true},
+        // The top mid-side node dragged onto the bottom side: det J = 16 r^2, zero along r = 0.
+        {"mid-side node on the opposite side",
+         {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {5, 1}, {9, 5}, {5, 1}, {1, 5}},
+         nullptr,
+         "degenerado: det J = 0 em algum ponto · certificado 0 a 16 · mín/máx = 0 · "
+         "n = 10: amostras 0 a 16",
+         false},
         // A side shrunk to a point: det J = 0 along it.
         {"collapsed side", {{5, 1}, {5, 1}, {9, 9}, {1, 9}}, nullptr,
          "degenerado: det J = 0 em algum ponto · certificado 0 a 16 · mín/máx = 0 · "
@@ -268,6 +279,16 @@ TEST_F(Reading, ReadoutTexts) {
         EXPECT_EQ(label->palette().color(QPalette::WindowText), c.red ? QColor(255, 0, 0) : normal);
         EXPECT_EQ(gui::getAttribute(drvTopMsg, "TITLE"), " Movimente um nó do elemento com o mouse.");
     }
+    // A search that stops at its limit says so (det J = 2 (r + s)^2, zero along a diagonal).
+    std::vector<Node> valley;
+    for (int i = 0; i < 8; ++i) {
+        const double r = shpTypeOf(8)->nodes[i][0], s = shpTypeOf(8)->nodes[i][1];
+        valley.push_back({(r + s) * (r + s) / 2, s * s - r * r});
+    }
+    place(valley);
+    EXPECT_EQ(readout().rfind("indeterminado: o sinal de det J não foi decidido · certificado ", 0),
+              0u) << readout();
+    EXPECT_NE(readout().find(" (limite de refinamento atingido) · mín/máx = "), std::string::npos);
     // A change of n shows at once.
     gui::setModalAnswerer([](const gui::ModalRequest&) {
         gui::ModalAnswer a;

@@ -1,6 +1,7 @@
 // The certified bounds of det J, which run on every rebuild of the grid (every motion of a
 // drag), and the inverse map of the probe, which runs on every motion of the pointer.
-// Targets on the development machine: bounds under 20 us, inverse map under 5 us.
+// Targets on the development machine: bounds under 20 us, inverse map under 5 us (for the
+// samples; the last case shows what an element costs whose search ends at its limit).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +30,10 @@ const Case kCases[] = {
     // det J down to about 0.04 in a pocket between the samples of the grid.
     {"nearly invalid Q8", nullptr,
      {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {5, 1}, {9, 5}, {5.4, 1.1}, {1, 5}}},
+    // The worst case: det J = 2 (r + s)^2 is zero along a diagonal of the parent square, and
+    // the search runs to its limit on the cuts (x = (r + s)^2 / 2, y = s^2 - r^2).
+    {"Q8 with a diagonal of zeros", nullptr,
+     {{2, 0}, {0, 0}, {2, 0}, {0, 0}, {0.5, 1}, {0.5, -1}, {0.5, 1}, {0.5, -1}}},
 };
 
 bool load(const Case& c) {
@@ -61,7 +66,7 @@ void BM_Bounds(benchmark::State& state) {
     state.counters["converged"] = b.converged;
     state.SetLabel(c.name);
 }
-BENCHMARK(BM_Bounds)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bounds)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // The probe over a 16 x 16 lattice of points across the element's box (inside and outside),
 // with the default grid of n = 10; the time is per point.

@@ -246,6 +246,29 @@ TEST(Bounds, BilinearBoundsAreCornerValues) {
     }
 }
 
+// det J = 2 (r + s)^2 on a Q8 (x = (r + s)^2 / 2, y = s^2 - r^2): zero along the whole
+// diagonal r + s = 0, where no cut along r or s ever separates the pieces from the zeros. The
+// search stops at its limit and says so; the bounds still hold, and without a certified sign
+// the verdict is undecided.
+TEST(Bounds, LimitOnTheCutsIsReported) {
+    const ElementType* q8 = shpTypeOf(8);
+    ASSERT_NE(q8, nullptr);
+    std::vector<Node> nodes;
+    for (int i = 0; i < q8->count; ++i) {
+        const double r = q8->nodes[i][0], s = q8->nodes[i][1];
+        nodes.push_back({(r + s) * (r + s) / 2, s * s - r * r});
+    }
+    const DetBounds b = boundsOf(*q8, nodes);
+    const Sampled dense = sampleDense(*q8, nodes, 1000);
+    EXPECT_EQ(b.converged, 0);
+    EXPECT_LE(b.lower, dense.min);
+    EXPECT_GE(b.upper, dense.max - 1e-12);
+    EXPECT_NEAR(b.minValue, 0.0, 1e-12);
+    EXPECT_LT(b.lower, -b.tolerance);
+    EXPECT_GT(b.lower, -1e-3);   // the cuts made still narrowed the gap
+    EXPECT_EQ(bdsVerdict(b), kBdsUndecided);
+}
+
 // What cannot be bounded is refused: no type, and coordinates whose determinant overflows.
 TEST(Bounds, RefusesWhatItCannotBound) {
     DetBounds b;
