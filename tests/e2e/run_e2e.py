@@ -484,14 +484,14 @@ def legend_bar(img, rect):
 
 
 class Reading:
-    """The canvas, the legend right of it and the readout line under both, on the screen."""
+    """The canvas, the legend right of it and the readout line across the window's bottom."""
 
     def __init__(self, s):
         self.s = s
         x, y, w, h = s.canvas
         wx, wy, ww, wh = xd.geometry(s.p.main)
         self.legend = (x + w + 2, y, wx + ww - (x + w + 2) - 2, h)
-        self.readout = (x, y + h + 1, wx + ww - x - 2, min(30, wy + wh - (y + h + 1)))
+        self.readout = (wx + 2, y + h + 1, ww - 4, min(30, wy + wh - (y + h + 1)))
 
     def shot(self):
         return xd.screenshot()
@@ -616,7 +616,8 @@ def without_reading_session(c, exe, repo, tmp, layout):
     """The shipped layout without the legend and the readout: the program runs as before."""
     minimal = re.sub(r"\nlegend = canvas\[[^\]]*\]\(drvLegendRedisplay\)\n", "\n", layout)
     minimal = re.sub(r"\nreadout = label\[[^\]]*\]\(\"\"\)\n", "\n", minimal)
-    minimal = minimal.replace("vbox[GAP=4](hbox[GAP=6](datascreen, legend), readout)", "datascreen")
+    minimal = minimal.replace("hbox[GAP=6](commands, datascreen, legend),\n    readout",
+                              "hbox[GAP=6](commands, datascreen)")
     work = work_dir(tmp, "work-without-reading", repo, layout=False)
     with open(os.path.join(work, "zemlo.led"), "w") as f:
         f.write(minimal)
