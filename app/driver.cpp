@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "app/help.h"
+#include "app/readout.h"
 #include "app/startup.h"
 #include "display/display.h"
 #include "display/export.h"
 #include "display/hardcopy.h"
+#include "display/legend.h"
 #include "display/view.h"
+#include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/edit_actions.h"
 #include "element/element.h"
@@ -175,4 +178,9 @@ void drvRegisterActions() {
     gui::setFunction("drvExport", drvExport);
     gui::setFunction("drvGridLines", drvGridLines);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
+    // Reading the picture: the legend canvas, the zero level option, the probe's end.
+    gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
+    gui::setFunction("drvLegendResize", drvLegendResize);
+    gui::setFunction("drvZeroLevel", drvZeroLevel);
+    gui::setFunction("drvProbeLeave", drvProbeLeave);
 }

@@ -2,6 +2,8 @@
 #include "app/startup.h"
 
 #include "app/driver.h"
+#include "app/readout.h"
+#include "display/legend.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/edit_actions.h"
@@ -23,6 +25,13 @@ struct Required {
     const char* kind;
     gui::Handle* handle;
 };
+
+// An element the program uses when the layout has it: null when it is absent or not of the
+// kind it must be, and the feature is off.
+gui::Handle optional(const char* name, const char* kind) {
+    gui::Handle h = gui::getHandle(name);
+    return h != nullptr && h->kind == kind ? h : nullptr;
+}
 
 }  // namespace
 
@@ -48,6 +57,8 @@ std::string drvStartUp(const char* layoutFile) {
         *r.handle = h;
     }
     drvMainDialog = dialog;
+    gui::Handle legend = optional("legend", "canvas");
+    gui::Handle readout = optional("readout", "label");
 
     // Mapping comes before registration, so the size notices raised while the canvas is
     // created find no action and nothing is drawn before the screen canvas exists.
@@ -55,10 +66,14 @@ std::string drvStartUp(const char* layoutFile) {
     drvRegisterActions();
     vwInit();
     edtInit();
+    lgdOpen(legend);
+    rdoOpen(readout);
     return "";
 }
 
 void drvShutDown() {
+    lgdClose();
+    rdoLabel = nullptr;
     drvMainDialog = nullptr;
     drvTopMsg = nullptr;
     drvDataScreen = nullptr;
@@ -82,6 +97,7 @@ int drvRun(int& argc, char** argv, const char* layoutFile) {
 
 // After this, events still queued before the loop ends find no active canvas and draw nothing.
 int drvExit(gui::Handle) {
+    lgdClose();
     draw::killCanvas(dspCanvas);
     dspCanvas = nullptr;
     return gui::kClose;

@@ -9,6 +9,7 @@
 #include "display/bands.h"
 #include "display/gridmap.h"
 #include "display/workload.h"
+#include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
@@ -93,6 +94,7 @@ void dspRedraw() {
     if (elmNumNodes == 0) return;
     bndFillElement();
     if (dspGridLines) dspDrawGridLines();
+    zlvDraw();
     dspDrawNodes();
 }
 

@@ -7,7 +7,8 @@ extern int dspGridLines;
 
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();
-// Full drawing in replace mode: clear, colour bands, grid lines (unless hidden), node marks.
+// Full drawing in replace mode: clear, colour bands, grid lines (unless hidden), the zero
+// level of det J when that view option is on (display/zerolevel.h), node marks.
 void dspRedraw();
 // The help screen when no element is loaded, else the full drawing and the default message.
 void dspRedisplay();

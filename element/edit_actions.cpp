@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "app/readout.h"
 #include "app/startup.h"
 #include "display/display.h"
 #include "display/workload.h"
@@ -124,6 +125,7 @@ void edtElementChanged() {
     gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
     sdvRebuild();
     dspRedisplay();
+    rdoRefresh();
     edtUpdateControls();
 }
 

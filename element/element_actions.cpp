@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "app/readout.h"
 #include "display/view.h"
 #include "display/workload.h"
 #include "element/edit_actions.h"
@@ -60,6 +61,7 @@ int drvRead(gui::Handle) {
         hstRecord(before);
     }
     edtUpdateControls();
+    rdoRefresh();
     std::fclose(in);
     if (!ok) gui::message(kElmErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;

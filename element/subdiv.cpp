@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "element/bounds.h"
 #include "element/element.h"
 #include "element/sampling.h"
 #include "element/shape.h"
@@ -110,12 +111,14 @@ int sdvSetNumDiv(int n) {
         sdvBuildGrid();
     }
     sdvComputeLevels();
+    bdsRebuild();
     return 1;
 }
 
 void sdvRebuild() {
     sdvBuildGrid();
     sdvComputeLevels();
+    bdsRebuild();
 }
 
 void sdvRelease() {

@@ -20,10 +20,12 @@ extern double sdvLevels[10];
 // The value shown in the subdivision dialog.
 extern int sdvAskValue;
 
-// Rebuilds everything for n subdivisions. Ignores n < 2 (returns 0). Returns 0 and changes
-// nothing when the grid for n cannot be held in memory; else 1.
+// Rebuilds everything for n subdivisions, the certified bounds of det J (bdsBounds) included.
+// Ignores n < 2 (returns 0). Returns 0 and changes nothing when the grid for n cannot be held
+// in memory; else 1.
 int sdvSetNumDiv(int n);
-// Rebuilds the grid, the determinant range and the levels for the current element and n.
+// Rebuilds the grid, the determinant range, the levels and the certified bounds of det J
+// (bdsBounds) for the current element and n.
 void sdvRebuild();
 // Frees the grid.
 void sdvRelease();

@@ -1,6 +1,7 @@
 // The subdivision-count dialog.
 #include "element/subdiv_actions.h"
 
+#include "app/readout.h"
 #include "display/display.h"
 #include "display/workload.h"
 #include "element/subdiv.h"
@@ -28,6 +29,8 @@ int drvNumSdv(gui::Handle) {
     if (!built) {
         gui::message(" Mensagem de Erro ",
                      "\n Nao ha memoria suficiente para este numero de subdivisoes!\n");
+        return gui::kDefault;
     }
+    rdoRefresh();
     return gui::kDefault;
 }

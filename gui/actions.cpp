@@ -73,6 +73,10 @@ void setAttribute(Handle element, const std::string& name, const std::string& va
         else if (auto* widget = qobject_cast<QWidget*>(native)) widget->setEnabled(value != "NO");
         return;
     }
+    if (name == "FGCOLOR") {
+        if (auto* label = qobject_cast<QLabel*>(native)) applyForeground(label, value);
+        return;
+    }
     if (name == "VALUE") {
         if (auto* action = qobject_cast<QAction*>(native); action && action->isCheckable())
             action->setChecked(value == "ON");
@@ -153,6 +157,12 @@ int canvasWheel(Handle canvas, float delta, int x, int y) {
         std::string status = mouseStatus();
         result = fn(canvas, delta, x, y, status.c_str());
     }
+    return finish(result);
+}
+
+int canvasLeave(Handle canvas) {
+    int result = kDefault;
+    if (auto fn = resolve<CommandAction>(canvas, "LEAVEWINDOW_CB")) result = fn(canvas);
     return finish(result);
 }
 

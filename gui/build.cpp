@@ -2,6 +2,9 @@
 // so that one activation of the dialog's layout gives every control its real geometry while
 // the dialog is still hidden: the program opens its drawing canvas between map and show and
 // asks the canvas for its size.
+#include <algorithm>
+#include <cstdio>
+
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
@@ -10,6 +13,7 @@
 #include <QMenu>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 
@@ -32,6 +36,21 @@ void parseSize(const std::string& text, int* w, int* h) {
     size_t x = text.find_first_of("xX");
     *w = number(text.substr(0, x));
     *h = x == std::string::npos ? -1 : number(text.substr(x + 1));
+}
+
+void applyForeground(QWidget* label, const std::string& value) {
+    int rgb[3];
+    char extra = 0;
+    const bool ok =
+        std::sscanf(value.c_str(), "%d %d %d %c", &rgb[0], &rgb[1], &rgb[2], &extra) == 3 &&
+        std::all_of(rgb, rgb + 3, [](int v) { return v >= 0 && v <= 255; });
+    if (!ok) {
+        label->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(rgb[0], rgb[1], rgb[2]));
+    label->setPalette(palette);
 }
 
 namespace {
@@ -131,6 +150,7 @@ QWidget* buildLabel(Handle e) {
     std::string align = attr(e, "ALIGNMENT");
     if (!align.empty()) label->setAlignment(alignment(align));
     applyCommon(e, label);
+    if (!attr(e, "FGCOLOR").empty()) applyForeground(label, attr(e, "FGCOLOR"));
     int chars = 0;
     parseSize(attr(e, "NC"), &chars, &chars);
     if (chars > 0) {
@@ -155,7 +175,11 @@ QWidget* buildCanvas(Handle e) {
                                              size.height() > 0 ? size.height() : 150));
     canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     applyFont(canvas, attr(e, "FONT"));
-    if (attr(e, "EXPAND") == "NO") canvas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const std::string expand = attr(e, "EXPAND");
+    if (expand == "NO") canvas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (expand == "VERTICAL") canvas->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    if (expand == "HORIZONTAL") canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (attr(e, "CANFOCUS") == "NO") canvas->setFocusPolicy(Qt::NoFocus);
     return canvas;
 }
 

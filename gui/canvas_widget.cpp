@@ -81,7 +81,7 @@ void CanvasWidget::button(QMouseEvent* event, int pressed) {
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
+    if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
     button(event, 1);
 }
 
@@ -119,6 +119,11 @@ void CanvasWidget::deliverMotion() {
     if (!motionWaiting_) return;
     motionWaiting_ = false;
     canvasMotion(element_, motionX_, motionY_);
+}
+
+void CanvasWidget::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    canvasLeave(element_);
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {

@@ -59,12 +59,17 @@ void processEvents();
 
 // Sets an attribute. These show at once: TITLE of a dialog (its title bar), a label, a button
 // or a menu item; ACTIVE ("YES" or "NO") of a control or menu item; VALUE ("ON" or "OFF") of
-// an on/off menu item. Unknown names are kept.
+// an on/off menu item; FGCOLOR of a label, its text colour as "R G B" bytes ("255 0 0"; any
+// other value gives the default colour back). Unknown names are kept.
 //
 // Menu items take two more attributes from the layout: AUTOTOGGLE=YES makes an on/off item
 // whose VALUE flips before its action runs, and ACCEL gives its keyboard accelerators in the
 // desktop's notation, several separated by "; " ("Ctrl+Shift+Z; Ctrl+Y"). Accelerators are
 // taken by the window before any canvas sees the key.
+//
+// Canvases take EXPAND=VERTICAL (fixed width, the height follows the window), HORIZONTAL or
+// NO besides the default YES, and CANFOCUS=NO for a canvas that never takes the keyboard
+// focus (one that only shows things).
 void setAttribute(Handle element, const std::string& name, const std::string& value);
 // The attribute's value, or "" when unset.
 std::string getAttribute(Handle element, const std::string& name);
@@ -108,6 +113,8 @@ int canvasKey(Handle canvas, int code);
 // WHEEL_CB(delta, x, y, status): delta in notches of the wheel, positive when turned away
 // from the user, fractions from fine-grained wheels and touchpads; x, y the pointer's pixel.
 int canvasWheel(Handle canvas, float delta, int x, int y);
+// LEAVEWINDOW_CB (a CommandAction): the pointer has left the canvas.
+int canvasLeave(Handle canvas);
 // A control's ACTION (button or menu item), as a click would run it.
 int activate(Handle control);
 

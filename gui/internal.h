@@ -62,5 +62,8 @@ int keyCode(int qtKey, unsigned modifiers, const QString& text);
 // "WxH" -> width and height; a missing or bad part gives -1.
 void parseSize(const std::string& text, int* w, int* h);
 
+// FGCOLOR of a label: "R G B" bytes as its text colour; anything else restores the default.
+void applyForeground(QWidget* label, const std::string& value);
+
 }  // namespace detail
 }  // namespace gui

@@ -137,9 +137,10 @@ void showCentered(Handle dialog) {
     w->raise();
     w->activateWindow();
     // CanvasWidget has no meta-object of its own, so findChild<CanvasWidget*> would match any
-    // widget: look for it by its real type.
+    // widget: look for it by its real type. A canvas that takes no focus is passed over.
     for (QWidget* child : w->findChildren<QWidget*>()) {
-        if (auto* canvas = dynamic_cast<CanvasWidget*>(child)) {
+        auto* canvas = dynamic_cast<CanvasWidget*>(child);
+        if (canvas && canvas->focusPolicy() != Qt::NoFocus) {
             canvas->setFocus(Qt::OtherFocusReason);
             break;
         }

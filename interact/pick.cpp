@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/driver.h"
+#include "app/readout.h"
 #include "display/display.h"
 #include "display/workload.h"
 #include "draw/draw.h"
@@ -70,6 +71,13 @@ void mouseToWorld(int x, int y, double* wx, double* wy) {
     pckRoundPoint(wx, wy);
 }
 
+// The status text of a mouse event is "SCA123" with a blank where a modifier or a button
+// is not held.
+bool noButtonHeld(const char* status) {
+    if (status == nullptr || std::strlen(status) < 6) return true;
+    return status[3] == ' ' && status[4] == ' ' && status[5] == ' ';
+}
+
 }  // namespace
 
 void pckRoundPoint(double* x, double* y) {
@@ -114,6 +122,7 @@ void pckDragMove(double x, double y) {
     elmNodes[pckSelected].y = y;
     sdvRebuild();
     dspXorPreview();
+    rdoRefresh();
 }
 
 void pckDragEnd(double x, double y) {
@@ -123,6 +132,7 @@ void pckDragEnd(double x, double y) {
     elmNodes[pckSelected].y = y;
     sdvRebuild();
     dspRedraw();
+    rdoRefresh();
     pckSelected = -1;
     pckFirstMove = 1;
     drvSetMessage(kMsgMoveNode);
@@ -156,9 +166,19 @@ int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const 
     return gui::kDefault;
 }
 
-// A motion onto the press's own pixel before any other is no motion: the node stays put.
-int drvMouseMv(gui::Handle canvas, int x, int y, const char*) {
-    if (canvas == nullptr || canvas != drvDataScreen || pckDragging == 0) return gui::kDefault;
+// Without a drag, a motion with no button held is the probe's: the readout shows what lies
+// under the pointer; nothing is drawn and the message line is left alone. In a drag, a motion
+// onto the press's own pixel before any other is no motion: the node stays put.
+int drvMouseMv(gui::Handle canvas, int x, int y, const char* status) {
+    if (canvas == nullptr || canvas != drvDataScreen) return gui::kDefault;
+    if (pckDragging == 0) {
+        if (noButtonHeld(status)) {
+            double wx, wy;
+            mouseToWorld(x, y, &wx, &wy);
+            rdoProbe(wx, wy);
+        }
+        return gui::kDefault;
+    }
     if (stillAtPress(x, y)) return gui::kDefault;
     double wx, wy;
     mouseToWorld(x, y, &wx, &wy);

@@ -8,7 +8,9 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A screen of 1024 x 768 pixels, as in the end-to-end runs, unless the caller chose one.
+    setenv("QT_QPA_PLATFORM",
+           "offscreen:configfile=" ZEMLO_SOURCE_DIR "/tests/offscreen-screen.json", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,8 +4,9 @@ Usage: run_e2e.py PROGRAM REPO_ROOT SCRATCH_DIR   (DISPLAY set, a window manager
 
 Sessions: a full working session (help screen, open, view commands, resize, subdivisions, node
 drag, save, info box, clipboard, quit), the window's close box, a missing and a broken layout, a
-drag at n = 1000, editing the element (undo, redo, the node form, Restaurar, the title), and the
-export of the picture to PNG, SVG and PDF with the wheel zoom.
+drag at n = 1000, editing the element (undo, redo, the node form, Restaurar, the title), the
+export of the picture to PNG, SVG and PDF with the wheel zoom, and reading the picture (legend,
+readout, probe, zero level; and the layout without legend and readout).
 Exit status 0 only when every check passed.
 """
 
@@ -817,8 +818,207 @@ def main():
     large_grid_session(c, exe, repo, tmp)
     edit_session(c, exe, repo, tmp)
     export_session(c, exe, repo, tmp)
+    reading_session(c, exe, repo, tmp)
+    without_reading_session(c, exe, repo, tmp, good)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
+
+
+# ---- Reading the picture: legend, readout, probe, zero level ------------------------------------
+
+def red_text(img, rect):
+    """Pixels of red text (antialiased included) inside rect."""
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w)
+               if img.pixel(xx, yy)[0] > 180 and max(img.pixel(xx, yy)[1:]) < 90)
+
+
+def legend_bar(img, rect):
+    """The legend's bar inside rect: for each band colour, the mean row where it shows in the
+    bar's column, and the rows of that column that are white between the bar's ends (the zero
+    tick's core). None when no column shows band colours."""
+    x, y, w, h = rect
+    best, column = 0, None
+    for xx in range(x, x + w):
+        n = sum(1 for yy in range(y, y + h) if img.pixel(xx, yy) in xd.BAND_SET)
+        if n > best:
+            best, column = n, xx
+    if column is None:
+        return None
+    rows = {}
+    for yy in range(y, y + h):
+        c = img.pixel(column, yy)
+        if c in xd.BAND_SET:
+            rows.setdefault(xd.BANDS.index(c), []).append(yy)
+    coloured = [r for rs in rows.values() for r in rs]
+    white = [yy for yy in range(min(coloured), max(coloured))
+             if img.pixel(column, yy) == xd.WHITE] if coloured else []
+    return {b: sum(rs) / len(rs) for b, rs in rows.items()}, white
+
+
+class Reading:
+    """The canvas, the legend right of it and the readout line across the window's bottom."""
+
+    def __init__(self, s):
+        self.s = s
+        x, y, w, h = s.canvas
+        wx, wy, ww, wh = xd.geometry(s.p.main)
+        self.legend = (x + w + 2, y, wx + ww - (x + w + 2) - 2, h)
+        self.readout = (wx + 2, y + h + 1, ww - 4, min(30, wy + wh - (y + h + 1)))
+
+    def shot(self):
+        return xd.screenshot()
+
+
+def reading_session(c, exe, repo, tmp):
+    work = work_dir(tmp, "work-reading", repo)
+    p = xd.Program(exe, work, tmp)
+    s = Session(c, p, work)
+    try:
+        c.require("reading: the main window appears", p.find_main() is not None)
+        c.require("reading: the canvas is found", s.locate_canvas() is not None)
+        r = Reading(s)
+        empty = r.shot()
+        c.check("reading: with no element the legend is blank and the readout empty",
+                legend_bar(empty, r.legend) is None and red_text(empty, r.readout) == 0)
+        start = s.shot()
+        c.require("reading: q8-distorted.dat opens",
+                  s.open_file(os.path.join(work, "q8-distorted.dat")))
+        loaded = s.wait_change(start)
+        img = r.shot()
+        bar = legend_bar(img, r.legend)
+        c.require("reading: the legend shows a bar", bar is not None)
+        means, white = bar
+        c.check("reading: the legend's nine colours run from blue at the bottom to red at the top",
+                sorted(means) == list(range(9)) and
+                all(means[b] < means[b - 1] for b in range(1, 9)), "%s" % means)
+        c.check("reading: the legend marks 0 (det J from -2 to 16) a ninth of the way up",
+                len(white) == 1 and xd.near(white[0], means[0] - 0.5 * (means[0] - means[1]), 4),
+                "white rows %s, bands %s" % (white, means))
+        c.check("reading: the readout is red for an invalid element",
+                red_text(img, r.readout) > 80, "%d red pixels" % red_text(img, r.readout))
+
+        # The probe: over the element's left arm the readout changes to black text, and the
+        # canvas and the message line stay as they were; leaving the canvas brings it back.
+        x, y, w, h = s.canvas
+        marks = loaded.node_marks()
+        left = min(m[0] for m in marks)
+        xd.mouse_move(x + int(left) + 8, y + h // 2)
+        time.sleep(0.2)
+        xd.mouse_move(x + int(left) + 9, y + h // 2 + 1)
+        hovered = xd.wait_for(lambda: (lambda i: i if red_text(i, r.readout) == 0 else None)(
+            r.shot()), 5, step=0.25)
+        c.check("reading: hovering shows the probe in the readout (no red verdict)",
+                hovered is not None)
+        if hovered is not None:
+            c.check("reading: the probe leaves the canvas alone",
+                    same(xd.Picture(hovered.crop(s.canvas)), loaded))
+        xd.mouse_move(x + w // 2, y - 40)   # up over the message line
+        back = xd.wait_for(lambda: (lambda i: i if red_text(i, r.readout) > 80 else None)(
+            r.shot()), 5, step=0.25)
+        c.check("reading: leaving the canvas brings the verdict back", back is not None)
+
+        # Drag node 7 (the lowest mark) right and up by a few pixels' worth of world units: the
+        # legend follows while the button is held.
+        n7 = max(marks, key=lambda m: m[1])
+        xd.mouse_move(x + int(n7[0]), y + int(n7[1]))
+        time.sleep(0.2)
+        xd.mouse_down()
+        time.sleep(0.2)
+        for k in range(1, 7):
+            xd.mouse_move(x + int(n7[0]) + 11 * k, y + int(n7[1]) - 4 * k)
+            time.sleep(0.12)
+        time.sleep(0.4)
+        held = r.shot()
+        c.check("reading: while a node is dragged the legend follows",
+                held.crop(r.legend).differing(img.crop(r.legend)) > 50)
+        xd.mouse_up()
+        time.sleep(0.8)
+        xd.mouse_move(x + w // 2, y - 40)
+        time.sleep(0.5)
+        dragged = r.shot()
+        c.check("reading: the dragged element is still invalid (red readout)",
+                red_text(dragged, r.readout) > 80)
+
+        # The zero level on request: only black and white pixels are added, and off again the
+        # picture is as before.
+        before = xd.Picture(dragged.crop(s.canvas))
+        s.press("ctrl+j")
+        on = s.wait_change(before)
+        added = [(xx, yy) for xx, yy, col in on.img.pixels() if col != before.img.pixel(xx, yy)]
+        c.check("reading: Ctrl+J draws the zero level in black and white",
+                len(added) > 30 and all(on.img.pixel(xx, yy) in ((0, 0, 0), xd.WHITE)
+                                        for xx, yy in added), "%d pixels added" % len(added))
+        s.press("ctrl+j")
+        off = s.wait_change(on)
+        c.check("reading: Ctrl+J again gives the picture without it", same(off, before),
+                "%d pixels differ" % off.img.differing(before.img))
+
+        # Node 7 back up well inside: valid, so the readout turns black and the tick goes.
+        pic = off
+        m7 = max(pic.node_marks(), key=lambda m: m[1])
+        xd.mouse_move(x + int(m7[0]), y + int(m7[1]))
+        time.sleep(0.2)
+        xd.mouse_down()
+        time.sleep(0.2)
+        xd.mouse_move(x + int(m7[0]), y + int(m7[1]) - 60)
+        time.sleep(0.2)
+        xd.mouse_move(x + int(m7[0]), y + int(m7[1]) - 120)
+        time.sleep(0.3)
+        xd.mouse_up()
+        time.sleep(0.8)
+        xd.mouse_move(x + w // 2, y - 40)
+        time.sleep(0.5)
+        valid = r.shot()
+        vbar = legend_bar(valid, r.legend)
+        c.check("reading: a valid element's readout is not red and its legend has no zero tick",
+                red_text(valid, r.readout) == 0 and vbar is not None and vbar[1] == [],
+                "%d red pixels, bar %s" % (red_text(valid, r.readout), vbar))
+        s.press("q")
+        c.check("reading: 'q' ends the program with status 0", p.wait_exit(10) == 0)
+    except xd.Abort as e:
+        print("FAIL: reading session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        if p.running():
+            print("  program output:\n" + p.log_tail(), flush=True)
+        p.stop()
+
+
+def without_reading_session(c, exe, repo, tmp, layout):
+    """The shipped layout without the legend and the readout: the program runs as before."""
+    minimal = re.sub(r"\nlegend = canvas\[[^\]]*\]\(drvLegendRedisplay\)\n", "\n", layout)
+    minimal = re.sub(r"\nreadout = label\[[^\]]*\]\(\"\"\)\n", "\n", minimal)
+    minimal = minimal.replace("hbox[GAP=6](commands, datascreen, legend),\n    readout",
+                              "hbox[GAP=6](commands, datascreen)")
+    work = work_dir(tmp, "work-without-reading", repo, layout=False)
+    with open(os.path.join(work, "zemlo.led"), "w") as f:
+        f.write(minimal)
+    p = xd.Program(exe, work, tmp)
+    s = Session(c, p, work)
+    try:
+        c.require("without legend: the layout has neither legend nor readout",
+                  "legend =" not in minimal and "readout =" not in minimal and
+                  "datascreen, legend" not in minimal)
+        c.require("without legend: the main window appears", p.find_main() is not None)
+        c.require("without legend: the canvas is found", s.locate_canvas() is not None)
+        start = s.wait_picture(lambda q: q.dark > 200)
+        c.require("without legend: q8-distorted.dat opens",
+                  s.open_file(os.path.join(work, "q8-distorted.dat")))
+        pic = s.wait_change(start)
+        c.check("without legend: the element shows its bands and grid",
+                len(pic.bands_present()) == 9 and pic.dark > 300)
+        x, y, w, h = s.canvas
+        xd.mouse_move(x + w // 2, y + h // 2)
+        time.sleep(0.5)
+        c.check("without legend: hovering changes nothing on the canvas", same(s.shot(), pic))
+        s.press("q")
+        c.check("without legend: 'q' ends the program with status 0", p.wait_exit(10) == 0)
+    except xd.Abort as e:
+        print("FAIL: session without legend stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        p.stop()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,37 @@
+// The readout line under the canvas, the optional label `readout` of the layout: what the
+// picture means in figures. For the loaded element: n, the smallest and largest det J of the
+// grid's samples, the certified bounds over the whole element, their ratio and the verdict in
+// words (in red when the element is invalid). While the pointer moves over the canvas with no
+// button held, the probe: the world point, its parametric point and det J there. The readout
+// never touches the message line.
+//
+// The element's line: "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · n = 10: amostras
+// 5.25 a 15.75". The probe's: "(x, y) = (6.5, 3.2) · (r, s) = (0.375, -0.45) · det J = 16", or
+// "(x, y) = (9.5, 3.2) · fora do elemento".
+#pragma once
+
+#include <string>
+
+#include "gui/gui.h"
+
+// The readout label; null when the layout has none.
+extern gui::Handle rdoLabel;
+
+// Takes the layout's readout label (null for none) and shows the element's line in it.
+void rdoOpen(gui::Handle label);
+// Brings the readout and the legend up to date with the element, its grid and its bounds;
+// called after every rebuild of the grid. Without a readout label only the legend is drawn.
+void rdoRefresh();
+// The probe at the world point (x, y): shows in the readout where the point lies in the parent
+// element and det J there, or that it lies outside. Nothing without a readout label or an
+// element.
+void rdoProbe(double x, double y);
+
+// The element's line: "" without an element.
+std::string rdoSummaryText();
+// The probe's line for the world point (x, y); "" without an element.
+std::string rdoProbeText(double x, double y);
+
+// The drawing canvas's LEAVEWINDOW_CB: the pointer has left, the readout shows the element's
+// line again.
+int drvProbeLeave(gui::Handle);

@@ -1,0 +1,159 @@
+// The legend: drawn in pixel units (the window equals the viewport), on its own canvas.
+#include "display/legend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "display/bands.h"
+#include "display/view.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "element/numtext.h"
+#include "element/subdiv.h"
+
+draw::Canvas* lgdCanvas = nullptr;
+
+namespace {
+
+// Columns, in pixels from the left: the bar, the ticks right of it, the labels; the zero tick
+// runs across the bar from its "0" at the left edge.
+constexpr int kBarLeft = 16;
+constexpr int kBarRight = 34;
+constexpr int kTickRight = 38;
+constexpr int kLabelLeft = 42;
+constexpr int kZeroLeft = 9;
+// Rows kept free above and below the bar for the labels of its ends, and the drop from a
+// boundary to the base line of its label (about half the height of a digit).
+constexpr int kMargin = 12;
+constexpr int kTextDrop = 4;
+// Boundaries closer than this many pixels get every other label only.
+constexpr double kLabelRoom = 14.0;
+// Below this range the determinant counts as constant, as for the bands.
+constexpr double kConstantRange = 0.00001;
+
+// The world window equals the pixel grid: x = column, y = row from the bottom.
+void mapPixels(int w, int h) {
+    draw::clipArea(0, w - 1, 0, h - 1);
+    draw::setViewport(0, w - 1, 0, h - 1);
+    draw::setWindow(0, w - 1, 0, h - 1);
+}
+
+void box(double x0, double y0, double x1, double y1) {
+    draw::begin(draw::Figure::Fill);
+    draw::vertex(x0, y0);
+    draw::vertex(x1, y0);
+    draw::vertex(x1, y1);
+    draw::vertex(x0, y1);
+    draw::end();
+}
+
+void line(double x0, double y0, double x1, double y1) {
+    draw::begin(draw::Figure::OpenLines);
+    draw::vertex(x0, y0);
+    draw::vertex(x1, y1);
+    draw::end();
+}
+
+// A level with four significant digits, or as many more as it takes for neighbouring levels
+// (step apart, at most scale in size) to read differently; a level that is zero but for the
+// rounding of its sums shows as 0.
+std::string label(double v, double scale, double step) {
+    if (std::fabs(v) <= 1e-9 * scale) v = 0.0;
+    int digits = 4;
+    if (step > 0.0 && scale > 0.0)
+        digits = std::clamp(static_cast<int>(std::ceil(std::log10(scale / step))) + 2, 4, 10);
+    return numFormat(v, digits);
+}
+
+void drawConstant(double top, double bottom) {
+    const double mid = std::floor(0.5 * (top + bottom));
+    const double half = 0.5 * (kBarRight - kBarLeft);
+    draw::setForeground(bndColors[0]);
+    box(kBarLeft, mid - half, kBarRight, mid + half);
+    draw::setForeground(draw::kBlack);
+    draw::text(kLabelLeft, mid + 2, label(sdvDetMin, std::fabs(sdvDetMin), 0.0));
+    draw::text(kLabelLeft, mid - 12, "constante");
+}
+
+// The nine swatches, blue at the bottom, with a tick and a label at each of the ten levels,
+// and the zero tick where 0 lies strictly inside the range.
+void drawBands(double top, double bottom) {
+    const double pitch = (top - bottom) / 9.0;   // rows per band
+    const double scale = std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
+    for (int b = 0; b < 9; ++b) {
+        draw::setForeground(bndColors[b]);
+        const double y0 = std::round(bottom + b * pitch), y1 = std::round(bottom + (b + 1) * pitch);
+        box(kBarLeft, y0, kBarRight, y1);
+    }
+    draw::setForeground(draw::kBlack);
+    const int every = pitch < kLabelRoom ? 2 : 1;
+    const double levelStep = (sdvDetMax - sdvDetMin) / 9.0;
+    for (int k = 0; k <= 9; ++k) {
+        const double y = std::round(bottom + k * pitch);
+        line(kBarRight, y, kTickRight, y);
+        if (k % every == 0 || k == 9)
+            draw::text(kLabelLeft, y - kTextDrop, label(sdvLevels[k], scale, levelStep));
+    }
+    if (sdvDetMin < 0.0 && 0.0 < sdvDetMax) {
+        const double f = (0.0 - sdvDetMin) / (sdvDetMax - sdvDetMin);
+        const double y = std::round(bottom + f * (top - bottom));
+        for (int d : {-2, -1, 1, 2}) line(kZeroLeft, y + d, kTickRight, y + d);
+        draw::setForeground(draw::kWhite);
+        line(kZeroLeft + 1, y, kTickRight - 1, y);
+        draw::setForeground(draw::kBlack);
+        draw::text(1, y - kTextDrop, "0");
+    }
+}
+
+}  // namespace
+
+void lgdOpen(gui::Handle legend) {
+    if (legend == nullptr || dspCanvas == nullptr) return;
+    lgdCanvas = draw::createScreenCanvas(legend);
+    if (lgdCanvas == nullptr) return;
+    draw::activate(lgdCanvas);
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    mapPixels(w, h);
+    draw::setBackground(draw::kWhite);
+    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Plain, 9);
+    draw::activate(dspCanvas);
+    lgdDraw();
+}
+
+void lgdClose() {
+    if (lgdCanvas != nullptr) draw::killCanvas(lgdCanvas);
+    lgdCanvas = nullptr;
+}
+
+void lgdDraw() {
+    if (lgdCanvas == nullptr || dspCanvas == nullptr) return;
+    draw::activate(lgdCanvas);
+    draw::setWriteMode(draw::WriteMode::Replace);
+    draw::clear();
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    const double top = h - 1 - kMargin, bottom = kMargin;
+    if (elmNumNodes != 0 && sdvGrid != nullptr && top > bottom) {
+        const double range = sdvDetMax - sdvDetMin;
+        if (std::fabs(range) < kConstantRange || std::isnan(range))
+            drawConstant(top, bottom);
+        else
+            drawBands(top, bottom);
+    }
+    draw::activate(dspCanvas);
+}
+
+int drvLegendRedisplay(gui::Handle, float, float) {
+    lgdDraw();
+    return gui::kDefault;
+}
+
+int drvLegendResize(gui::Handle, int w, int h) {
+    if (lgdCanvas == nullptr || dspCanvas == nullptr) return gui::kDefault;
+    draw::activate(lgdCanvas);
+    mapPixels(w, h);
+    draw::activate(dspCanvas);
+    return gui::kDefault;
+}

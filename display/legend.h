@@ -1,0 +1,27 @@
+// The legend beside the drawing canvas: the nine band colours as a vertical bar, blue at the
+// bottom, each boundary labelled with its level value, and a marked tick where det J is 0.
+// It lives on a canvas of its own, the optional `legend` of the layout.
+#pragma once
+
+#include "gui/gui.h"
+
+namespace draw {
+struct Canvas;
+}
+
+// The legend's canvas; null when the layout has no legend.
+extern draw::Canvas* lgdCanvas;
+
+// Opens the legend's canvas on a canvas element of the layout and draws the legend. Does
+// nothing for a null handle, or when no canvas can be opened on it.
+void lgdOpen(gui::Handle legend);
+// Releases the legend's canvas; the legend is not drawn again until the next lgdOpen.
+void lgdClose();
+// Draws the legend of the loaded element's levels (a blank canvas without an element), then
+// makes the screen canvas active again. Does nothing without a legend canvas or with no
+// screen canvas (after the quit action), so the screen canvas always stays the active one.
+void lgdDraw();
+// Canvas actions of the legend: ACTION (repaint) draws it; RESIZE_CB fits its pixel mapping
+// to the new size.
+int drvLegendRedisplay(gui::Handle, float, float);
+int drvLegendResize(gui::Handle, int w, int h);

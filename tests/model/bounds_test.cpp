@@ -1,0 +1,289 @@
+// Certified bounds of det J over the whole element, for every row of the table of element
+// types: the Bernstein expansion itself, the bounds against a dense sampling, the verdict,
+// a dip below zero that the grid misses, and the exact corner values of a bilinear element.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "element/bezier.h"
+#include "element/bounds.h"
+#include "element/element.h"
+#include "element/shape.h"
+#include "element/subdiv.h"
+
+namespace {
+
+struct Point {
+    double x, y;
+};
+using Map = Point (*)(double r, double s);
+
+// Elements are made by placing each node of a type at the image of its parametric position
+// under a map; when the map lies in the type's space of functions, it is the element's map.
+Point affine(double r, double s) { return {2.0 + 3.0 * r + 0.5 * s, -1.0 + 0.4 * r + 2.5 * s}; }
+// A quadrilateral whose side s = -1 is shrunk to one point: det J = (1 + s) / 2 * 2.
+Point collapsedSquare(double r, double s) { return {1.0 + r * (1.0 + s), 3.0 + 2.0 * s}; }
+// A triangle whose side r = 0 is shrunk to one point: det J = 6 r (degree 2).
+Point collapsedTriangle(double r, double s) { return {3.0 * r, 2.0 * r * s - 1.0}; }
+// A triangle with its three corners on one line: det J = 0 everywhere (degree 1).
+Point flatTriangle(double r, double s) { return {r + s, 2.0 * (r + s)}; }
+// det J = 1 + 0.4 s^2: a whole line s = 0 of minima across the square.
+Point valleySquare(double r, double s) { return {r * (1.0 + 0.4 * s * s), s}; }
+// With z = r + i s: z - (z - z0)^2 + 0.3 conj(z), whose det J = |1 - 2 (z - z0)|^2 - 0.09 has
+// its minimum -0.09 inside the parent element, at z0 + 1/2: (0.3, -0.2) on the square,
+// (0.3, 0.3) on the triangle, where no cut ever falls.
+Point pocket(double r, double s, double r0, double s0) {
+    const double u = r - r0, v = s - s0;
+    return {r - (u * u - v * v) + 0.3 * r, s - 2.0 * u * v - 0.3 * s};
+}
+Point pocketSquare(double r, double s) { return pocket(r, s, -0.2, -0.2); }
+Point pocketTriangle(double r, double s) { return pocket(r, s, -0.2, 0.3); }
+
+std::vector<Node> place(const ElementType& t, Map map) {
+    std::vector<Node> nodes;
+    for (int i = 0; i < t.count; ++i) {
+        const Point p = map(t.nodes[i][0], t.nodes[i][1]);
+        nodes.push_back({p.x, p.y});
+    }
+    return nodes;
+}
+
+// The affine element with every node moved by a small amount of its own.
+std::vector<Node> distorted(const ElementType& t) {
+    std::vector<Node> nodes = place(t, affine);
+    for (int i = 0; i < t.count; ++i) {
+        nodes[i].x += 0.15 * std::sin(1.7 * i + 0.3);
+        nodes[i].y += 0.15 * std::cos(2.3 * i + 0.1);
+    }
+    return nodes;
+}
+
+// Clockwise: every determinant changes sign.
+std::vector<Node> mirrored(const ElementType& t) {
+    std::vector<Node> nodes = distorted(t);
+    for (Node& n : nodes) n.x = -n.x;
+    return nodes;
+}
+
+// Whether a parametric node lies on the boundary of the parent element.
+bool onBoundary(const ElementType& t, int i) {
+    const double r = t.nodes[i][0], s = t.nodes[i][1];
+    if (t.family == 1) return r == 0 || s == 0 || std::fabs(1 - (r + s)) < 1e-12;
+    return std::fabs(r) == 1 || std::fabs(s) == 1;
+}
+
+// The last node on the boundary reflected through the centre of the nodes: a quadrilateral
+// ties itself into a bow, a side node crosses the element, a triangle turns over. (Nodes
+// inside the element, as the centre of Q9 or T10, come after the boundary's.)
+std::vector<Node> folded(const ElementType& t) {
+    std::vector<Node> nodes = distorted(t);
+    double cx = 0, cy = 0;
+    for (const Node& n : nodes) cx += n.x / t.count, cy += n.y / t.count;
+    int last = t.count - 1;
+    while (last > 0 && !onBoundary(t, last)) --last;
+    nodes[last] = {2 * cx - nodes[last].x, 2 * cy - nodes[last].y};
+    return nodes;
+}
+
+struct Sampled {
+    double min, max;
+};
+
+// det J at (N + 1)^2 points of the square, or the (N + 1)(N + 2) / 2 of the triangle.
+Sampled sampleDense(const ElementType& t, const std::vector<Node>& nodes, int N) {
+    Sampled out{HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i <= N; ++i)
+        for (int j = 0; j <= (t.family == 1 ? N - i : N); ++j) {
+            const double r = t.family == 1 ? double(i) / N : -1.0 + 2.0 * i / N;
+            const double s = t.family == 1 ? double(j) / N : -1.0 + 2.0 * j / N;
+            const double d = t.detJ(nodes.data(), r, s);
+            out.min = std::min(out.min, d);
+            out.max = std::max(out.max, d);
+        }
+    return out;
+}
+
+DetBounds boundsOf(const ElementType& t, const std::vector<Node>& nodes) {
+    DetBounds b;
+    EXPECT_EQ(bdsCompute(&t, nodes.data(), &b), 1);
+    return b;
+}
+
+}  // namespace
+
+// The expansion is det J itself: its value agrees with the shape functions' determinant at
+// points all over the parent element, for distorted and folded elements of every type.
+TEST(Bounds, ExpansionIsTheDeterminant) {
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        SCOPED_TRACE(t.name);
+        ASSERT_LE(bezDetDegree(&t), kBezMaxDegree);
+        for (const std::vector<Node>& nodes : {distorted(t), folded(t)}) {
+            double coefs[kBezMaxCoefs];
+            int d = -1;
+            ASSERT_EQ(bezExpandDetJ(&t, nodes.data(), coefs, &d), 1);
+            EXPECT_EQ(d, bezDetDegree(&t));
+            for (int i = 0; i <= 7; ++i)
+                for (int j = 0; j <= 7; ++j) {
+                    double r = -1 + 2 * (i + 0.31) / 8.0, s = -1 + 2 * (j + 0.17) / 8.0;
+                    if (t.family == 1) {
+                        r = (i + 0.31) / 9.0;
+                        s = (j + 0.17) / 9.0 * (1 - r);
+                    }
+                    const double want = t.detJ(nodes.data(), r, s);
+                    EXPECT_NEAR(bezEvaluate(t.family, d, coefs, r, s), want, 1e-12 * 16)
+                        << "at " << r << ", " << s;
+                }
+        }
+    }
+}
+
+// Over every type and a table of shapes, the bounds enclose det J at 1000 x 1000 points, the
+// values they report are values of det J at the points they report, and bound and value meet
+// within the tolerance; the dense sampling's extremes lie within its own resolution of them.
+TEST(Bounds, EncloseDenseSamplingOfEveryType) {
+    struct Shape {
+        const char* name;
+        std::vector<Node> (*make)(const ElementType&);
+        BdsVerdict verdict;
+        bool (*applies)(const ElementType&);
+        bool knownMin = false;     // the minimum's place is known: minAt of the family
+        double minAt[2][2] = {};
+    };
+    auto all = [](const ElementType&) { return true; };
+    auto curved = [](const ElementType& t) { return t.degree >= 2; };
+    auto curvedSquares = [](const ElementType& t) { return t.family == 0 && t.degree >= 2; };
+    const Shape shapes[] = {
+        {"affine", [](const ElementType& t) { return place(t, affine); }, kBdsValid, all},
+        {"distorted", distorted, kBdsValid, all},
+        {"mirrored", mirrored, kBdsInvalid, all},
+        {"folded", folded, kBdsInvalid, all},
+        {"collapsed side",
+         [](const ElementType& t) {
+             return place(t, t.family == 0 ? collapsedSquare
+                                           : t.degree >= 2 ? collapsedTriangle : flatTriangle);
+         },
+         kBdsDegenerate, all},
+        {"valley", [](const ElementType& t) { return place(t, valleySquare); }, kBdsValid,
+         curvedSquares},
+        {"pocket",
+         [](const ElementType& t) {
+             return place(t, t.family == 0 ? pocketSquare : pocketTriangle);
+         },
+         kBdsInvalid, curved, true, {{0.3, -0.2}, {0.3, 0.3}}},
+    };
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        for (const Shape& shape : shapes) {
+            if (!shape.applies(t)) continue;
+            SCOPED_TRACE(std::string(t.name) + " " + shape.name);
+            const std::vector<Node> nodes = shape.make(t);
+            const DetBounds b = boundsOf(t, nodes);
+            const Sampled dense = sampleDense(t, nodes, 1000);
+            const double scale = std::max(std::fabs(dense.min), std::fabs(dense.max));
+            const double rounding = 1e-12 * std::max(scale, 1.0);
+            EXPECT_EQ(b.converged, 1);
+            EXPECT_LE(b.lower, dense.min + rounding);
+            EXPECT_GE(b.upper, dense.max - rounding);
+            EXPECT_LE(b.minValue - b.lower, b.tolerance);
+            EXPECT_LE(b.upper - b.maxValue, b.tolerance);
+            EXPECT_NEAR(t.detJ(nodes.data(), b.minR, b.minS), b.minValue, rounding);
+            EXPECT_NEAR(t.detJ(nodes.data(), b.maxR, b.maxS), b.maxValue, rounding);
+            EXPECT_NEAR(b.tolerance, 1e-9 * scale, 1e-5 * 1e-9 * scale + 1e-300);
+            EXPECT_LE(dense.min - b.lower, 1e-5 * scale + rounding);
+            EXPECT_LE(b.upper - dense.max, 1e-5 * scale + rounding);
+            EXPECT_EQ(bdsVerdict(b), shape.verdict);
+            if (shape.knownMin) {
+                EXPECT_NEAR(b.minR, shape.minAt[t.family][0], 1e-4);
+                EXPECT_NEAR(b.minS, shape.minAt[t.family][1], 1e-4);
+                EXPECT_LE(b.lower, -0.09 + rounding);
+                EXPECT_LE(b.minValue, -0.09 + b.tolerance);
+            }
+        }
+    }
+}
+
+// The top mid-side node of a square Q8 pulled down almost onto the bottom side and a little
+// aside: every sample of the n = 10 grid is positive, yet det J dips below zero between them.
+TEST(Bounds, DipBetweenSamplesIsFound) {
+    const Node q8[] = {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {5, 1}, {9, 5}, {5.4, 1.05}, {1, 5}};
+    elmNumNodes = 8;
+    std::copy(std::begin(q8), std::end(q8), elmNodes);
+    ASSERT_EQ(sdvSetNumDiv(10), 1);
+    sdvRebuild();
+    EXPECT_GT(sdvDetMin, 0.0);
+    ASSERT_EQ(bdsBounds.ok, 1);
+    EXPECT_LT(bdsBounds.lower, -0.06);
+    EXPECT_LT(bdsBounds.minValue, -0.06);
+    EXPECT_EQ(bdsVerdict(bdsBounds), kBdsInvalid);
+    double ratio = 0;
+    ASSERT_EQ(bdsRatio(bdsBounds, &ratio), 1);
+    EXPECT_LT(ratio, 0.0);
+    // Without an element the bounds are gone with it.
+    elmNumNodes = 0;
+    sdvRebuild();
+    EXPECT_EQ(bdsBounds.ok, 0);
+    EXPECT_EQ(bdsVerdict(bdsBounds), kBdsNone);
+}
+
+// det J of a Q4 is bilinear: its bounds are its smallest and largest corner values, to the
+// last bit, with no cut at all.
+TEST(Bounds, BilinearBoundsAreCornerValues) {
+    const ElementType* q4 = shpTypeOf(4);
+    ASSERT_NE(q4, nullptr);
+    const std::vector<std::vector<Node>> elements = {
+        {{1, 1}, {9, 2}, {7, 7}, {2, 9}},                 // q4-distorted.dat
+        {{0, 0}, {4, 0}, {0.5, 0.7}, {0, 3}},             // re-entrant corner: det J < 0 there
+        {{0.01, 0.03}, {1.27, -0.4}, {2.2, 1.9}, {-0.3, 1.11}},
+    };
+    for (const std::vector<Node>& nodes : elements) {
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (int i = 0; i < q4->count; ++i) {
+            const double d = q4->detJ(nodes.data(), q4->nodes[i][0], q4->nodes[i][1]);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        const DetBounds b = boundsOf(*q4, nodes);
+        EXPECT_EQ(b.lower, lo);
+        EXPECT_EQ(b.upper, hi);
+        EXPECT_EQ(b.minValue, lo);
+        EXPECT_EQ(b.maxValue, hi);
+        EXPECT_EQ(b.cuts, 0);
+    }
+}
+
+// det J = 2 (r + s)^2 on a Q8 (x = (r + s)^2 / 2, y = s^2 - r^2): zero along the whole
+// diagonal r + s = 0, where no cut along r or s ever separates the pieces from the zeros. The
+// search stops at its limit and says so; the bounds still hold, and without a certified sign
+// the verdict is undecided.
+TEST(Bounds, LimitOnTheCutsIsReported) {
+    const ElementType* q8 = shpTypeOf(8);
+    ASSERT_NE(q8, nullptr);
+    std::vector<Node> nodes;
+    for (int i = 0; i < q8->count; ++i) {
+        const double r = q8->nodes[i][0], s = q8->nodes[i][1];
+        nodes.push_back({(r + s) * (r + s) / 2, s * s - r * r});
+    }
+    const DetBounds b = boundsOf(*q8, nodes);
+    const Sampled dense = sampleDense(*q8, nodes, 1000);
+    EXPECT_EQ(b.converged, 0);
+    EXPECT_LE(b.lower, dense.min);
+    EXPECT_GE(b.upper, dense.max - 1e-12);
+    EXPECT_NEAR(b.minValue, 0.0, 1e-12);
+    EXPECT_LT(b.lower, -b.tolerance);
+    EXPECT_GT(b.lower, -1e-3);   // the cuts made still narrowed the gap
+    EXPECT_EQ(bdsVerdict(b), kBdsUndecided);
+}
+
+// What cannot be bounded is refused: no type, and coordinates whose determinant overflows.
+TEST(Bounds, RefusesWhatItCannotBound) {
+    DetBounds b;
+    EXPECT_EQ(bdsCompute(nullptr, elmNodes, &b), 0);
+    EXPECT_EQ(b.ok, 0);
+    const Node huge[] = {{0, 0}, {1e200, 0}, {1e200, 1e200}, {0, 1e200}};
+    EXPECT_EQ(bdsCompute(shpTypeOf(4), huge, &b), 0);
+    EXPECT_EQ(bdsVerdict(b), kBdsNone);
+}
