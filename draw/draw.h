@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gui/gui.h"
 
@@ -47,6 +48,16 @@ Canvas* activeCanvas();
 const QImage* canvasImage(Canvas* canvas);
 // Shows the active screen canvas's drawing in the window now.
 void flush();
+
+// A text drawn on a canvas, and the device pixel where its base line begins (column, and row
+// counted from the top).
+struct TextRecord {
+    std::string text;
+    int x, y;
+};
+// The texts drawn on a canvas since it was last cleared, in drawing order: what the canvas
+// says, read without reading glyphs. Empty for null.
+const std::vector<TextRecord>& canvasTexts(Canvas* canvas);
 
 // ---- Attributes of the active canvas ----------------------------------------------------
 
@@ -91,6 +102,10 @@ enum class Target { Printer, Clipboard };
 // hardcopyViewport) and a clip to it; routine runs with the target active; then `screen` is
 // active again and the target is closed.
 void hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)());
+
+// While pdfPath is not empty, Printer hard copies are written as a PDF file of that name
+// instead of going to the default printer; "" gives the printer back (tests).
+void setPrintFile(const std::string& pdfPath);
 
 // The same, onto an image canvas of its own of W x H pixels, returned as an image (tests).
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)());

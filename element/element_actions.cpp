@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "display/display.h"
 #include "display/view.h"
 #include "element/element.h"
 #include "element/subdiv.h"
@@ -43,6 +44,7 @@ int drvRead(gui::Handle) {
     std::FILE* in = elmOpenFile("r");
     if (!in) return gui::kDefault;
 
+    const int had = elmNumNodes;
     const int ok = elmRead(in);
     if (ok) {
         sdvRebuild();
@@ -50,6 +52,9 @@ int drvRead(gui::Handle) {
         drvSetMessage(kMsgMoveNode);
     }
     std::fclose(in);
+    // A read that failed in the coordinates has lost the element: the canvas must not go on
+    // showing it, so the help screen takes its place before the message.
+    if (!ok && had != 0 && elmNumNodes == 0) dspRedisplay();
     if (!ok) gui::message(kErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
 }
