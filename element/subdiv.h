@@ -21,8 +21,12 @@ extern double sdvLevels[10];
 extern int sdvAskValue;
 
 // Rebuilds everything for n subdivisions. Ignores n < 2 (returns 0). Returns 0 and changes
-// nothing when the grid for n cannot be held in memory; else 1.
+// nothing when the grid for n cannot be held in memory (the new grid of the larger family and
+// the old one, held together while the new one is made, above the memory limit); else 1.
 int sdvSetNumDiv(int n);
+// The memory limit of sdvSetNumDiv, in bytes: half of the physical memory, or the given
+// number of bytes when it is above 0 (tests try the limit with small grids).
+void sdvSetMemoryLimit(double bytes);
 // Rebuilds the grid, the determinant range and the levels for the current element and n.
 void sdvRebuild();
 // Frees the grid.
