@@ -7,6 +7,7 @@
 #include "app/driver.h"
 #include "display/display.h"
 #include "display/view.h"
+#include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
 
@@ -53,8 +54,11 @@ int drvRead(gui::Handle) {
     }
     std::fclose(in);
     // A read that failed in the coordinates has lost the element: the canvas must not go on
-    // showing it, so the help screen takes its place before the message.
-    if (!ok && had != 0 && elmNumNodes == 0) dspRedisplay();
+    // showing it, so the help screen takes its place, on the screen before the message shows.
+    if (!ok && had != 0 && elmNumNodes == 0) {
+        dspRedisplay();
+        draw::flush();
+    }
     if (!ok) gui::message(kErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
 }
