@@ -2,7 +2,6 @@
 #include "element/element.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -46,9 +45,9 @@ int readCount(std::FILE* in, long long* value, int* fits) {
     return 1;
 }
 
-// Makes this thread read and write numbers as the C locale does while it lives: the window
-// system sets the process's numeric locale from the user's environment, and a decimal comma
-// there must not change what an element file means.
+// Makes this thread read numbers and classify characters as the C locale does while it lives:
+// the window system sets the process's locale from the user's environment, and a decimal
+// comma there must not change what an element file means.
 class CNumbers {
 public:
     CNumbers() {
@@ -65,16 +64,11 @@ private:
     locale_t previous_;
 };
 
-// Reads one coordinate as " %lg" does in the C locale into *place. A value that is not finite
-// counts as not read and leaves *place as it was.
+// Reads one coordinate as " %lg" does into *place. A value that is not finite counts as not
+// read and leaves *place as it was.
 int readCoordinate(std::FILE* in, double* place) {
     double v = 0.0;
-    int read = 0;
-    {
-        CNumbers c;
-        read = std::fscanf(in, "%lg", &v);
-    }
-    if (read != 1 || !std::isfinite(v)) return 0;
+    if (std::fscanf(in, "%lg", &v) != 1 || !std::isfinite(v)) return 0;
     *place = v;
     return 1;
 }
@@ -172,6 +166,7 @@ void syncFolderOf(const std::string& path) {
 }  // namespace
 
 int elmRead(std::FILE* in) {
+    const CNumbers numbers;
     long long count = 0;
     int fits = 0;
     if (!readCount(in, &count, &fits)) return 0;
