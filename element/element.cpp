@@ -129,12 +129,18 @@ bool writeAndClose(std::FILE* f, bool sync) {
 }
 
 // Writes the element over the file itself, as a plain open for writing does: the file keeps
-// its owner, permissions and links, but a failed write leaves it damaged.
+// its owner, permissions and links, but a failed write leaves it damaged. A pipe that nobody
+// reads cannot be opened, rather than make the program wait.
 int writeInPlace(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return kElmCannotOpen;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return kElmCannotOpen;
+    std::FILE* f = fcntl(fd, F_SETFL, 0) == 0 ? fdopen(fd, "w") : nullptr;
+    if (!f) {
+        close(fd);
+        return kElmCannotOpen;
+    }
     struct stat st;
-    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     return writeAndClose(f, regular) ? kElmSaved : kElmSaveFailed;
 }
 

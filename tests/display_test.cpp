@@ -307,9 +307,10 @@ TEST_F(DisplayTest, XorPreviewInvertsTheBandsUnderItsLinesAndMarks) {
     // Marks: the square of each node is inverted except where a line of the preview crosses
     // it (covered twice, restored).
     for (int k = 0; k < elmNumNodes; ++k) {
+        const int cx = col(elmNodes[k].x), cy = row(elmNodes[k].y);
         int count = 0;
         for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) count += inverted(col(elmNodes[k].x) + dx, row(elmNodes[k].y) + dy);
+            for (int dx = -3; dx <= 3; ++dx) count += inverted(cx + dx, cy + dy);
         EXPECT_GE(count, 30) << "node " << k + 1;
     }
 }
@@ -324,7 +325,8 @@ TEST_F(DisplayTest, ScreenMarkIsAFilledSquareSevenPixelsAcross) {
         for (int dy = -5; dy <= 5; ++dy) {
             for (int dx = -5; dx <= 5; ++dx) {
                 const bool inside = std::abs(dx) <= 3 && std::abs(dy) <= 3;
-                EXPECT_EQ(at(elmNodes[k].x, elmNodes[k].y, dx, dy), inside ? draw::kRed : draw::kWhite)
+                const draw::Color want = inside ? draw::kRed : draw::kWhite;
+                EXPECT_EQ(at(elmNodes[k].x, elmNodes[k].y, dx, dy), want)
                     << "node " << k + 1 << " offset " << dx << "," << dy;
             }
         }

@@ -479,6 +479,14 @@ const SaveCase kSaves[] = {
          EXPECT_EQ(statOf(d + "/roots.dat").st_uid, 0u);
          EXPECT_EQ(fileText(d + "/roots.dat"), kNew);
      }},
+    {"a pipe that nobody reads is not waited for", By::User, false,
+     [](const std::string& d, User u) {
+         mkfifo((d + "/pipe").c_str(), 0666);
+         giveTo(d + "/pipe", u);
+         return d + "/pipe";
+     },
+     kElmCannotOpen,
+     [](const std::string& d, User) { EXPECT_TRUE(S_ISFIFO(statOf(d + "/pipe").st_mode)); }},
     {"a device is written, never replaced", By::User, true,
      [](const std::string& d, User u) {
          if (mknod((d + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::string();
