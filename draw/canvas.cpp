@@ -146,6 +146,11 @@ int activate(Canvas* canvas) {
 
 Canvas* activeCanvas() { return current; }
 
+const std::vector<TextRecord>& canvasTexts(Canvas* canvas) {
+    static const std::vector<TextRecord> none;
+    return canvas ? canvas->texts : none;
+}
+
 const QImage* canvasImage(Canvas* canvas) {
     if (!canvas) return nullptr;
     if (canvas->kind == CanvasKind::Screen) {

@@ -54,6 +54,7 @@ struct Canvas {
     Typeface face = Typeface::Courier;
     FontStyle style = FontStyle::Plain;
     int points = 12;
+    std::vector<TextRecord> texts;             // drawn since the last clear
 
     // Scale of the world-to-pixel map, kept in step with the window and the viewport.
     double sx = 0, sy = 0;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "gui/gui.h"
 
@@ -48,6 +49,16 @@ Canvas* activeCanvas();
 const QImage* canvasImage(Canvas* canvas);
 // Shows the active screen canvas's drawing in the window now.
 void flush();
+
+// A text drawn on a canvas, and the device pixel where its base line begins (column, and row
+// counted from the top).
+struct TextRecord {
+    std::string text;
+    int x, y;
+};
+// The texts drawn on a canvas since it was last cleared, in drawing order: what the canvas
+// says, read without reading glyphs. Empty for null.
+const std::vector<TextRecord>& canvasTexts(Canvas* canvas);
 
 // ---- Attributes of the active canvas ----------------------------------------------------
 
@@ -140,6 +151,10 @@ enum class FileFormat { None, Png, Svg, Pdf };
 // The format of a file target by the path's extension: ".png", ".svg" or ".pdf" in any case;
 // None for any other name.
 FileFormat fileFormatOf(const std::string& path);
+
+// While pdfPath is not empty, Printer hard copies are written as a PDF file of that name
+// instead of going to the default printer; "" gives the printer back (tests).
+void setPrintFile(const std::string& pdfPath);
 
 // The same, onto an image canvas of its own of W x H pixels, returned as an image (tests).
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)());

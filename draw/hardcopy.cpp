@@ -49,12 +49,21 @@ bool beginTarget(Canvas& c, QPaintDevice* device) {
     return true;
 }
 
+// Where printer hard copies go instead of the default printer, when not empty.
+std::string printFile;
+
 std::unique_ptr<Canvas> makePrinter(const std::string& docName) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return nullptr;
     auto c = std::make_unique<Canvas>();
     c->kind = CanvasKind::Printer;
-    c->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (printFile.empty()) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) return nullptr;
+        c->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    } else {
+        c->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        c->printer->setOutputFormat(QPrinter::PdfFormat);
+        c->printer->setOutputFileName(QString::fromStdString(printFile));
+    }
     c->printer->setDocName(QString::fromStdString(docName));
     c->printer->setFullPage(false);
     c->w = c->printer->width();
@@ -206,6 +215,8 @@ FileFormat fileFormatOf(const std::string& path) {
         if (name.endsWith(k.first, Qt::CaseInsensitive)) return k.second;
     return FileFormat::None;
 }
+
+void setPrintFile(const std::string& pdfPath) { printFile = pdfPath; }
 
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)()) {
     if (!screen || !routine || W <= 0 || H <= 0) return QImage();

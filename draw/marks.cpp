@@ -145,6 +145,7 @@ void text(double x, double y, const std::string& utf8) {
     p->setPen(detail::qtColor(c->foreground));
     p->setFont(fontOf(*c));
     p->drawText(at, QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+    c->texts.push_back({utf8, at.x(), at.y()});
 }
 
 }  // namespace draw

@@ -182,6 +182,7 @@ void drawFigure(Canvas& c) {
 void clear() {
     Canvas* c = detail::active();
     if (!c) return;
+    c->texts.clear();
     if (detail::clearRaster(*c)) return;
     QPainter* p = detail::painterOf(*c);
     if (!p) return;

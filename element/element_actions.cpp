@@ -6,8 +6,10 @@
 
 #include "app/driver.h"
 #include "app/readout.h"
+#include "display/display.h"
 #include "display/view.h"
 #include "display/workload.h"
+#include "draw/draw.h"
 #include "element/edit_actions.h"
 #include "element/element.h"
 #include "element/history.h"
@@ -63,6 +65,12 @@ int drvRead(gui::Handle) {
     edtUpdateControls();
     rdoRefresh();
     std::fclose(in);
+    // A read that failed in the coordinates has lost the element: the canvas must not go on
+    // showing it, so the help screen takes its place, on the screen before the message shows.
+    if (!ok && before.numNodes != 0 && elmNumNodes == 0) {
+        dspRedisplay();
+        draw::flush();
+    }
     if (!ok) gui::message(kElmErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
 }

@@ -31,21 +31,43 @@ std::size_t sdvSampleCount(int n, int triangular) {
     return triangular ? m * (m + 1) / 2 : m * m;
 }
 
-// Whether a grid for n could be held: the quadrilateral grid (the larger family, so any later
-// rebuild at this n fits too) must take at most half of the physical memory.
-bool sdvFits(int n) {
+// The most memory a change of n may hold at its peak; 0 means half of the physical memory.
+double sdvMemoryLimit = 0.0;
+
+// Bytes of a quadrilateral grid for n, the larger family, so that any later rebuild at this
+// n fits too.
+double sdvGridBytes(int n) {
     const double m = static_cast<double>(n) + 1.0;
-    const double bytes = m * m * sizeof(Sample) + m * sizeof(Sample*);
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return true;
-    return bytes <= 0.5 * static_cast<double>(pages) * static_cast<double>(pageSize);
+    return m * m * sizeof(Sample) + m * sizeof(Sample*);
+}
+
+// Bytes the current grid holds.
+double sdvHeldBytes() {
+    return static_cast<double>(sdvStore.capacity()) * sizeof(Sample) +
+           static_cast<double>(sdvRows.capacity()) * sizeof(Sample*);
+}
+
+// Whether the grid for n can be made while `held` bytes of the old grid are still held: both
+// together must take at most the limit.
+bool sdvFits(int n, double held) {
+    double limit = sdvMemoryLimit;
+    if (limit <= 0.0) {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0) return true;
+        limit = 0.5 * static_cast<double>(pages) * static_cast<double>(pageSize);
+    }
+    return held + sdvGridBytes(n) <= limit;
 }
 
 // Lays out store and rows for n subdivisions of the given family. Reuses their memory when
-// it is big enough; every sample is written by the build that follows. Throws bad_alloc.
+// it is big enough; every sample is written by the build that follows, so a store that must
+// grow lets its old samples go first rather than hold both while they are copied. Throws
+// bad_alloc.
 void sdvLayout(std::vector<Sample>& store, std::vector<Sample*>& rows, int n, int triangular) {
-    store.resize(sdvSampleCount(n, triangular));
+    const std::size_t count = sdvSampleCount(n, triangular);
+    if (count > store.capacity()) std::vector<Sample>().swap(store);
+    store.resize(count);
     rows.resize(static_cast<std::size_t>(n) + 1);
     Sample* row = store.data();
     for (int i = 0; i <= n; ++i) {
@@ -89,10 +111,10 @@ void sdvComputeLevels() {
 }  // namespace
 
 // The new grid is allocated before the old one is let go, so a refusal leaves everything as
-// it was.
+// it was; the check counts both, since both are held at that moment.
 int sdvSetNumDiv(int n) {
     if (n < 2) return 0;
-    if (!sdvFits(n)) return 0;
+    if (!sdvFits(n, elmNumNodes != 0 ? sdvHeldBytes() : 0.0)) return 0;
     if (elmNumNodes == 0) {
         sdvRelease();
         sdvNumDiv = n;
@@ -114,6 +136,8 @@ int sdvSetNumDiv(int n) {
     bdsRebuild();
     return 1;
 }
+
+void sdvSetMemoryLimit(double bytes) { sdvMemoryLimit = bytes; }
 
 void sdvRebuild() {
     sdvBuildGrid();

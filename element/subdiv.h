@@ -22,8 +22,12 @@ extern int sdvAskValue;
 
 // Rebuilds everything for n subdivisions, the certified bounds of det J (bdsBounds) included.
 // Ignores n < 2 (returns 0). Returns 0 and changes nothing when the grid for n cannot be held
-// in memory; else 1.
+// in memory (the new grid of the larger family and the old one, held together while the new
+// one is made, above the memory limit); else 1.
 int sdvSetNumDiv(int n);
+// The memory limit of sdvSetNumDiv, in bytes: half of the physical memory, or the given
+// number of bytes when it is above 0 (tests try the limit with small grids).
+void sdvSetMemoryLimit(double bytes);
 // Rebuilds the grid, the determinant range, the levels and the certified bounds of det J
 // (bdsBounds) for the current element and n.
 void sdvRebuild();

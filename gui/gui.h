@@ -34,7 +34,8 @@ constexpr int kButtonRight = '3';
 
 // ---- Life of the window system -----------------------------------------------------------
 
-// Creates the application object (once per process). Returns 1.
+// Creates the application object (once per process) and keeps the C library's numeric
+// locale at "C" whatever the user's environment. Returns 1.
 int open(int& argc, char** argv);
 // Destroys every window built from the layout and forgets the layout and the actions.
 void close();

@@ -16,6 +16,10 @@
 #include <cstring>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace gui {
 namespace {
 
@@ -360,14 +364,43 @@ std::string parseLed(const std::string& text, const std::string& fileName, Layou
     return "";
 }
 
+namespace {
+
+// A layout is a small text; anything larger is not one, and is never read whole.
+constexpr long long kMaxLayoutBytes = 16LL * 1024 * 1024;
+
+// Opens a layout file for reading, or gives the error text that names it. Only a regular file
+// is taken; it is opened without waiting, since opening a pipe would wait for a writer.
+std::string openLayoutFile(const std::string& fileName, FILE** file) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fileName + ": cannot open file";
+    struct stat st;
+    std::string error;
+    if (fstat(fd, &st) != 0) error = fileName + ": cannot open file";
+    else if (!S_ISREG(st.st_mode)) error = fileName + ": not a regular file";
+    else if (st.st_size > kMaxLayoutBytes) error = fileName + ": file larger than 16 MB";
+    else if ((*file = fdopen(fd, "rb")) == nullptr) error = fileName + ": cannot open file";
+    if (!error.empty()) ::close(fd);
+    return error;
+}
+
+}  // namespace
+
 std::string parseLedFile(const std::string& fileName, Layout& out) {
     out = Layout{};
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-    if (!in) return fileName + ": cannot open file";
+    FILE* file = nullptr;
+    const std::string unusable = openLayoutFile(fileName, &file);
+    if (!unusable.empty()) return unusable;
+    std::unique_ptr<FILE, int (*)(FILE*)> in(file, &std::fclose);
     std::string text;
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+        text.append(buffer, n);
+        // The file may have grown since it was measured.
+        if (static_cast<long long>(text.size()) > kMaxLayoutBytes)
+            return fileName + ": file larger than 16 MB";
+    }
     if (std::ferror(in.get())) return fileName + ": cannot open file";
     return parseLed(text, fileName, out);
 }

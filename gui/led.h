@@ -36,7 +36,9 @@ struct Layout {
 // the TITLE attribute; an action argument becomes the ACTION attribute.
 std::string parseLed(const std::string& text, const std::string& fileName, Layout& out);
 
-// Reads and parses a file; an unreadable file gives "<file>: cannot open file".
+// Reads and parses a file. An unreadable file gives "<file>: cannot open file", one that is
+// not a regular file (a folder, a device, a pipe) "<file>: not a regular file", and one
+// larger than 16 MB "<file>: file larger than 16 MB".
 std::string parseLedFile(const std::string& fileName, Layout& out);
 
 }  // namespace gui

@@ -1,5 +1,7 @@
 // Life of the window system: the application object, the loaded layout, mapping and showing
 // dialogs, and the main loop.
+#include <clocale>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -89,6 +91,9 @@ using namespace detail;
 
 int open(int& argc, char** argv) {
     if (!QApplication::instance()) state().ownApp = std::make_unique<QApplication>(argc, argv);
+    // Qt sets the C library's locale from the user's environment when the application object
+    // is made; numbers the program reads and writes keep the point as their decimal mark.
+    std::setlocale(LC_NUMERIC, "C");
     loadTranslations();
     return 1;
 }

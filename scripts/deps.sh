@@ -8,7 +8,7 @@ packages=(build-essential cmake g++ pkg-config
           fonts-dejavu-core fonts-urw-base35
           qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev python3
+  packages+=(libgtest-dev libbenchmark-dev python3 locales
              clang libclang-rt-14-dev lld
              xvfb xdotool xclip imagemagick openbox wmctrl x11-utils
              cups printer-driver-cups-pdf poppler-utils)
@@ -23,4 +23,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run a second time under a decimal-comma locale, the natural one of the program's
+# users; generate it when the machine lacks it.
+if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qi '^pt_BR\.utf-\?8$'; then
+  echo "Generating the locale pt_BR.UTF-8"
+  localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8
 fi

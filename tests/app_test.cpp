@@ -129,30 +129,36 @@ protected:
 
 struct StartCase {
     const char* name;
-    const char* layout;     // null: no layout file at all
+    const char* layout;     // null: no layout file at all, or the link below
     const char* inText;     // expected inside the alarm's text
+    const char* linkTo;     // when set, the layout file is a symbolic link to this
 };
 
 TEST(StartUp, UnusableLayoutGivesOneAlarmAndStatusOne) {
     const StartCase cases[] = {
-        {"missing file", nullptr, "zemlo.led"},
-        {"unknown kind on line 2", "topmsg = label(\"x\")\nmain = dialgo(topmsg)\n", ": line 2:"},
+        {"missing file", nullptr, "zemlo.led: cannot open file", nullptr},
+        {"unknown kind on line 2", "topmsg = label(\"x\")\nmain = dialgo(topmsg)\n", ": line 2:",
+         nullptr},
         {"no topmsg",
          "datascreen = canvas(drvRedisplay)\nmain = dialog(vbox(datascreen))\n",
-         "zemlo.led: missing element 'topmsg'"},
+         "zemlo.led: missing element 'topmsg'", nullptr},
         {"main that is no dialog",
          "topmsg = label(\"x\")\ndatascreen = canvas(drvRedisplay)\n"
          "main = vbox(topmsg, datascreen)\n",
-         "zemlo.led: element 'main' is a vbox, not a dialog"},
+         "zemlo.led: element 'main' is a vbox, not a dialog", nullptr},
         {"datascreen that is a label",
          "topmsg = label(\"x\")\ndatascreen = label(\"y\")\nmain = dialog(vbox(topmsg, datascreen))\n",
-         "zemlo.led: element 'datascreen' is a label, not a canvas"},
+         "zemlo.led: element 'datascreen' is a label, not a canvas", nullptr},
+        {"a folder", nullptr, "zemlo.led: not a regular file", "."},
+        {"a link to an endless device", nullptr, "zemlo.led: not a regular file", "/dev/zero"},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.linkTo != nullptr && !fs::exists(c.linkTo)) continue;   // no such device here
         fs::path dir = scratchDir();
         fs::path layout = dir / "zemlo.led";
         if (c.layout != nullptr) writeFile(dir, "zemlo.led", c.layout);
+        if (c.linkTo != nullptr) fs::create_symlink(c.linkTo, layout);
         std::vector<gui::ModalRequest> seen;
         gui::setModalAnswerer([&](const gui::ModalRequest& r) {
             seen.push_back(r);
@@ -214,7 +220,7 @@ TEST(StartUp, RunShowsHelpAndEndsWithStatusZeroOnQ) {
 
 // ---- Key map ----------------------------------------------------------------------------
 
-enum class Effect { None, Window, Help, Modal, Clipboard, Close };
+enum class Effect { None, Window, Help, Modal, Clipboard, Print, Close };
 
 struct KeyCase {
     int code;
@@ -240,6 +246,8 @@ const KeyCase kKeys[] = {
     {'w', Effect::Modal, 0, 0, 0, Kind::FileSave},
     {'s', Effect::Modal, 0, 0, 0, Kind::Integer},
     {'c', Effect::Clipboard, 0, 0, 0, Kind::Message},
+    {'p', Effect::Print, 0, 0, 0, Kind::Message},
+    {'P', Effect::None, 0, 0, 0, Kind::Message},
     {'q', Effect::Close, 0, 0, 0, Kind::Message},
     // upper case, codes beside the arrows, other letters and nothing at all
     {'H', Effect::None, 0, 0, 0, Kind::Message},
@@ -255,9 +263,12 @@ const KeyCase kKeys[] = {
     {0, Effect::None, 0, 0, 0, Kind::Message},
 };
 
+// Printing goes to a PDF file in place of the default printer, so that a print shows.
 TEST_F(Shell, KeyMapRunsTheActionOfEachCode) {
     loadElement();
     const WorldWindow fitted = vwWindow;
+    const fs::path page = dir_ / "page.pdf";
+    draw::setPrintFile(page.string());
     for (const KeyCase& c : kKeys) {
         SCOPED_TRACE(c.code);
         if (dspCanvas == nullptr) {  // "q" released it: start a canvas again
@@ -270,6 +281,7 @@ TEST_F(Shell, KeyMapRunsTheActionOfEachCode) {
         drvHelpShown = 0;
         requests_.clear();
         QGuiApplication::clipboard()->clear();
+        fs::remove(page);
         const WorldWindow before = vwWindow;
 
         int result = key(c.code);
@@ -286,6 +298,7 @@ TEST_F(Shell, KeyMapRunsTheActionOfEachCode) {
         const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
         bool copied = clip != nullptr && clip->hasFormat("image/svg+xml");
         EXPECT_EQ(copied, c.effect == Effect::Clipboard);
+        EXPECT_EQ(fs::exists(page) && fs::file_size(page) > 0, c.effect == Effect::Print);
 
         const double w0 = before.xmax - before.xmin, h0 = before.ymax - before.ymin;
         const double w1 = vwWindow.xmax - vwWindow.xmin;
@@ -305,6 +318,7 @@ TEST_F(Shell, KeyMapRunsTheActionOfEachCode) {
             EXPECT_DOUBLE_EQ(vwWindow.ymax, before.ymax);
         }
     }
+    draw::setPrintFile("");
 }
 
 // The codes the window layer makes of real key presses: the keypad's plus zooms like "+",
@@ -338,7 +352,10 @@ TEST_F(Shell, ViewAndCopyKeysChangeNothingWithoutAnElement) {
     const std::string msg = message();
     const WorldWindow win = vwWindow;
     QGuiApplication::clipboard()->clear();
-    const int codes[] = {'+', '-', 'f', 'c', gui::kKeyLeft, gui::kKeyRight, gui::kKeyUp, gui::kKeyDown};
+    const fs::path page = dir_ / "page.pdf";
+    draw::setPrintFile(page.string());
+    const int codes[] = {'+', '-', 'f', 'c', 'p', gui::kKeyLeft, gui::kKeyRight, gui::kKeyUp,
+                         gui::kKeyDown};
     for (int code : codes) {
         SCOPED_TRACE(code);
         EXPECT_EQ(key(code), gui::kDefault);
@@ -347,6 +364,8 @@ TEST_F(Shell, ViewAndCopyKeysChangeNothingWithoutAnElement) {
         EXPECT_EQ(vwWindow.xmin, win.xmin);
         EXPECT_EQ(vwWindow.ymax, win.ymax);
     }
+    draw::setPrintFile("");
+    EXPECT_FALSE(fs::exists(page));
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     EXPECT_FALSE(clip != nullptr && clip->hasFormat("image/svg+xml"));
     EXPECT_TRUE(requests_.empty());
@@ -418,32 +437,89 @@ WorldWindow helpWindow(int w, int h) {
     return {5.5 - W / 2, 5.5 + W / 2, 5.5 - H / 2, 5.5 + H / 2};
 }
 
+// Each of the eighteen lines by its text and the pixel where its base line begins: x = 0 and
+// its own y in the help box, on canvases wider and taller than square.
 TEST_F(Shell, HelpScreenDrawsTheLinesInTheHelpBoxAndRestoresTheWindow) {
+    struct Line { double y; const char* text; };
+    const Line lines[] = {
+        {10.0, "Tecle:"},
+        {9.0, "h (de Help)  ==> exibe este help ou sai do help"},
+        {8.5, "q (de Quit)  ==> sai do programa"},
+        {8.0, "i (de Info)  ==> informacoes sobre o programa"},
+        {7.5, "o (de Open)  ==> carrega um arquivo de elemento finito"},
+        {7.0, "w (de Write) ==> salva um arquivo de elemento finito"},
+        {6.5, "p (de Print) ==> imprime desenho da janela"},
+        {6.0, "c (de Copy)  ==> copia para a area de transferencia (clipboard)"},
+        {5.5, "f (de Fit)   ==> ajusta desenho na janela"},
+        {5.0, "s            ==> define numero de Subdivisoes"},
+        {4.5, "+            ==> Zoom +"},
+        {4.0, "-            ==> Zoom -"},
+        {3.5, "<-           ==> Translada imagem para esquerda"},
+        {3.0, "->           ==> Translada imagem para direita"},
+        {2.7, "|"},
+        {2.5, "v            ==> Translada imagem para baixo"},
+        {2.1, "^"},
+        {2.0, "|            ==> Translada imagem para cima"},
+    };
     loadElement();
-    const WorldWindow element = vwWindow;
-    drvSetMessage("x");
-    hlpShowHelp();
-    EXPECT_EQ(message(), kMsgHelp);
-    const QImage img = picture();
-    EXPECT_EQ(colouredPixels(img), 0);
+    for (const QSize size : {QSize(400, 300), QSize(300, 500)}) {
+        SCOPED_TRACE(size.width());
+        gui::canvasResize(drvDataScreen, size.width(), size.height());
+        vwFit();
+        const WorldWindow element = vwWindow;
+        drvSetMessage("x");
+        hlpShowHelp();
+        EXPECT_EQ(message(), kMsgHelp);
+        EXPECT_EQ(colouredPixels(picture()), 0);
 
-    const WorldWindow hw = helpWindow(400, 300);
-    auto col = [&](double x) { return int((x - hw.xmin) / (hw.xmax - hw.xmin) * 399 + 0.5); };
-    auto row = [&](double y) { return 299 - int((y - hw.ymin) / (hw.ymax - hw.ymin) * 299 + 0.5); };
-    // Text sits just above each base line, starting at x = 0.
-    EXPECT_GT(darkPixels(img, col(0), col(0) + 40, row(10.0) - 8, row(10.0)), 5);   // "Tecle:"
-    EXPECT_GT(darkPixels(img, col(0), col(11), row(2.0) - 8, row(2.0)), 20);       // last line
-    EXPECT_EQ(darkPixels(img, 0, col(0) - 2, 0, 299), 0);                         // left of x = 0
-    EXPECT_EQ(darkPixels(img, 0, 399, row(1.6), 299), 0);                          // below the list
-    EXPECT_EQ(darkPixels(img, 0, 399, 0, row(10.0) - 14), 0);                      // above "Tecle:"
+        const int w = size.width(), h = size.height();
+        const WorldWindow hw = helpWindow(w, h);
+        const auto& texts = draw::canvasTexts(dspCanvas);
+        ASSERT_EQ(texts.size(), 18u);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].text, lines[i].text) << "line " << i + 1;
+            const double col = (0.0 - hw.xmin) / (hw.xmax - hw.xmin) * (w - 1);
+            const double row = h - 1 - (lines[i].y - hw.ymin) / (hw.ymax - hw.ymin) * (h - 1);
+            // The nearest pixel, a half pixel either way at most.
+            EXPECT_NEAR(texts[i].x, col, 0.5 + 1e-6) << "line " << i + 1;
+            EXPECT_NEAR(texts[i].y, row, 0.5 + 1e-6) << "line " << i + 1;
+        }
 
-    double xmin, xmax, ymin, ymax;
-    draw::getWindow(&xmin, &xmax, &ymin, &ymax);
-    EXPECT_NEAR(xmin, element.xmin, 1e-12);
-    EXPECT_NEAR(xmax, element.xmax, 1e-12);
-    EXPECT_NEAR(ymin, element.ymin, 1e-12);
-    EXPECT_NEAR(ymax, element.ymax, 1e-12);
-    EXPECT_NEAR(vwWindow.xmin, element.xmin, 1e-12);
+        double xmin, xmax, ymin, ymax;
+        draw::getWindow(&xmin, &xmax, &ymin, &ymax);
+        EXPECT_NEAR(xmin, element.xmin, 1e-12);
+        EXPECT_NEAR(xmax, element.xmax, 1e-12);
+        EXPECT_NEAR(ymin, element.ymin, 1e-12);
+        EXPECT_NEAR(ymax, element.ymax, 1e-12);
+        EXPECT_NEAR(vwWindow.xmin, element.xmin, 1e-12);
+    }
+}
+
+// The first window, before any element: the box 0..10 with the fit margin 1.1, at the
+// canvas's proportions.
+TEST(StartUp, FirstWindowIsTheTenBoxWithTheFitMargin) {
+    struct Case { int w, h; WorldWindow want; };
+    const Case cases[] = {
+        {400, 300, {-7.0 / 3, 37.0 / 3, -0.5, 10.5}},
+        {300, 400, {-0.5, 10.5, -7.0 / 3, 37.0 / 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        const fs::path dir = scratchDir();
+        std::string layout = kLayout;
+        layout.replace(layout.find("400x300"), 7, std::to_string(c.w) + "x" + std::to_string(c.h));
+        ASSERT_EQ(drvStartUp(writeFile(dir, "zemlo.led", layout).string().c_str()), "");
+        int w = 0, h = 0;
+        draw::getCanvasSize(&w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_NEAR(vwWindow.xmin, c.want.xmin, 1e-9);
+        EXPECT_NEAR(vwWindow.xmax, c.want.xmax, 1e-9);
+        EXPECT_NEAR(vwWindow.ymin, c.want.ymin, 1e-9);
+        EXPECT_NEAR(vwWindow.ymax, c.want.ymax, 1e-9);
+        closeTestShell();
+        fs::remove_all(dir);
+    }
 }
 
 TEST_F(Shell, InfoBoxHoldsTheProjectTextAndChangesNothing) {

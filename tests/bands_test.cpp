@@ -214,6 +214,46 @@ TEST(BandFill, ConstantDeterminantFillsTheCornerPolygonBlue) {
     elmNumNodes = 0;
 }
 
+// With mid-side nodes, the constant case still fills the polygon of the corners alone: the
+// whole element is blue, also where a polygon through every node would cross itself.
+TEST(BandFill, ConstantDeterminantOfQuadraticElementsFillsTheCorners) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;
+        std::vector<Pt> inside;
+    };
+    const Case cases[] = {
+        {"T6", {{4, 0}, {0, 4}, {0, 0}, {2, 2}, {0, 2}, {2, 0}},
+         {{0.5, 0.5}, {1.5, 0.5}, {3, 0.5}, {0.5, 3}, {1.2, 1.2}, {1.9, 1.9}, {0.5, 1.5}}},
+        {"Q8", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 0}, {4, 2}, {2, 4}, {0, 2}},
+         {{0.5, 0.5}, {3.5, 0.5}, {3.5, 3.5}, {0.5, 3.5}, {2, 2}, {1, 2.5}, {3, 1.5}}},
+    };
+    bndInit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadElement(c.nodes, 4);
+        ASSERT_LT(std::fabs(sdvDetMax - sdvDetMin), 0.00001);
+        Picture pic(251, 251, -0.5, 4.5, -0.5, 4.5);
+        bndFillElement();
+        for (const Pt& p : c.inside) EXPECT_EQ(pic.at(p.x, p.y), bndColors[0]) << p.x << "," << p.y;
+        EXPECT_EQ(pic.at(4.3, 4.3), draw::kWhite);
+    }
+    elmNumNodes = 0;
+}
+
+// The threshold is strict: a range of exactly 0.00001 is banded. This small trapezoid's range
+// comes out as that double exactly; the cells then show the colours from blue to red.
+TEST(BandFill, RangeOfExactlyTheThresholdIsBanded) {
+    bndInit();
+    loadElement({{0, 0}, {0.0046, 0}, {0.0046, 0.013295652173913044}, {0, 0.0046}}, 2);
+    ASSERT_EQ(sdvDetMax - sdvDetMin, 0.00001);
+    Picture pic(201, 401, -0.0005, 0.0051, -0.0005, 0.0138);
+    bndFillElement();
+    EXPECT_EQ(pic.at(0.0003, 0.0003), bndColors[0]);       // by node 1, the smallest
+    EXPECT_EQ(pic.at(0.0044, 0.0125), bndColors[8]);       // by node 3, the largest
+    elmNumNodes = 0;
+}
+
 // A distorted Q8: every cell whose four corners lie strictly inside one band is filled with
 // that band's colour at its centre.
 TEST(BandFill, DistortedQ8CellsShowTheBandOfTheirDeterminant) {

@@ -2,7 +2,9 @@
 // element, and the hard copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <QClipboard>
@@ -89,6 +91,15 @@ protected:
 
 const std::vector<Node> kDistortedQ8 = {{0, 0}, {4, 0}, {4, 3}, {0, 3},
                                         {2, 0.6}, {4.6, 1.5}, {2, 3}, {0.3, 1.5}};
+// Mid-side nodes pulled off their sides: the determinant spans the nine bands over the grid.
+const std::vector<Node> kDistortedT6 = {{4, 0.2}, {0.3, 4}, {0, 0},
+                                        {2.9, 2.6}, {0.8, 1.7}, {2.2, -0.5}};
+
+bool isBandColour(draw::Color c) {
+    for (draw::Color b : bndColors)
+        if (c == b) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -246,4 +257,125 @@ TEST_F(DisplayTest, ClipboardGetsTheElementAtTheScreenSize) {
     EXPECT_EQ(png.size(), QSize(400, 300));
     for (int b : {0, 4, 8}) EXPECT_GT(countColor(png, bndColors[b]), 50) << "band " << b + 1;
     EXPECT_EQ(draw::activeCanvas(), dspCanvas);
+}
+
+// Every triangle of a banded T6 at n = 4, in the order the fill walks the strips: at points
+// inside it, the pixel shows the band of the determinant interpolated linearly over its three
+// corners, which is what the straight level lines of the band engine give. Points close to a
+// level line or to the triangle's sides are left out, since their pixel depends on rounding.
+TEST_F(DisplayTest, BandedT6ShowsTheInterpolatedBandInEveryTriangle) {
+    loadElement(kDistortedT6, 4);
+    ASSERT_GT(sdvDetMax - sdvDetMin, 1.0);
+    dspRedraw();
+    const double perUnit = (w_ - 1) / (vwWindow.xmax - vwWindow.xmin);
+    int checked = 0;
+    int triangles = 0;
+    auto check = [&](const Sample& a, const Sample& b, const Sample& c) {
+        ++triangles;
+        // The linear interpolant v = a.detJ + g . (p - a) and the triangle's altitudes.
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+        const double cross = ux * vy - uy * vx;
+        const double db = b.detJ - a.detJ, dc = c.detJ - a.detJ;
+        const double gx = (db * vy - dc * uy) / cross, gy = (dc * ux - db * vx) / cross;
+        const double gradient = std::hypot(gx, gy);
+        const double sides[3] = {std::hypot(c.x - b.x, c.y - b.y), std::hypot(vx, vy),
+                                 std::hypot(ux, uy)};
+        const double weights[][3] = {{1 / 3.0, 1 / 3.0, 1 / 3.0}, {0.6, 0.2, 0.2},
+                                     {0.2, 0.6, 0.2}, {0.2, 0.2, 0.6}};
+        for (const auto& w : weights) {
+            bool nearSide = false;
+            for (int k = 0; k < 3; ++k)
+                nearSide = nearSide || w[k] * std::fabs(cross) / sides[k] * perUnit < 6;
+            if (nearSide) continue;
+            const double x = w[0] * a.x + w[1] * b.x + w[2] * c.x;
+            const double y = w[0] * a.y + w[1] * b.y + w[2] * c.y;
+            const double v = w[0] * a.detJ + w[1] * b.detJ + w[2] * c.detJ;
+            int band = 1;
+            while (band < 9 && v > sdvLevels[band]) ++band;
+            double nearest = 1e300;
+            for (double level : sdvLevels) nearest = std::min(nearest, std::fabs(v - level));
+            if (gradient > 0 && nearest / gradient * perUnit < 2.5) continue;
+            EXPECT_EQ(at(x, y), bndColors[band - 1])
+                << "triangle " << triangles << " at " << x << "," << y << " value " << v;
+            ++checked;
+        }
+    };
+    const int n = sdvNumDiv;
+    for (int i = 1; i <= n; ++i) {
+        for (int t = 1; t <= i - 1; ++t) {
+            check(sdvGrid[i - 1][t - 1], sdvGrid[i][t - 1], sdvGrid[i][t]);
+            check(sdvGrid[i - 1][t - 1], sdvGrid[i][t], sdvGrid[i - 1][t]);
+        }
+        check(sdvGrid[i - 1][i - 1], sdvGrid[i][i - 1], sdvGrid[i][i]);
+    }
+    EXPECT_EQ(triangles, n * n);
+    EXPECT_GT(checked, 2 * n * n);
+}
+
+// One step of a drag: node 3 moved, the grid rebuilt, the preview drawn over the picture of
+// the old position. Every pixel the preview's lines or marks cover once is inverted (drawn in
+// white in XOR), over whichever band lies beneath.
+TEST_F(DisplayTest, XorPreviewInvertsTheBandsUnderItsLinesAndMarks) {
+    loadElement(kDistortedQ8, 6);
+    dspRedraw();
+    const QImage before = image().copy();
+    elmNodes[2] = {4.4, 3.6};
+    sdvRebuild();
+    dspXorPreview();
+    const QImage& after = image();
+    auto inverted = [&](int px, int py) {
+        return (after.pixel(px, py) & 0xFFFFFF) == ((before.pixel(px, py) ^ 0xFFFFFF) & 0xFFFFFF);
+    };
+
+    // Lines: beside the middle of every segment over the bands, away from the nodes.
+    const int n = sdvNumDiv;
+    int segments = 0;
+    auto checkSegment = [&](const Sample& p, const Sample& q) {
+        const double x = (p.x + q.x) / 2, y = (p.y + q.y) / 2;
+        for (int k = 0; k < elmNumNodes; ++k)
+            if (std::hypot(col(x) - col(elmNodes[k].x), row(y) - row(elmNodes[k].y)) < 8) return;
+        bool overBands = true, anyInverted = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                overBands = overBands && isBandColour(rgb(before, col(x) + dx, row(y) + dy));
+                anyInverted = anyInverted || inverted(col(x) + dx, row(y) + dy);
+            }
+        if (!overBands) return;
+        EXPECT_TRUE(anyInverted) << "segment middle " << x << "," << y;
+        ++segments;
+    };
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j < n; ++j) {
+            checkSegment(sdvGrid[i][j], sdvGrid[i][j + 1]);
+            checkSegment(sdvGrid[j][i], sdvGrid[j + 1][i]);
+        }
+    EXPECT_GT(segments, 20);
+
+    // Marks: the square of each node is inverted except where a line of the preview crosses
+    // it (covered twice, restored).
+    for (int k = 0; k < elmNumNodes; ++k) {
+        const int cx = col(elmNodes[k].x), cy = row(elmNodes[k].y);
+        int count = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) count += inverted(cx + dx, cy + dy);
+        EXPECT_GE(count, 30) << "node " << k + 1;
+    }
+}
+
+// On the screen canvas a node mark is a red square of 7 x 7 pixels centred on the node.
+TEST_F(DisplayTest, ScreenMarkIsAFilledSquareSevenPixelsAcross) {
+    // Points that map onto whole pixels of the 401 x 401 canvas over -1..5.
+    loadElement({{0.5, 0.5}, {3.5, 0.5}, {0.5, 3.5}}, 2);
+    draw::clear();
+    dspDrawNodes();
+    for (int k = 0; k < 3; ++k) {
+        for (int dy = -5; dy <= 5; ++dy) {
+            for (int dx = -5; dx <= 5; ++dx) {
+                const bool inside = std::abs(dx) <= 3 && std::abs(dy) <= 3;
+                const draw::Color want = inside ? draw::kRed : draw::kWhite;
+                EXPECT_EQ(at(elmNodes[k].x, elmNodes[k].y, dx, dy), want)
+                    << "node " << k + 1 << " offset " << dx << "," << dy;
+            }
+        }
+    }
 }

@@ -2,6 +2,8 @@
 // message line, and what each outcome leaves loaded.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -154,12 +156,53 @@ TEST_F(Actions, ReadFailures) {
     drvRead(nullptr);
     EXPECT_EQ(messages(), Texts{"\n Erro nos dados do arquivo de elemento!\n"});
     EXPECT_EQ(elmNumNodes, 4);
+    EXPECT_EQ(picture(), before);  // the element stays, and so does its picture
 
+    // The element is lost: the help screen replaces its picture at once, before the message.
     choose(file("short.dat", "8 0 0 2 0 2 2 0 2 1 0 2 1 1 2"));
+    std::string lineAtMessage;
+    QImage pictureAtMessage;
+    gui::setModalAnswerer([&](const gui::ModalRequest& r) {
+        boxes_.push_back(r);
+        if (r.kind == gui::ModalRequest::Kind::FileOpen) return script_.front();
+        lineAtMessage = topMessage();
+        pictureAtMessage = picture();
+        return gui::ModalAnswer{};
+    });
     drvRead(nullptr);
     EXPECT_EQ(messages(), Texts{"\n Erro nos dados do arquivo de elemento!\n"});
     EXPECT_EQ(elmNumNodes, 0);
-    EXPECT_EQ(picture(), before);  // no redraw after a failed read
+    EXPECT_EQ(lineAtMessage, kMsgHelp);
+    EXPECT_EQ(pictureAtMessage, picture());
+    EXPECT_NE(picture(), before);
+    std::vector<std::string> texts;
+    for (const draw::TextRecord& t : draw::canvasTexts(dspCanvas)) texts.push_back(t.text);
+    ASSERT_EQ(texts.size(), 18u);
+    EXPECT_EQ(texts.front(), "Tecle:");
+}
+
+// Under a decimal-comma locale, the locale of the program's users, every sample opens and
+// saves back as the same text, with points.
+TEST_F(Actions, SamplesOpenAndSaveWithPointsUnderADecimalComma) {
+    const std::string was = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") == nullptr) {
+        GTEST_SKIP() << "the locale pt_BR.UTF-8 is not installed";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%g", 9.5);
+    EXPECT_STREQ(probe, "9,5");   // the locale is really in force
+    for (const auto& entry : fs::directory_iterator(fs::path(ZEMLO_SOURCE_DIR) / "examples")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        choose(entry.path());
+        drvRead(nullptr);
+        EXPECT_EQ(messages(), Texts{});
+        EXPECT_NE(elmNumNodes, 0);
+        choose(dir_ / "saved.dat");
+        drvWrite(nullptr);
+        EXPECT_EQ(messages(), Texts{});
+        EXPECT_EQ(fileText(dir_ / "saved.dat"), fileText(entry.path()));
+    }
+    std::setlocale(LC_NUMERIC, was.c_str());
 }
 
 TEST_F(Actions, WriteSavesAndReportsEachFailure) {
@@ -192,8 +235,14 @@ TEST_F(Actions, WriteSavesAndReportsEachFailure) {
     fs::create_directory(dir_ / "folder.dat");
     choose(dir_ / "folder.dat");
     drvWrite(nullptr);
-    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel salvar o arquivo! \n"});
+    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel abrir arquivo! \n"});
     EXPECT_EQ(elmNumNodes, 3);
+
+    // A write that fails on the way: a full disk, reached through a link.
+    fs::create_symlink("/dev/full", dir_ / "full.dat");
+    choose(dir_ / "full.dat");
+    drvWrite(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel salvar o arquivo! \n"});
 }
 
 // Each typed answer: the count afterwards and the value the dialog offers next time.

@@ -2,6 +2,9 @@
 // element's events and image, the main loop, and every modal box answered without a person.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -150,6 +153,22 @@ TEST_F(Gui, ProgramLayoutDefinesAndBindsEverything) {
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(QString::fromStdString(longest)));
     gui::setAttribute(topmsg, "TITLE", " Movimente um nó do elemento com o mouse.");
     EXPECT_EQ(label->text(), QString::fromUtf8(" Movimente um nó do elemento com o mouse."));
+}
+
+// Qt takes the C library's locale from the environment; the numeric part goes back to "C",
+// so that a decimal-comma locale does not change the numbers the program reads and writes.
+TEST_F(Gui, OpenKeepsNumbersWithAPoint) {
+    if (std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") == nullptr) {
+        GTEST_SKIP() << "the locale pt_BR.UTF-8 is not installed";
+    }
+    int argc = 1;
+    char name[] = "gui_test";
+    char* argv[] = {name, nullptr};
+    ASSERT_EQ(gui::open(argc, argv), 1);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", 9.5);
+    EXPECT_STREQ(text, "9.5");
 }
 
 TEST_F(Gui, LoadFailureKeepsThePreviousLayout) {

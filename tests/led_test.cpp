@@ -1,8 +1,13 @@
 // The layout language: accepted texts, faults with their line numbers, and hostile input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/led.h"
 
@@ -128,11 +133,43 @@ TEST(Led, FailureLeavesPreviousContentsCleared) {
     EXPECT_TRUE(out.names.empty());
 }
 
-TEST(Led, MissingFile) {
-    Layout out;
-    EXPECT_EQ(gui::parseLedFile("no/such/file.led", out), "no/such/file.led: cannot open file");
-    EXPECT_TRUE(out.elements.empty());
-    EXPECT_EQ(gui::parseLedFile(".", out), ".: cannot open file");   // a directory
+// Files no layout can be read from. A pipe without a writer must not make the load wait, and
+// an endless device or a huge file must not be read.
+TEST(Led, UnusableFiles) {
+    std::string dir = (std::filesystem::temp_directory_path() / "ledfiles.XXXXXX").string();
+    ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+    ASSERT_EQ(mkfifo((dir + "/pipe.led").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.led").c_str()), 0);
+    // Sparse files: no disk space is taken.
+    for (const char* name : {"/huge.led", "/limit.led"}) {
+        const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    ASSERT_EQ(truncate((dir + "/huge.led").c_str(), 16 * 1024 * 1024 + 1), 0);
+    ASSERT_EQ(truncate((dir + "/limit.led").c_str(), 16 * 1024 * 1024), 0);
+
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no/such/file.led", "no/such/file.led: cannot open file"},
+        {dir, dir + ": not a regular file"},
+        {dir + "/pipe.led", dir + "/pipe.led: not a regular file"},
+        {dir + "/zero.led", dir + "/zero.led: not a regular file"},
+        {dir + "/huge.led", dir + "/huge.led: file larger than 16 MB"},
+        // 16 MB exactly is read: zero bytes, which are no layout text
+        {dir + "/limit.led", dir + "/limit.led: line 1: unexpected token"},
+    };
+    for (const Case& c : cases) {
+        Layout out;
+        ASSERT_EQ(parseLed("a = fill()", "t", out), "");
+        const std::string error = gui::parseLedFile(c.file, out);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+        EXPECT_TRUE(out.elements.empty()) << c.file;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // Trees as deep as depth, written as nested calls or as a chain of names (the widgets are built

@@ -5,8 +5,9 @@ Usage: run_e2e.py PROGRAM REPO_ROOT SCRATCH_DIR   (DISPLAY set, a window manager
 Sessions: a full working session (help screen, open, view commands, resize, subdivisions, node
 drag, save, info box, clipboard, quit), the window's close box, a missing and a broken layout, a
 drag at n = 1000, editing the element (undo, redo, the node form, Restaurar, the title), the
-export of the picture to PNG, SVG and PDF with the wheel zoom, and reading the picture (legend,
-readout, probe, zero level; and the layout without legend and readout).
+export of the picture to PNG, SVG and PDF with the wheel zoom, reading the picture (legend,
+readout, probe, zero level; and the layout without legend and readout), and an open, a save
+and a broken file under a decimal-comma locale.
 Exit status 0 only when every check passed.
 """
 
@@ -805,6 +806,76 @@ def export_session(c, exe, repo, tmp):
         p.stop()
 
 
+def decimal_comma_session(c, exe, repo, tmp):
+    """Under the locale of the program's users, with its decimal comma, a sample with
+    fractional coordinates opens and saves back with points; then a broken file loses the
+    element and the help screen shows at once."""
+    work = work_dir(tmp, "work-locale", repo)
+    with open(os.path.join(work, "short.dat"), "w") as f:
+        f.write("8\n0 0\n2 0\n2 2\n0 2\n1 0\n2 1\n1 2\n")
+    sample = "t6-distorted.dat"
+    saved = os.path.join(work, "saved-locale.dat")
+    kept = {k: os.environ.get(k) for k in ("LANG", "LC_ALL")}
+    os.environ.update(LANG="pt_BR.UTF-8", LC_ALL="pt_BR.UTF-8")
+    try:
+        p = xd.Program(exe, work, tmp)
+    finally:
+        for k, v in kept.items():
+            if v is None:
+                os.environ.pop(k, None)
+            else:
+                os.environ[k] = v
+    s = Session(c, p, work)
+    try:
+        c.require("pt_BR.UTF-8: the main window appears", p.find_main() is not None)
+        c.require("pt_BR.UTF-8: the canvas is found", s.locate_canvas() is not None)
+        start = s.wait_picture(lambda q: q.dark > 200)
+        s.first_open()
+        c.require("pt_BR.UTF-8: 'o' opens the file dialog",
+                  xd.answer_dialog(FILE_DIALOG, os.path.join(work, sample)))
+        pic = s.wait_change(start)
+        c.check("pt_BR.UTF-8: %s opens with its bands (7.8 is read as 7.8)" % sample,
+                pic.coloured > 500 and xd.window_by_name("Mensagem de Erro", 1) is None,
+                "%d coloured pixels" % pic.coloured)
+        s.press("w")
+        c.require("pt_BR.UTF-8: 'w' opens the save dialog",
+                  xd.answer_dialog(FILE_DIALOG, saved))
+        xd.wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 5)
+        time.sleep(0.3)
+        with open(os.path.join(repo, "examples", sample)) as f:
+            expected = f.read()
+        text = open(saved).read() if os.path.exists(saved) else ""
+        c.check("pt_BR.UTF-8: the saved file has points, as the sample", text == expected,
+                repr(text))
+
+        # A file that ends inside its coordinates loses the element: the help screen replaces
+        # it on the canvas while the error box is still up.
+        shown = s.shot()
+        s.press("o")
+        c.require("'o' opens the file dialog for a broken file",
+                  xd.answer_dialog(FILE_DIALOG, os.path.join(work, "short.dat")))
+        box = xd.window_by_name("Mensagem de Erro", 8)
+        c.check("a file that ends early gives the data error box", box is not None)
+        help_pic = s.wait_change(shown)
+        c.check("while the box is up, the canvas shows the help screen, not the lost element",
+                help_pic.coloured == 0 and help_pic.dark > 200,
+                "%d coloured, %d dark pixels" % (help_pic.coloured, help_pic.dark))
+        if box is not None:
+            xd.activate(box)
+            xd.key("Return")
+            xd.window_gone(box, 5)
+        s.press("q")
+        c.check("pt_BR.UTF-8: 'q' ends the program with status 0", p.wait_exit(10) == 0,
+                "status %s" % p.proc.poll())
+    except xd.Abort as e:
+        print("FAIL: decimal-comma session stopped after: %s" % e, flush=True)
+        c.failed += 1
+    finally:
+        if p.running():
+            print("  program output:\n" + p.log_tail(), flush=True)
+        p.stop()
+
+
 def main():
     exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
     c = xd.Checks()
@@ -820,6 +891,7 @@ def main():
     export_session(c, exe, repo, tmp)
     reading_session(c, exe, repo, tmp)
     without_reading_session(c, exe, repo, tmp, good)
+    decimal_comma_session(c, exe, repo, tmp)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
 

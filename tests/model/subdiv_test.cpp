@@ -182,6 +182,30 @@ TEST(NumDiv, RefusalsChangeNothing) {
     EXPECT_EQ(sdvLevels[8], top);
 }
 
+// While the new grid is made the old one is still held, so the memory check counts both: a
+// limit that holds the new grid alone but not both refuses the change while an element is
+// loaded, and takes it when there is no grid to hold.
+TEST(NumDiv, MemoryCheckCountsTheOldGridToo) {
+    auto gridBytes = [](int n) {
+        const double m = n + 1.0;
+        return m * m * sizeof(Sample) + m * sizeof(Sample*);
+    };
+    build(kQ4, 40);
+    sdvSetMemoryLimit(gridBytes(41) + 0.5 * gridBytes(40));
+    EXPECT_EQ(sdvSetNumDiv(41), 0);
+    EXPECT_EQ(sdvNumDiv, 40);
+    EXPECT_EQ(sdvSetNumDiv(20), 1);   // 21 x 21 beside 41 x 41 fits
+    EXPECT_EQ(sdvNumDiv, 20);
+    EXPECT_EQ(sdvSetNumDiv(41), 1);   // and beside 21 x 21, so does 42 x 42
+    EXPECT_EQ(sdvNumDiv, 41);
+
+    EXPECT_EQ(sdvSetNumDiv(40), 0);   // 41 x 41 beside 42 x 42 does not
+    elmNumNodes = 0;                  // without an element the old grid is let go first
+    EXPECT_EQ(sdvSetNumDiv(40), 1);
+    EXPECT_EQ(sdvNumDiv, 40);
+    sdvSetMemoryLimit(0);
+}
+
 TEST(NumDiv, WithoutElementStoresNForTheNextLoad) {
     build(kT3, 4);
     elmNumNodes = 0;
