@@ -15,6 +15,8 @@ extern const char* const kMsgMoveNode;  // " Movimente um nó do elemento com o 
 extern const char* const kMsgDragNode;  // " Arraste o nó selecionado. "
 extern const char* const kMsgNoNode;    // " Nenhum nó foi encontrado nesta posicao."
 extern const char* const kMsgBlank;     // " "
+// The title of every error box, " Mensagem de Erro ".
+extern const char* const kMsgErrorTitle;
 // Writes a text into the message line.
 void drvSetMessage(const char* text);
 

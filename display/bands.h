@@ -52,6 +52,10 @@ void bndDrawBands();
 // The lower and upper band of a value (a value on a level belongs to both bands there).
 void bndClassify(double value, int* lower, int* upper);
 
+// A determinant range (largest less smallest) below this counts as constant: the element is
+// filled as one polygon in the first band colour.
+constexpr double kBndConstantRange = 0.00001;
+
 // Builds bndColors and sets the engine up for nine bands.
 void bndInit();
 // Fills the element's cells in band colours on the active canvas; nothing without an element.

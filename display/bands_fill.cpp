@@ -189,12 +189,12 @@ void bndInit() {
     bndSetColors(bndColors);
 }
 
-// A determinant range below 0.00001 (absolute) counts as constant: the engine would have no
+// A determinant range below kBndConstantRange (absolute) counts as constant: the engine would have no
 // bands to tell apart, so the element is filled as one polygon.
 void bndFillElement() {
     if (elmNumNodes == 0) return;
     const double d = sdvDetMax - sdvDetMin;
-    if (std::isnan(d) || std::fabs(d) < 0.00001) {
+    if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
         fillCornerPolygon();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/driver.h"
 #include "display/display.h"
 #include "display/view.h"
 #include "draw/draw.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char* const kErrorTitle = " Mensagem de Erro ";
 const char* const kMsgNothing = "\n Não existe elemento para exportar! \n";
 const char* const kMsgUnknownFormat =
     "\n Formato de imagem desconhecido: use um nome terminado em .png, .svg ou .pdf! \n";
@@ -35,7 +35,7 @@ int expWriteFile(const std::string& path) {
 
 int drvExport(gui::Handle) {
     if (elmNumNodes == 0) {
-        gui::message(kErrorTitle, kMsgNothing);
+        gui::message(kMsgErrorTitle, kMsgNothing);
         return gui::kDefault;
     }
     const gui::FileChoice choice =
@@ -43,8 +43,8 @@ int drvExport(gui::Handle) {
     if (choice.status < 0) return gui::kDefault;
     expFileName = choice.path;
     switch (expWriteFile(choice.path)) {
-        case kExpUnknownFormat: gui::message(kErrorTitle, kMsgUnknownFormat); break;
-        case kExpFailed: gui::message(kErrorTitle, kMsgFailed); break;
+        case kExpUnknownFormat: gui::message(kMsgErrorTitle, kMsgUnknownFormat); break;
+        case kExpFailed: gui::message(kMsgErrorTitle, kMsgFailed); break;
         default: break;
     }
     return gui::kDefault;

@@ -29,8 +29,6 @@ constexpr int kMargin = 12;
 constexpr int kTextDrop = 4;
 // Boundaries closer than this many pixels get every other label only.
 constexpr double kLabelRoom = 14.0;
-// Below this range the determinant counts as constant, as for the bands.
-constexpr double kConstantRange = 0.00001;
 
 // The world window equals the pixel grid: x = column, y = row from the bottom.
 void mapPixels(int w, int h) {
@@ -137,7 +135,7 @@ void lgdDraw() {
     const double top = h - 1 - kMargin, bottom = kMargin;
     if (elmNumNodes != 0 && sdvGrid != nullptr && top > bottom) {
         const double range = sdvDetMax - sdvDetMin;
-        if (std::fabs(range) < kConstantRange || std::isnan(range))
+        if (std::fabs(range) < kBndConstantRange || std::isnan(range))
             drawConstant(top, bottom);
         else
             drawBands(top, bottom);

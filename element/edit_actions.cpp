@@ -59,7 +59,7 @@ std::string exactText(double v) {
     return numFormat(v, 17);
 }
 
-void refuse(const std::string& text) { gui::message(kElmErrorTitle, "\n" + text + "\n"); }
+void refuse(const std::string& text) { gui::message(kMsgErrorTitle, "\n" + text + "\n"); }
 
 // A typed coordinate, or a message box saying why it cannot be used.
 int readCoordinate(const std::string& text, const char* axis, double* value) {

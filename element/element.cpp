@@ -51,7 +51,7 @@ int readCount(std::FILE* in, long long* value, int* fits) {
 class CNumbers {
 public:
     CNumbers() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        const locale_t c = numCLocale();
         previous_ = c != static_cast<locale_t>(nullptr) ? uselocale(c) : nullptr;
     }
     ~CNumbers() {

@@ -15,8 +15,6 @@
 #include "element/history.h"
 #include "element/subdiv.h"
 
-const char* const kElmErrorTitle = " Mensagem de Erro ";
-
 namespace {
 
 const char* const kMsgCannotOpen = "\n Nao foi possivel abrir arquivo! \n";
@@ -41,7 +39,7 @@ int elmChooseFile(const char* mode) {
 std::FILE* elmOpenFile(const char* mode) {
     if (!elmChooseFile(mode)) return nullptr;
     std::FILE* f = std::fopen(elmFileName.c_str(), mode);
-    if (!f) gui::message(kElmErrorTitle, kMsgCannotOpen);
+    if (!f) gui::message(kMsgErrorTitle, kMsgCannotOpen);
     return f;
 }
 
@@ -71,7 +69,7 @@ int drvRead(gui::Handle) {
         dspRedisplay();
         draw::flush();
     }
-    if (!ok) gui::message(kElmErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
+    if (!ok) gui::message(kMsgErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
 }
 
@@ -81,13 +79,13 @@ int drvWrite(gui::Handle) {
     if (!elmChooseFile("w")) return gui::kDefault;
     switch (elmSaveFile(elmFileName)) {
         case kElmNothingToSave:
-            gui::message(kElmErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
+            gui::message(kMsgErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
             break;
         case kElmCannotOpen:
-            gui::message(kElmErrorTitle, kMsgCannotOpen);
+            gui::message(kMsgErrorTitle, kMsgCannotOpen);
             break;
         case kElmSaveFailed:
-            gui::message(kElmErrorTitle, "\n Nao foi possivel salvar o arquivo! \n");
+            gui::message(kMsgErrorTitle, "\n Nao foi possivel salvar o arquivo! \n");
             break;
         case kElmSaved:
             hstMarkSaved(elmFileName);

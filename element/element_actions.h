@@ -5,9 +5,6 @@
 
 #include "gui/gui.h"
 
-// The title of the message boxes that report file and data errors.
-extern const char* const kElmErrorTitle;
-
 // Asks the user for a file with the file dialog and opens it in mode "r" or "w" as a text
 // stream. Returns null when the user cancelled (silently) or the file cannot be opened (after
 // a message box).

@@ -7,20 +7,15 @@
 
 #include <locale.h>
 
-namespace {
-
-// The C locale as an object of its own, made once; the process's locale is never changed.
-locale_t cLocale() {
+locale_t numCLocale() {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
 }
 
-}  // namespace
-
 int numParse(const char* text, double* value, std::size_t* used) {
     if (text == nullptr) return 0;
     char* end = nullptr;
-    const double v = strtod_l(text, &end, cLocale());
+    const double v = strtod_l(text, &end, numCLocale());
     if (end == text) return 0;
     *value = v;
     if (used != nullptr) *used = static_cast<std::size_t>(end - text);

@@ -4,12 +4,18 @@
 
 #include <string>
 
+#include <locale.h>
+
 // Reads a number at the start of text as strtod does in the C locale: leading white space,
 // an optional sign, decimal or hexadecimal digits with an optional point and exponent, or
 // "inf", "infinity", "nan". Returns 1 with the value in *value and, when used is not null,
 // the count of characters read in *used; returns 0, changing nothing, when no number starts
 // there. A value too large for a double reads as an infinity.
 int numParse(const char* text, double* value, std::size_t* used);
+
+// The C locale as an object of its own, made once (the process's locale is never changed):
+// for reading with the C library's own functions in a thread switched to it with uselocale.
+locale_t numCLocale();
 
 // The value as printf's "%.<digits>g" writes it in the C locale (digits from 1 to 17):
 // "%g" is numFormat(v, 6).

@@ -1,6 +1,7 @@
 // The subdivision-count dialog.
 #include "element/subdiv_actions.h"
 
+#include "app/driver.h"
 #include "app/readout.h"
 #include "display/display.h"
 #include "display/workload.h"
@@ -27,7 +28,7 @@ int drvNumSdv(gui::Handle) {
         if (built) dspRedraw();
     }
     if (!built) {
-        gui::message(" Mensagem de Erro ",
+        gui::message(kMsgErrorTitle,
                      "\n Nao ha memoria suficiente para este numero de subdivisoes!\n");
         return gui::kDefault;
     }
