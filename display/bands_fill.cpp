@@ -189,8 +189,8 @@ void bndInit() {
     bndSetColors(bndColors);
 }
 
-// A determinant range below kBndConstantRange (absolute) counts as constant: the engine would have no
-// bands to tell apart, so the element is filled as one polygon.
+// A determinant range below kBndConstantRange (absolute) counts as constant: the engine would
+// have no bands to tell apart, so the element is filled as one polygon.
 void bndFillElement() {
     if (elmNumNodes == 0) return;
     const double d = sdvDetMax - sdvDetMin;

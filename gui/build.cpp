@@ -72,10 +72,10 @@ QSize pixelSize(Handle e) {
 }
 
 // FONT as "Family, Bold Italic 10": every part optional.
-void applyFont(QWidget* w, const std::string& spec) {
-    if (spec.empty()) return;
+void applyFont(QWidget* w, const std::string& attribute) {
+    if (attribute.empty()) return;
     QFont font = w->font();
-    QString text = QString::fromStdString(spec);
+    QString text = QString::fromStdString(attribute);
     int comma = text.indexOf(',');
     if (comma > 0) font.setFamily(text.left(comma).trimmed());
     for (const QString& part : text.mid(comma + 1).split(' ', Qt::SkipEmptyParts)) {
