@@ -11,6 +11,7 @@ and a broken file under a decimal-comma locale.
 Exit status 0 only when every check passed.
 """
 
+import contextlib
 import glob
 import os
 import re
@@ -105,6 +106,22 @@ class Session:
         self.press("o")
         return xd.answer_dialog(FILE_DIALOG, path)
 
+
+
+@contextlib.contextmanager
+def running(c, p, what):
+    """Runs a session's checks with the program p: a check that gives up (xd.Abort) counts as
+    one failure and ends the session; whatever happens, the program's last output is shown if
+    it is still running, and it is stopped."""
+    try:
+        yield
+    except xd.Abort as e:
+        print("FAIL: %s stopped after: %s" % (what, e), flush=True)
+        c.failed += 1
+    finally:
+        if p.running():
+            print("  program output:\n" + p.log_tail(), flush=True)
+        p.stop()
 
 def same(a, b):
     """Two canvas pictures agree but for a few stray pixels."""
@@ -349,7 +366,7 @@ def main_session(c, exe, repo, tmp):
     work = work_dir(tmp, "work-main", repo)
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
-    try:
+    with running(c, p, "main session"):
         c.require("the main window appears", p.find_main() is not None)
         c.require("the main window takes the focus", xd.activate(p.main))
         c.require("the canvas is found on the screen", s.locate_canvas() is not None)
@@ -388,28 +405,16 @@ def main_session(c, exe, repo, tmp):
         s.press("q")
         c.check("'q' ends the program with status 0", p.wait_exit(10) == 0,
                 "status %s" % p.proc.poll())
-    except xd.Abort as e:
-        print("FAIL: main session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        if p.running():
-            print("  program output:\n" + p.log_tail(), flush=True)
-        p.stop()
 
 
 def close_box_session(c, exe, repo, tmp):
     p = xd.Program(exe, work_dir(tmp, "work-close", repo), tmp)
-    try:
+    with running(c, p, "close-box session"):
         c.require("the main window appears", p.find_main() is not None)
         time.sleep(0.5)
         xd.run(["wmctrl", "-i", "-c", hex(p.main)])
         c.check("the window's close box ends the program with status 0", p.wait_exit(10) == 0,
                 "status %s" % p.proc.poll())
-    except xd.Abort as e:
-        print("FAIL: close-box session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        p.stop()
 
 
 def layout_error_session(c, exe, repo, tmp, name, layout_text):
@@ -418,7 +423,7 @@ def layout_error_session(c, exe, repo, tmp, name, layout_text):
         with open(os.path.join(work, "zemlo.led"), "w") as f:
             f.write(layout_text)
     p = xd.Program(exe, work, tmp)
-    try:
+    with running(c, p, "%s layout session" % name):
         wid = xd.window_by_name(ALARM, 15)
         c.require("%s layout: the alarm box appears" % name, wid is not None)
         _, title = xd.run(["xdotool", "getwindowname", str(wid)])
@@ -431,11 +436,6 @@ def layout_error_session(c, exe, repo, tmp, name, layout_text):
         xd.key("Return")
         c.check("%s layout: Enter closes the box and the program ends with status 1" % name,
                 p.wait_exit(10) == 1, "status %s" % p.proc.poll())
-    except xd.Abort as e:
-        print("FAIL: %s layout session stopped after: %s" % (name, e), flush=True)
-        c.failed += 1
-    finally:
-        p.stop()
 
 
 def large_grid_session(c, exe, repo, tmp):
@@ -446,7 +446,7 @@ def large_grid_session(c, exe, repo, tmp):
     work = work_dir(tmp, "work-large", repo)
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
-    try:
+    with running(c, p, "large grid session"):
         c.require("large grid: the main window appears", p.find_main() is not None)
         c.require("large grid: the canvas is found", s.locate_canvas() is not None)
         start = s.wait_picture(lambda q: q.dark > 200)
@@ -490,11 +490,6 @@ def large_grid_session(c, exe, repo, tmp):
                 "marks %s, released at %d,%d" % (after.node_marks(), rx, ry))
         s.press("q")
         c.check("large grid: 'q' ends the program", p.wait_exit(10) == 0)
-    except xd.Abort as e:
-        print("FAIL: large grid session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        p.stop()
 
 
 # ---- Editing the element safely: undo and redo, the node form, Restaurar, the title --------
@@ -535,7 +530,7 @@ def edit_session(c, exe, repo, tmp):
     work = work_dir(tmp, "work-edit", repo)
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
-    try:
+    with running(c, p, "edit session"):
         c.require("edit: the main window appears", p.find_main() is not None)
         c.require("edit: the canvas is found", s.locate_canvas() is not None)
         start = s.wait_picture(lambda q: q.dark > 200)
@@ -639,13 +634,6 @@ def edit_session(c, exe, repo, tmp):
                 window_title(p.main))
         s.press("q")
         c.check("edit: 'q' ends the program with status 0", p.wait_exit(10) == 0)
-    except xd.Abort as e:
-        print("FAIL: edit session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        if p.running():
-            print("  program output:\n" + p.log_tail(), flush=True)
-        p.stop()
 
 
 EXPORT_DIALOG = "Exportar imagem"
@@ -732,7 +720,7 @@ def export_session(c, exe, repo, tmp):
     work = work_dir(tmp, "work-export", repo)
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
-    try:
+    with running(c, p, "export session"):
         c.require("export: the main window appears", p.find_main() is not None)
         c.require("export: the canvas is found on the screen", s.locate_canvas() is not None)
         start = s.wait_picture(lambda q: q.dark > 200)
@@ -797,13 +785,6 @@ def export_session(c, exe, repo, tmp):
                     "%d of %d points differ" % (len(bad), len(points)))
         s.press("q")
         c.check("export: 'q' ends the program with status 0", p.wait_exit(10) == 0)
-    except xd.Abort as e:
-        print("FAIL: export session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        if p.running():
-            print("  program output:\n" + p.log_tail(), flush=True)
-        p.stop()
 
 
 def decimal_comma_session(c, exe, repo, tmp):
@@ -826,7 +807,7 @@ def decimal_comma_session(c, exe, repo, tmp):
             else:
                 os.environ[k] = v
     s = Session(c, p, work)
-    try:
+    with running(c, p, "decimal-comma session"):
         c.require("pt_BR.UTF-8: the main window appears", p.find_main() is not None)
         c.require("pt_BR.UTF-8: the canvas is found", s.locate_canvas() is not None)
         start = s.wait_picture(lambda q: q.dark > 200)
@@ -867,13 +848,6 @@ def decimal_comma_session(c, exe, repo, tmp):
         s.press("q")
         c.check("pt_BR.UTF-8: 'q' ends the program with status 0", p.wait_exit(10) == 0,
                 "status %s" % p.proc.poll())
-    except xd.Abort as e:
-        print("FAIL: decimal-comma session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        if p.running():
-            print("  program output:\n" + p.log_tail(), flush=True)
-        p.stop()
 
 
 def main():
@@ -946,7 +920,7 @@ def reading_session(c, exe, repo, tmp):
     work = work_dir(tmp, "work-reading", repo)
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
-    try:
+    with running(c, p, "reading session"):
         c.require("reading: the main window appears", p.find_main() is not None)
         c.require("reading: the canvas is found", s.locate_canvas() is not None)
         r = Reading(s)
@@ -1048,13 +1022,6 @@ def reading_session(c, exe, repo, tmp):
                 "%d red pixels, bar %s" % (red_text(valid, r.readout), vbar))
         s.press("q")
         c.check("reading: 'q' ends the program with status 0", p.wait_exit(10) == 0)
-    except xd.Abort as e:
-        print("FAIL: reading session stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        if p.running():
-            print("  program output:\n" + p.log_tail(), flush=True)
-        p.stop()
 
 
 def without_reading_session(c, exe, repo, tmp, layout):
@@ -1068,7 +1035,7 @@ def without_reading_session(c, exe, repo, tmp, layout):
         f.write(minimal)
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
-    try:
+    with running(c, p, "session without legend"):
         c.require("without legend: the layout has neither legend nor readout",
                   "legend =" not in minimal and "readout =" not in minimal and
                   "datascreen, legend" not in minimal)
@@ -1086,11 +1053,6 @@ def without_reading_session(c, exe, repo, tmp, layout):
         c.check("without legend: hovering changes nothing on the canvas", same(s.shot(), pic))
         s.press("q")
         c.check("without legend: 'q' ends the program with status 0", p.wait_exit(10) == 0)
-    except xd.Abort as e:
-        print("FAIL: session without legend stopped after: %s" % e, flush=True)
-        c.failed += 1
-    finally:
-        p.stop()
 
 
 if __name__ == "__main__":
