@@ -13,6 +13,7 @@
 #include "element/element.h"
 #include "element/shape.h"
 #include "element/subdiv.h"
+#include "tests/model/elements.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ std::vector<Node> place(const ElementType& t, Map map) {
 }
 
 // The affine element with every node moved by a small amount of its own.
-std::vector<Node> distorted(const ElementType& t) {
-    std::vector<Node> nodes = place(t, affine);
-    for (int i = 0; i < t.count; ++i) {
-        nodes[i].x += 0.15 * std::sin(1.7 * i + 0.3);
-        nodes[i].y += 0.15 * std::cos(2.3 * i + 0.1);
-    }
-    return nodes;
-}
+std::vector<Node> distorted(const ElementType& t) { return distortedElement(t); }
 
 // Clockwise: every determinant changes sign.
 std::vector<Node> mirrored(const ElementType& t) {

@@ -10,16 +10,14 @@
 #include "element/invmap.h"
 #include "element/shape.h"
 #include "element/subdiv.h"
+#include "tests/model/elements.h"
 
 namespace {
 
 // Each type's parametric nodes stretched, sheared and moved a little, node by node.
 void loadDistorted(const ElementType& t) {
-    for (int i = 0; i < t.count; ++i) {
-        const double r = t.nodes[i][0], s = t.nodes[i][1];
-        elmNodes[i] = {2.0 + 3.0 * r + 0.5 * s + 0.15 * std::sin(1.7 * i + 0.3),
-                       -1.0 + 0.4 * r + 2.5 * s + 0.15 * std::cos(2.3 * i + 0.1)};
-    }
+    const std::vector<Node> nodes = distortedElement(t);
+    for (int i = 0; i < t.count; ++i) elmNodes[i] = nodes[i];
     elmNumNodes = t.count;
 }
 

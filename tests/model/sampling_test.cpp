@@ -12,20 +12,11 @@
 #include "element/sampling.h"
 #include "element/shape.h"
 #include "element/subdiv.h"
+#include "tests/model/elements.h"
 
 namespace {
 
-// A distorted element of any type: its parametric nodes stretched, sheared and moved by
-// amounts that differ from node to node, so that no two samples share their determinant.
-std::vector<Node> distorted(const ElementType& t) {
-    std::vector<Node> nodes;
-    for (int i = 0; i < t.count; ++i) {
-        const double r = t.nodes[i][0], s = t.nodes[i][1];
-        nodes.push_back({2.0 + 3.0 * r + 0.5 * s + 0.2 * std::sin(1.7 * i + 0.3),
-                         -1.0 + 0.4 * r + 2.5 * s + 0.2 * std::cos(2.3 * i + 0.1)});
-    }
-    return nodes;
-}
+std::vector<Node> distorted(const ElementType& t) { return distortedElement(t, 0.2); }
 
 struct Grid {
     std::vector<Sample> samples;

@@ -7,6 +7,7 @@
 
 #include "element/element.h"
 #include "element/shape.h"
+#include "tests/model/elements.h"
 
 namespace {
 
@@ -22,17 +23,7 @@ const std::vector<P>& probes(const ElementType& t) {
     return t.family == 1 ? kTriangleProbes : kSquareProbes;
 }
 
-// A distorted element of any type: its parametric nodes stretched, sheared and moved by
-// small amounts that differ from node to node.
-std::vector<Node> distorted(const ElementType& t) {
-    std::vector<Node> nodes;
-    for (int i = 0; i < t.count; ++i) {
-        const double r = t.nodes[i][0], s = t.nodes[i][1];
-        nodes.push_back({2.0 + 3.0 * r + 0.5 * s + 0.15 * std::sin(1.7 * i + 0.3),
-                         -1.0 + 0.4 * r + 2.5 * s + 0.15 * std::cos(2.3 * i + 0.1)});
-    }
-    return nodes;
-}
+std::vector<Node> distorted(const ElementType& t) { return distortedElement(t); }
 
 void load(const std::vector<Node>& nodes) {
     for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
