@@ -91,6 +91,13 @@ class Session:
         xd.mouse_up()
         time.sleep(0.3)
 
+    def appear(self, label):
+        """Requires the main window and its canvas on the screen; returns the canvas's picture
+        once it shows the help screen. label begins the checks' names."""
+        self.c.require(label + "the main window appears", self.p.find_main() is not None)
+        self.c.require(label + "the canvas is found", self.locate_canvas() is not None)
+        return self.wait_picture(lambda q: q.dark > 200)
+
     def first_open(self):
         """Presses "o" on the fresh window; returns whether the file dialog came, that is,
         whether the canvas had the keyboard focus. When it did not, clicks the canvas (no
@@ -447,9 +454,7 @@ def large_grid_session(c, exe, repo, tmp):
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
     with running(c, p, "large grid session"):
-        c.require("large grid: the main window appears", p.find_main() is not None)
-        c.require("large grid: the canvas is found", s.locate_canvas() is not None)
-        start = s.wait_picture(lambda q: q.dark > 200)
+        start = s.appear("large grid: ")
         s.first_open()
         c.require("large grid: the element opens",
                   xd.answer_dialog(FILE_DIALOG, os.path.join(work, FIXTURE)))
@@ -531,9 +536,7 @@ def edit_session(c, exe, repo, tmp):
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
     with running(c, p, "edit session"):
-        c.require("edit: the main window appears", p.find_main() is not None)
-        c.require("edit: the canvas is found", s.locate_canvas() is not None)
-        start = s.wait_picture(lambda q: q.dark > 200)
+        start = s.appear("edit: ")
         c.check("edit: before any file the title is the layout's", window_title(p.main) == "zemlo",
                 window_title(p.main))
         s.first_open()
@@ -721,9 +724,7 @@ def export_session(c, exe, repo, tmp):
     p = xd.Program(exe, work, tmp)
     s = Session(c, p, work)
     with running(c, p, "export session"):
-        c.require("export: the main window appears", p.find_main() is not None)
-        c.require("export: the canvas is found on the screen", s.locate_canvas() is not None)
-        start = s.wait_picture(lambda q: q.dark > 200)
+        start = s.appear("export: ")
         s.press("ctrl+e")
         box = xd.window_by_name(ERROR_BOX, 8)
         c.check("export without an element: an error box instead of a dialog",
@@ -808,9 +809,7 @@ def decimal_comma_session(c, exe, repo, tmp):
                 os.environ[k] = v
     s = Session(c, p, work)
     with running(c, p, "decimal-comma session"):
-        c.require("pt_BR.UTF-8: the main window appears", p.find_main() is not None)
-        c.require("pt_BR.UTF-8: the canvas is found", s.locate_canvas() is not None)
-        start = s.wait_picture(lambda q: q.dark > 200)
+        start = s.appear("pt_BR.UTF-8: ")
         s.first_open()
         c.require("pt_BR.UTF-8: 'o' opens the file dialog",
                   xd.answer_dialog(FILE_DIALOG, os.path.join(work, sample)))
@@ -1039,9 +1038,7 @@ def without_reading_session(c, exe, repo, tmp, layout):
         c.require("without legend: the layout has neither legend nor readout",
                   "legend =" not in minimal and "readout =" not in minimal and
                   "datascreen, legend" not in minimal)
-        c.require("without legend: the main window appears", p.find_main() is not None)
-        c.require("without legend: the canvas is found", s.locate_canvas() is not None)
-        start = s.wait_picture(lambda q: q.dark > 200)
+        start = s.appear("without legend: ")
         c.require("without legend: q8-distorted.dat opens",
                   s.open_file(os.path.join(work, "q8-distorted.dat")))
         pic = s.wait_change(start)
