@@ -16,6 +16,7 @@
 #include "element/subdiv.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
+#include "bench/window_bench_main.h"
 
 namespace {
 
@@ -120,12 +121,4 @@ BENCHMARK(BM_PreviewPassesQtPainter)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    gui::open(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gui::close();
-    return 0;
-}
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include "element/subdiv.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
+#include "bench/window_bench_main.h"
 
 namespace {
 
@@ -70,13 +71,4 @@ BENCHMARK(BM_ProbeMotion)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Report
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    gui::open(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gui::close();
-    drvShutDown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv); }

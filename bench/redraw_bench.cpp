@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include <QApplication>
 
 #include "display/bands.h"
 #include "display/display.h"
@@ -12,6 +11,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
+#include "bench/window_bench_main.h"
 
 namespace {
 
@@ -81,12 +81,4 @@ BENCHMARK(BM_GridLinesQ8)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMilli
 BENCHMARK(BM_BandEngineQ8)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv); }

@@ -21,6 +21,7 @@
 #include "element/subdiv.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
+#include "bench/window_bench_main.h"
 
 namespace {
 
@@ -122,12 +123,4 @@ BENCHMARK(BM_SoakDrag)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTim
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    gui::open(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gui::close();
-    return 0;
-}
+int main(int argc, char** argv) { return runWindowBenchmarks(argc, argv); }
