@@ -9,6 +9,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
+#include "element/safefile.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ int expWriteFile(const std::string& path) {
     if (elmNumNodes == 0) return kExpNothing;
     if (draw::fileFormatOf(path) == draw::FileFormat::None) return kExpUnknownFormat;
     draw::activate(dspCanvas);   // measures the canvas anew
-    return draw::hardcopy(draw::Target::File, path, dspCanvas, dspRedraw) ? kExpWritten
-                                                                          : kExpFailed;
+    std::string bytes;
+    if (!draw::hardcopyFile(path, dspCanvas, dspRedraw, &bytes)) return kExpFailed;
+    return sflWrite(path, bytes) == kSflWritten ? kExpWritten : kExpFailed;
 }
 
 int drvExport(gui::Handle) {

@@ -13,8 +13,9 @@ constexpr int kExpFailed = -2;          // the file could not be written; an old
 
 // Writes the element's picture as the screen canvas shows it (bands, grid lines, node marks,
 // whatever the screen shows at the moment) to path: a PNG of the screen's pixels, or an SVG
-// or PDF of the same size. Never leaves a half-written file: on failure a file of that name
-// keeps its former content.
+// or PDF of the same size. The file is written as element files are saved (sflWrite in
+// element/safefile.h): links written through, owner and permissions kept, hard links kept,
+// and on a failure of the replacement a file of that name keeps its former content.
 int expWriteFile(const std::string& path);
 
 // The action "Exportar imagem...": says so when there is no element, else asks for the file

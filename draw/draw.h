@@ -125,7 +125,7 @@ void canvasToWorld(int px, int py, double* x, double* y);
 
 // ---- Hard copy ---------------------------------------------------------------------------
 
-enum class Target { Printer, Clipboard, File };
+enum class Target { Printer, Clipboard };
 
 // Draws `routine` onto a new canvas of the given kind: Printer with data text "name" prints
 // one page to the system's default printer under that document name; Clipboard with data
@@ -135,17 +135,18 @@ enum class Target { Printer, Clipboard, File };
 // hardcopyViewport) and a clip to it; routine runs with the target active; then `screen` is
 // active again and the target is closed.
 //
-// File with data text a file's path copies the screen canvas itself: the target has the
-// screen's size, window, viewport and drawing attributes (background, marks, font), so a PNG
-// holds exactly the pixels routine draws on the screen, and an SVG or a PDF holds the same
-// picture as vector graphics of the same size. The format is the path's extension (see
-// fileFormatOf). The file is written safely: into a temporary file beside it that is renamed
-// over it only when everything was written, through a link to its target, keeping an existing
-// file's permissions; after any failure a file of that name keeps its former content.
-//
-// Returns 1 when the target was made, drawn and closed (the job printed, the clipboard set,
-// the file written), else 0.
+// Returns 1 when the target was made, drawn and closed (the job printed, the clipboard set),
+// else 0.
 int hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)());
+
+// Draws `routine` as the content of a file of the format of path's extension (see
+// fileFormatOf) into *bytes; the path itself is not touched, writing the bytes is the
+// caller's. The target copies the screen canvas itself: it has the screen's size, window,
+// viewport and drawing attributes (background, marks, font), so a PNG holds exactly the
+// pixels routine draws on the screen, and an SVG or a PDF holds the same picture as vector
+// graphics of the same size. Returns 1 with the bytes, or 0 (bytes untouched) for an unknown
+// format, a screen of no area or a failure to encode.
+int hardcopyFile(const std::string& path, Canvas* screen, void (*routine)(), std::string* bytes);
 
 enum class FileFormat { None, Png, Svg, Pdf };
 // The format of a file target by the path's extension: ".png", ".svg" or ".pdf" in any case;

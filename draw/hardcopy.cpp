@@ -175,13 +175,6 @@ void copyOnto(Canvas& target, Canvas* screen, void (*routine)()) {
     drawWith(target, screen, routine);
 }
 
-// Writes what the file target holds to path.
-bool writeFile(Canvas& c, const std::string& path) {
-    const QString name = QString::fromStdString(path);
-    if (c.kind == CanvasKind::Image) return detail::writePng(c.image, name);
-    return detail::writeVector(*c.picture, c.w, c.h, fileFormatOf(path), name);
-}
-
 }  // namespace
 
 int hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)()) {
@@ -190,11 +183,9 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
     switch (target) {
         case Target::Printer: c = makePrinter(data); break;
         case Target::Clipboard: c = makeClipboard(data); break;
-        case Target::File: c = makeFile(data, *screen); break;
     }
     if (!c) return 0;
-    if (target == Target::File) copyOnto(*c, screen, routine);
-    else drawOnto(*c, screen, routine);
+    drawOnto(*c, screen, routine);
     // Ends the printer's page and job, or the recording, or the image's painter.
     const bool ended = !c->painter || c->painter->end();
     detail::endPainter(*c);
@@ -202,9 +193,20 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
     switch (target) {
         case Target::Printer: return 1;
         case Target::Clipboard: publish(*c); return 1;
-        case Target::File: return writeFile(*c, data) ? 1 : 0;
     }
     return 0;
+}
+
+int hardcopyFile(const std::string& path, Canvas* screen, void (*routine)(), std::string* bytes) {
+    if (!screen || !routine || !bytes) return 0;
+    std::unique_ptr<Canvas> c = makeFile(path, *screen);
+    if (!c) return 0;
+    copyOnto(*c, screen, routine);
+    const bool ended = !c->painter || c->painter->end();
+    detail::endPainter(*c);
+    if (!ended) return 0;
+    if (c->kind == CanvasKind::Image) return detail::pngBytes(c->image, bytes) ? 1 : 0;
+    return detail::vectorBytes(*c->picture, c->w, c->h, fileFormatOf(path), bytes) ? 1 : 0;
 }
 
 FileFormat fileFormatOf(const std::string& path) {

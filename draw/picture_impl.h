@@ -1,11 +1,13 @@
 // Inside the drawing layer: what a hard copy makes of its drawing once the routine has run,
-// an SVG document, a PDF page, a PNG image, and the safe writing of them to files.
+// an SVG document, a PDF page, a PNG image.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
 #include <QPicture>
 #include <QString>
+
+#include <string>
 
 #include "draw/draw.h"
 
@@ -19,11 +21,10 @@ void replay(const QPicture& picture, QPaintDevice* device);
 // The recording as an SVG document that declares w x h pixels and fills them exactly.
 QByteArray svgOf(const QPicture& picture, int w, int h);
 
-// Writes the image as PNG, or the recording as an SVG document or a one-page PDF of w x h
-// pixels, to path in the manner of hardcopy's file target. Returns false on any failure,
-// leaving path as it was.
-bool writePng(const QImage& image, const QString& path);
-bool writeVector(const QPicture& picture, int w, int h, FileFormat format, const QString& path);
+// The image as a PNG file, or the recording as an SVG document or a one-page PDF of w x h
+// pixels, into *bytes. Returns false, bytes untouched, on any failure.
+bool pngBytes(const QImage& image, std::string* bytes);
+bool vectorBytes(const QPicture& picture, int w, int h, FileFormat format, std::string* bytes);
 
 }  // namespace detail
 }  // namespace draw

@@ -1,11 +1,9 @@
-// What a hard copy makes of its drawing: an SVG document, a PDF page or a PNG image, and the
-// safe writing of them to files.
+// What a hard copy makes of its drawing: an SVG document, a PDF page or a PNG image.
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "draw/picture_impl.h"
@@ -34,23 +32,6 @@ void sizeInPixels(QByteArray& svg, int w, int h) {
         root.replace(at + 1, valueEnd + 1 - (at + 1), s[0] + s[1] + "\"");
     }
     svg.replace(start, stop - start, root);
-}
-
-// Writes path through a QSaveFile: the content goes into a temporary file in path's folder,
-// which replaces path only when `write` and the final flush succeeded. QSaveFile writes
-// through a link to its target and gives the new file an existing file's permissions. The
-// flush is checked here: commit misses a failure of the last buffered write (Qt 6.4), and
-// would put a truncated file in place of the old one.
-template <class Write>
-bool writeSafely(const QString& path, Write write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!write(file) || !file.flush()) {
-        file.cancelWriting();
-        file.commit();   // removes the temporary file; path is untouched
-        return false;
-    }
-    return file.commit();
 }
 
 bool writePdf(const QPicture& picture, int w, int h, QIODevice& out) {
@@ -99,20 +80,26 @@ QByteArray svgOf(const QPicture& picture, int w, int h) {
     return svg;
 }
 
-bool writePng(const QImage& image, const QString& path) {
-    return writeSafely(path, [&](QIODevice& out) { return image.save(&out, "PNG"); });
+bool pngBytes(const QImage& image, std::string* bytes) {
+    QByteArray png;
+    QBuffer out(&png);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG")) return false;
+    bytes->assign(png.constData(), static_cast<std::size_t>(png.size()));
+    return true;
 }
 
-bool writeVector(const QPicture& picture, int w, int h, FileFormat format, const QString& path) {
+bool vectorBytes(const QPicture& picture, int w, int h, FileFormat format, std::string* bytes) {
+    QByteArray data;
     if (format == FileFormat::Svg) {
-        return writeSafely(path, [&](QIODevice& out) {
-            const QByteArray svg = svgOf(picture, w, h);
-            return out.write(svg) == svg.size();
-        });
+        data = svgOf(picture, w, h);
+    } else if (format == FileFormat::Pdf) {
+        QBuffer out(&data);
+        if (!out.open(QIODevice::WriteOnly) || !writePdf(picture, w, h, out)) return false;
+    } else {
+        return false;
     }
-    if (format == FileFormat::Pdf)
-        return writeSafely(path, [&](QIODevice& out) { return writePdf(picture, w, h, out); });
-    return false;
+    bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
+    return true;
 }
 
 }  // namespace detail

@@ -10,6 +10,7 @@
 #include "app/readout.h"
 #include "app/startup.h"
 #include "display/display.h"
+#include "display/view.h"
 #include "display/workload.h"
 #include "element/element.h"
 #include "element/element_actions.h"
@@ -118,13 +119,23 @@ void edtUpdateControls() {
     if (drvMainDialog == nullptr) return;
     const std::string program = edtLayoutTitle.empty() ? "zemlo" : edtLayoutTitle;
     gui::setAttribute(drvMainDialog, "TITLE",
-                      hstFilePath().empty() ? edtLayoutTitle : hstTitle(program));
+                      hstFilePath().empty() || !loaded ? edtLayoutTitle : hstTitle(program));
 }
 
-void edtElementChanged() {
+void edtElementChanged(EdtPicture picture) {
     gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
     sdvRebuild();
-    dspRedisplay();
+    edtViewsChanged(picture);
+}
+
+void edtViewsChanged(EdtPicture picture) {
+    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
+    switch (picture) {
+        case kEdtRedraw: dspRedraw(); break;
+        case kEdtRedisplay: dspRedisplay(); break;
+        case kEdtFit: vwFit(); break;
+        case kEdtKeepPicture: break;
+    }
     rdoRefresh();
     edtUpdateControls();
 }

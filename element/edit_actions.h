@@ -13,10 +13,20 @@
 // title as the program's name for the title bar, and greys out what cannot run yet.
 void edtInit();
 
-// Where every change of the element made by undo, redo, a typed coordinate or "Restaurar"
-// ends: rebuilds the grid, redraws the element in the current view (the help screen when no
-// element is left), writes the idle prompt and updates the title and the controls.
-void edtElementChanged();
+// How the picture follows a change: redrawn as it stands (dspRedraw), redisplayed with the
+// idle prompt or the help screen when no element is left (dspRedisplay), fitted into the
+// window (vwFit), or left as it is (a change that changed nothing to see).
+enum EdtPicture { kEdtRedraw, kEdtRedisplay, kEdtFit, kEdtKeepPicture };
+
+// Where every change of the element ends, whatever made it (a load, failed or not, a new n,
+// the end of a drag, undo, redo, a typed coordinate, "Restaurar"): rebuilds the grid, the
+// certified bounds and the probe's search for the element now loaded (releasing them when
+// none is), then brings every view in step with it (edtViewsChanged). Nothing shown can go
+// on belonging to an element that is gone. Shows the busy cursor on large grids.
+void edtElementChanged(EdtPicture picture = kEdtRedisplay);
+// The second half of edtElementChanged, for a change that has rebuilt the grid already (a new
+// n): the picture as asked, the readout and legend, the title and the controls.
+void edtViewsChanged(EdtPicture picture);
 
 // The title bar and the greyed-out state of the controls, from the history and the element.
 // Call after anything that changes the element or its file.

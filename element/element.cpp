@@ -1,4 +1,4 @@
-// The loaded element and its data file: reading, writing and the safe replacement of a file.
+// The loaded element and its data file: reading and writing.
 #include "element/element.h"
 
 #include <cctype>
@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "element/numtext.h"
+#include "element/safefile.h"
 
 int elmNumNodes = 0;
 Node elmNodes[kShpMaxNodes];
@@ -73,102 +71,6 @@ int readCoordinate(std::FILE* in, double* place) {
     return 1;
 }
 
-// The temporary file of a save, made beside the file it replaces: short, so that it fits
-// beside a name of the longest length the system allows, and recognisably the program's.
-const char* const kTempName = ".zemlo-XXXXXX";
-constexpr int kMaxLinks = 40;   // as the system's own limit on a chain of symbolic links
-
-// Permissions for a new file when the target does not exist yet: 0666 less the umask.
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The folder part of a path with its final slash; empty for a bare name.
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// What a symbolic link points at, or "" when path is no link.
-std::string linkTarget(const std::string& path) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t n = readlink(path.c_str(), &buffer[0], buffer.size());
-        if (n < 0) return std::string();
-        if (static_cast<std::size_t>(n) < buffer.size()) return buffer.substr(0, n);
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// The file a path finally names: symbolic links at its end are followed (a relative one from
-// the folder that holds the link), so that a save writes the file the link points at and the
-// link stays a link. A dangling link gives the path it points at; a chain longer than the
-// system allows is left where it stopped, and opening it fails later.
-std::string followLinks(std::string path) {
-    for (int i = 0; i < kMaxLinks; ++i) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        const std::string target = linkTarget(path);
-        if (target.empty()) return path;
-        path = target[0] == '/' ? target : folderOf(path) + target;
-    }
-    return path;
-}
-
-// Writes the element into an open stream, flushes it (and syncs it to the disk when sync is
-// set) and closes it. Returns whether every step succeeded.
-bool writeAndClose(std::FILE* f, bool sync) {
-    elmWrite(f);
-    bool ok = std::ferror(f) == 0;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ok && (!sync || fsync(fileno(f)) == 0);
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
-// Writes the element over the file itself, as a plain open for writing does: the file keeps
-// its owner, permissions and links, but a failed write leaves it damaged. A pipe that nobody
-// reads cannot be opened, rather than make the program wait.
-int writeInPlace(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return kElmCannotOpen;
-    std::FILE* f = fcntl(fd, F_SETFL, 0) == 0 ? fdopen(fd, "w") : nullptr;
-    if (!f) {
-        close(fd);
-        return kElmCannotOpen;
-    }
-    struct stat st;
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    return writeAndClose(f, regular) ? kElmSaved : kElmSaveFailed;
-}
-
-// Gives the temporary file what the user owns in the file it replaces: its owner and group
-// and its permissions, or the permissions of a new file when there is none (old is null).
-// Returns false when the owner or group cannot be given (a file of another user).
-bool takeOver(int fd, const struct stat* old) {
-    if (old != nullptr) {
-        struct stat now;
-        if (fstat(fd, &now) != 0) return false;
-        // Before fchmod: a change of owner clears the set-user-ID and set-group-ID bits.
-        if ((now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
-            fchown(fd, old->st_uid, old->st_gid) != 0)
-            return false;
-    }
-    return fchmod(fd, old != nullptr ? (old->st_mode & 07777) : newFileMode()) == 0;
-}
-
-// Makes a rename in the folder of path durable. Best effort: the new content is in place
-// whatever this gives.
-void syncFolderOf(const std::string& path) {
-    const std::string folder = folderOf(path);
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 }  // namespace
 
 int elmRead(std::FILE* in) {
@@ -187,12 +89,17 @@ int elmRead(std::FILE* in) {
     return 1;
 }
 
-int elmWrite(std::FILE* out) {
-    if (elmNumNodes == 0) return 0;
+std::string elmText() {
+    if (elmNumNodes == 0) return std::string();
     std::string text = std::to_string(elmNumNodes) + "\n";
     for (int i = 0; i < elmNumNodes; ++i)
         text += numFormat(elmNodes[i].x, 6) + " " + numFormat(elmNodes[i].y, 6) + "\n";
-    std::fputs(text.c_str(), out);
+    return text;
+}
+
+int elmWrite(std::FILE* out) {
+    if (elmNumNodes == 0) return 0;
+    std::fputs(elmText().c_str(), out);
     return 1;
 }
 
@@ -201,41 +108,11 @@ int elmFamily() {
     return type != nullptr ? type->family : -1;
 }
 
-int elmSaveStream(std::FILE* tmp, const std::string& tmpPath, const std::string& path) {
-    if (writeAndClose(tmp, true) && std::rename(tmpPath.c_str(), path.c_str()) == 0) {
-        syncFolderOf(path);
-        return kElmSaved;
-    }
-    std::remove(tmpPath.c_str());
-    return kElmSaveFailed;
-}
-
 int elmSaveFile(const std::string& path) {
     if (elmNumNodes == 0) return kElmNothingToSave;
-
-    const std::string target = followLinks(path);
-    struct stat old;
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists) {
-        // Devices, pipes and files with other names elsewhere are written where they are.
-        if (!S_ISREG(old.st_mode) || old.st_nlink > 1) return writeInPlace(target);
-        // The replacement would go through the folder's permissions; the file's own decide.
-        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return kElmCannotOpen;
+    switch (sflWrite(path, elmText())) {
+        case kSflWritten: return kElmSaved;
+        case kSflCannotOpen: return kElmCannotOpen;
+        default: return kElmSaveFailed;
     }
-
-    std::string tmpPath = folderOf(target) + kTempName;
-    const int fd = mkstemp(&tmpPath[0]);
-    if (fd < 0) return writeInPlace(target);
-    if (!takeOver(fd, exists ? &old : nullptr)) {
-        close(fd);
-        std::remove(tmpPath.c_str());
-        return writeInPlace(target);
-    }
-    std::FILE* tmp = fdopen(fd, "w");
-    if (!tmp) {
-        close(fd);
-        std::remove(tmpPath.c_str());
-        return kElmSaveFailed;
-    }
-    return elmSaveStream(tmp, tmpPath, target);
 }

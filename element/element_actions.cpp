@@ -51,23 +51,21 @@ int drvRead(gui::Handle) {
     // A load is a step of the history, and so is a failed one that lost the element.
     const ElementState before = hstSnapshot();
     const int ok = elmRead(in);
+    std::fclose(in);
     if (ok) {
-        gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
-        sdvRebuild();
-        vwFit();
-        drvSetMessage(kMsgMoveNode);
         hstRecordLoad(before, elmFileName);
+        edtElementChanged(kEdtFit);
+        drvSetMessage(kMsgMoveNode);
+    } else if (before.numNodes != 0 && elmNumNodes == 0) {
+        // A read that failed in the coordinates has lost the element: the canvas must not go
+        // on showing it, so the help screen takes its place, on the screen before the
+        // message shows.
+        hstRecord(before);
+        edtElementChanged(kEdtRedisplay);
+        draw::flush();
     } else {
         hstRecord(before);
-    }
-    edtUpdateControls();
-    rdoRefresh();
-    std::fclose(in);
-    // A read that failed in the coordinates has lost the element: the canvas must not go on
-    // showing it, so the help screen takes its place, on the screen before the message shows.
-    if (!ok && before.numNodes != 0 && elmNumNodes == 0) {
-        dspRedisplay();
-        draw::flush();
+        edtElementChanged(kEdtKeepPicture);
     }
     if (!ok) gui::message(kMsgErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
@@ -85,11 +83,11 @@ int drvWrite(gui::Handle) {
             gui::message(kMsgErrorTitle, kMsgCannotOpen);
             break;
         case kElmSaveFailed:
-            gui::message(kMsgErrorTitle, "\n Nao foi possivel salvar o arquivo! \n");
+            gui::message(kMsgErrorTitle, "\n Não foi possível salvar o arquivo! \n");
             break;
         case kElmSaved:
             hstMarkSaved(elmFileName);
-            edtUpdateControls();
+            edtViewsChanged(kEdtKeepPicture);
             break;
         default:
             break;

@@ -98,7 +98,7 @@ int hstModified() { return !hstFile.path.empty() && !hstSame(hstFile.saved, hstS
 
 std::string hstTitle(const std::string& program) {
     const std::string& path = hstFile.path;
-    if (path.empty()) return program;
+    if (path.empty() || elmNumNodes == 0) return program;
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return (hstModified() ? "*" : "") + program + " — " + name;

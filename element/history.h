@@ -48,7 +48,8 @@ const std::string& hstFilePath();
 int hstFileState(ElementState* state);
 // 1 while a file is known and the loaded element differs from its state there.
 int hstModified();
-// The window title: program alone before any file, else program, " — " and the file's name
+// The window title: program alone before any file and while no element is loaded (a failed
+// load that lost the element names no file), else program, " — " and the file's name
 // without its folder, with a leading "*" while the element has unsaved changes.
 std::string hstTitle(const std::string& program);
 

@@ -17,7 +17,7 @@
 // two took 44 us against 110 us at n = 100 (10,201 samples), 172 against 139 us at n = 200
 // (40,401), 332 against 265 us at n = 300 and 3.24 against 1.93 ms at n = 1000. Handing work
 // to the helper thread and waiting for it costs tens of microseconds here.
-std::size_t smpSplitMin = 40000;
+std::size_t smpSplitMin = kSmpSplitMin;
 
 namespace {
 

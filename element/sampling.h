@@ -13,6 +13,8 @@ struct Sample;
 // Grids of at least this many samples are built by two threads (when the machine has two
 // cores); smaller ones by the calling thread alone, where a thread would cost more than it saves.
 extern std::size_t smpSplitMin;
+// Its value at start-up: about where two threads begin to pay on this kind of machine.
+constexpr std::size_t kSmpSplitMin = 40000;
 
 // The code path in use (ShpPath): the fastest this processor runs, unless one was forced.
 int smpPath();

@@ -139,8 +139,15 @@ int sdvSetNumDiv(int n) {
 
 void sdvSetMemoryLimit(double bytes) { sdvMemoryLimit = bytes; }
 
+// Without an element nothing of the last one may stay: the grid is let go and the range and
+// the bounds are those of no element.
 void sdvRebuild() {
-    sdvBuildGrid();
+    if (elmNumNodes == 0) {
+        sdvRelease();
+        sdvDetMin = sdvDetMax = 0.0;
+    } else {
+        sdvBuildGrid();
+    }
     sdvComputeLevels();
     bdsRebuild();
 }

@@ -29,7 +29,8 @@ int sdvSetNumDiv(int n);
 // number of bytes when it is above 0 (tests try the limit with small grids).
 void sdvSetMemoryLimit(double bytes);
 // Rebuilds the grid, the determinant range, the levels and the certified bounds of det J
-// (bdsBounds) for the current element and n.
+// (bdsBounds) for the current element and n. Without an element the grid is released
+// (sdvGrid null), the range is 0 to 0 and the bounds belong to no element.
 void sdvRebuild();
 // Frees the grid.
 void sdvRelease();

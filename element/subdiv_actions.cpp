@@ -2,9 +2,8 @@
 #include "element/subdiv_actions.h"
 
 #include "app/driver.h"
-#include "app/readout.h"
-#include "display/display.h"
 #include "display/workload.h"
+#include "element/edit_actions.h"
 #include "element/subdiv.h"
 
 int sdvAskValue = 10;
@@ -21,17 +20,14 @@ int drvNumSdv(gui::Handle) {
         sdvAskValue = 10;
         return gui::kDefault;
     }
-    int built;
     {
         gui::BusyCursor busy(wklLongWork(sdvAskValue) == 1);
-        built = sdvSetNumDiv(sdvAskValue);
-        if (built) dspRedraw();
+        if (sdvSetNumDiv(sdvAskValue)) {
+            edtViewsChanged(kEdtRedraw);
+            return gui::kDefault;
+        }
     }
-    if (!built) {
-        gui::message(kMsgErrorTitle,
-                     "\n Nao ha memoria suficiente para este numero de subdivisoes!\n");
-        return gui::kDefault;
-    }
-    rdoRefresh();
+    gui::message(kMsgErrorTitle,
+                 "\n Não há memória suficiente para este número de subdivisões!\n");
     return gui::kDefault;
 }

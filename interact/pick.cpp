@@ -127,12 +127,10 @@ void pckDragMove(double x, double y) {
 
 void pckDragEnd(double x, double y) {
     if (elmNumNodes == 0 || pckSelected == -1) return;
-    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
     elmNodes[pckSelected].x = x;
     elmNodes[pckSelected].y = y;
-    sdvRebuild();
-    dspRedraw();
-    rdoRefresh();
+    hstRecord(pckBefore);
+    edtElementChanged(kEdtRedraw);
     pckSelected = -1;
     pckFirstMove = 1;
     drvSetMessage(kMsgMoveNode);
@@ -158,8 +156,6 @@ int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const 
     } else {
         if (pckDragging) {
             pckDragEnd(wx, wy);
-            hstRecord(pckBefore);
-            edtUpdateControls();
         }
         pckDragging = 0;
     }

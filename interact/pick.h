@@ -25,5 +25,6 @@ void pckRoundPoint(double* x, double* y);
 int pckPick(double x, double y, double tolerance);
 // One step of the drag: erase the old preview, move the node, rebuild, draw the new preview.
 void pckDragMove(double x, double y);
-// Ends the drag: the node at (x, y), rebuild, full redraw.
+// Ends the drag: the node at (x, y) as one step of the history (from the element as it was
+// at the press), then everything rebuilt and the picture fully redrawn.
 void pckDragEnd(double x, double y);

@@ -204,9 +204,9 @@ const Sequence kSequences[] = {
       {"undo", "A", "*zemlo — c.dat", "UR"}}},
     {"a load that loses the element is a step too",
      {{"load a.dat", "A", "zemlo — a.dat", "U-"},
-      {"load bad.dat", "none", "*zemlo — a.dat", "U-"},
+      {"load bad.dat", "none", "zemlo", "U-"},   // no element, no file named
       {"undo", "A", "zemlo — a.dat", "UR"},
-      {"redo", "none", "*zemlo — a.dat", "U-"},
+      {"redo", "none", "zemlo", "U-"},
       {"restore", "A", "zemlo — a.dat", "U-"}}},
 };
 

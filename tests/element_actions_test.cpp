@@ -242,7 +242,7 @@ TEST_F(Actions, WriteSavesAndReportsEachFailure) {
     fs::create_symlink("/dev/full", dir_ / "full.dat");
     choose(dir_ / "full.dat");
     drvWrite(nullptr);
-    EXPECT_EQ(messages(), Texts{"\n Nao foi possivel salvar o arquivo! \n"});
+    EXPECT_EQ(messages(), Texts{"\n Não foi possível salvar o arquivo! \n"});
 }
 
 // Each typed answer: the count afterwards and the value the dialog offers next time.
@@ -290,7 +290,7 @@ TEST_F(Actions, SubdivisionCountTooLargeForMemory) {
     const QImage before = picture();
     type("99999");
     drvNumSdv(nullptr);
-    EXPECT_EQ(messages(), Texts{"\n Nao ha memoria suficiente para este numero de subdivisoes!\n"});
+    EXPECT_EQ(messages(), Texts{"\n Não há memória suficiente para este número de subdivisões!\n"});
     EXPECT_EQ(sdvNumDiv, 10);
     EXPECT_EQ(sdvGrid, grid);
     EXPECT_EQ(picture(), before);

@@ -250,3 +250,17 @@ TEST_F(ExportTest, ActionAsksForTheFileAndReportsFailures) {
 }
 
 }  // namespace
+
+// An export is written by the element's own rules: a file with other names (hard links) is
+// written where it is and stays one file.
+TEST_F(ExportTest, HardLinksStayOneFile) {
+    std::ofstream(dir_ / "one.png") << "old";
+    fs::create_hard_link(dir_ / "one.png", dir_ / "two.png");
+    ASSERT_EQ(expWriteFile(path("one.png")), kExpWritten);
+    struct stat one, two;
+    ASSERT_EQ(stat(path("one.png").c_str(), &one), 0);
+    ASSERT_EQ(stat(path("two.png").c_str(), &two), 0);
+    EXPECT_EQ(one.st_ino, two.st_ino);
+    EXPECT_TRUE(QImage(QString::fromStdString(path("two.png"))).convertToFormat(QImage::Format_RGB32) ==
+                screen());
+}

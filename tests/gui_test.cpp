@@ -309,6 +309,10 @@ TEST_F(Gui, RealMouseGivesButtonsAndPixels) {
     // The window system gives the second press of a double click as a double-click event
     // (press, release, double click, release): it arrives as a press with 'D' in the status.
     QTest::mouseDClick(w, Qt::LeftButton, {}, QPoint(7, 8));
+    // The double click of the test library ends on the double-click event and leaves the
+    // button down in the application's state; the release a real mouse gives ends it, so
+    // that no later test starts with a button held.
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(7, 8));
     ASSERT_GE(gCalls.size(), 6u);
     EXPECT_EQ(gCalls[0].substr(0, 15), "button 1 1 10 2");
     EXPECT_EQ(gCalls[1], "motion -5 30");

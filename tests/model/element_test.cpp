@@ -260,15 +260,6 @@ TEST(ElmSave, FailuresKeepTheOldFile) {
     EXPECT_EQ(fileText(path), "old bytes\n");
 
     ASSERT_EQ(readText("3 0 0 1 0 0 1"), 1);
-    // A full disk: the writes into the temporary stream fail at the flush.
-    const std::string tmpPath = dir + "/keep.dat.tmp";
-    writeFile(tmpPath, "");
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    EXPECT_EQ(elmSaveStream(full, tmpPath, path), kElmSaveFailed);
-    EXPECT_EQ(fileText(path), "old bytes\n");
-    EXPECT_EQ(access(tmpPath.c_str(), F_OK), -1);
-
     // A folder of that name is not opened for writing, as a plain open would not.
     const std::string sub = dir + "/sub";
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);

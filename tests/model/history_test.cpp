@@ -86,4 +86,16 @@ TEST_F(History, TitleNamesTheFileAndMarksUnsavedChanges) {
     }
 }
 
+// A load that failed and lost the element leaves a title that names no file and marks no
+// change; undoing it brings back the element and its file's title.
+TEST_F(History, NoElementNoFileInTheTitle) {
+    hstMarkSaved("aulas/q4.dat");
+    const ElementState before = hstSnapshot();
+    elmNumNodes = 0;
+    ASSERT_EQ(hstRecord(before), 1);
+    EXPECT_EQ(hstTitle("zemlo"), "zemlo");
+    ASSERT_EQ(hstUndo(), 1);
+    EXPECT_EQ(hstTitle("zemlo"), "zemlo — q4.dat");
+}
+
 }  // namespace
