@@ -28,8 +28,8 @@ const char* verdictText(const DetBounds& b) {
     switch (bdsVerdict(b)) {
         case kBdsValid: return "válido";
         case kBdsInvalid:
-            return b.maxValue < -b.tolerance ? "inválido: det J < 0 em todo o elemento"
-                                             : "inválido: det J < 0 em parte do elemento";
+            return b.scaledUpper < 0.0 ? "inválido: det J < 0 em todo o elemento"
+                                       : "inválido: det J < 0 em parte do elemento";
         case kBdsDegenerate: return "degenerado: det J = 0 em algum ponto";
         case kBdsUndecided: return "indeterminado: o sinal de det J não foi decidido";
         case kBdsNone: break;
@@ -55,8 +55,12 @@ std::string rdoSummaryText() {
     const std::string samples = "n = " + std::to_string(sdvNumDiv) + ": amostras " +
                                 figure(sdvDetMin, scale) + " a " + figure(sdvDetMax, scale);
     if (!b.ok) return "sem limites certificados" + std::string(kSep) + samples;
-    std::string text = verdictText(b) + std::string(kSep) + "certificado " +
-                       figure(b.lower, scale) + " a " + figure(b.upper, scale);
+    // Figures beyond what a double holds (an element of coordinates near 1e-160) are not
+    // shown; the verdict and the ratio, decided in scaled units, still are.
+    std::string text = verdictText(b) + std::string(kSep) +
+                       (b.inRange ? "certificado " + figure(b.lower, scale) + " a " +
+                                        figure(b.upper, scale)
+                                  : std::string("certificado: valores fora do alcance dos números"));
     if (!b.converged) text += " (limite de refinamento atingido)";
     double ratio = 0.0;
     text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
@@ -66,12 +70,26 @@ std::string rdoSummaryText() {
 std::string rdoProbeText(double x, double y) {
     if (elmNumNodes == 0 || sdvGrid == nullptr) return "";
     std::string text = "(x, y) = (" + numFormat(x, 10) + ", " + numFormat(y, 10) + ")";
-    double r, s, det;
-    if (!invLocate(x, y, &r, &s, &det)) return text + kSep + "fora do elemento";
+    InvResult found;
+    switch (invProbe(x, y, &found)) {
+        case kInvOutside: return text + kSep + "fora do elemento";
+        case kInvUndecided:
+            return text + kSep + "indeterminado: det J se anula perto deste ponto";
+        case kInvInside: break;
+    }
     // A parametric coordinate that is zero but for rounding shows as 0.
     auto param = [](double v) { return numFormat(std::fabs(v) < 1e-12 ? 0.0 : v, 4); };
-    return text + kSep + "(r, s) = (" + param(r) + ", " + param(s) + ")" + kSep + "det J = " +
-           figure(det);
+    auto point = [&](const InvPoint& p) {
+        return "(r, s) = (" + param(p.r) + ", " + param(p.s) + ")" + kSep + "det J = " +
+               figure(p.det);
+    };
+    if (found.count == 1 && !found.more) return text + kSep + point(found.points[0]);
+    // Where the element folds over itself, each point of the parent element that maps here.
+    text += kSep + std::string(found.more ? "mais de " : "") + std::to_string(found.count) +
+            " pontos do elemento pai";
+    for (int k = 0; k < found.count; ++k)
+        text += std::string(k == 0 ? ": " : "; ") + point(found.points[k]);
+    return text;
 }
 
 void rdoOpen(gui::Handle label) {

@@ -7,6 +7,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/edit_actions.h"
+#include "element/subdiv.h"
 
 gui::Handle drvMainDialog = nullptr;
 
@@ -17,6 +18,17 @@ const char* const kLayoutAlarmTitle = "Erro no arquivo zemlo.led!";
 // The alarm of a layout that cannot be used: the reason framed by empty lines, one button.
 void reportLayoutError(const std::string& reason) {
     gui::alarm(kLayoutAlarmTitle, "\n" + reason + "\n", " OK ");
+}
+
+// What an action that ran out of memory leaves: its message, and every view brought in step
+// with the element, which stays as it was (the grid may have fallen back to fewer
+// subdivisions to make room).
+void reportOutOfMemory() {
+    gui::message(kMsgErrorTitle,
+                 "\n Não há memória suficiente para concluir esta operação: ela foi interrompida."
+                 "\n O elemento e o histórico de edição continuam como estavam. \n");
+    sdvAskValue = sdvNumDiv;
+    edtViewsChanged(kEdtRedisplay);
 }
 
 // An element the program needs, with the kind it must have.
@@ -64,6 +76,7 @@ std::string drvStartUp(const char* layoutFile) {
     // created find no action and nothing is drawn before the screen canvas exists.
     gui::map(dialog);
     drvRegisterActions();
+    gui::setOutOfMemoryHandler(reportOutOfMemory);
     vwInit();
     edtInit();
     lgdOpen(legend);
@@ -72,6 +85,7 @@ std::string drvStartUp(const char* layoutFile) {
 }
 
 void drvShutDown() {
+    gui::setOutOfMemoryHandler({});
     lgdClose();
     rdoLabel = nullptr;
     drvMainDialog = nullptr;

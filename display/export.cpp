@@ -7,9 +7,11 @@
 #include "app/driver.h"
 #include "display/display.h"
 #include "display/view.h"
+#include "display/workload.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/safefile.h"
+#include "element/subdiv.h"
 
 namespace {
 
@@ -28,7 +30,9 @@ std::string expFileName;
 
 int expWriteFile(const std::string& path) {
     if (elmNumNodes == 0) return kExpNothing;
-    if (draw::fileFormatOf(path) == draw::FileFormat::None) return kExpUnknownFormat;
+    const draw::FileFormat format = draw::fileFormatOf(path);
+    if (format == draw::FileFormat::None) return kExpUnknownFormat;
+    if (format != draw::FileFormat::Png && !wklPictureFits(sdvNumDiv)) return kExpTooLarge;
     draw::activate(dspCanvas);   // measures the canvas anew
     std::string bytes;
     if (!draw::hardcopyFile(path, dspCanvas, dspRedraw, &bytes)) return kExpFailed;
@@ -47,6 +51,7 @@ int drvExport(gui::Handle) {
     switch (expWriteFile(choice.path)) {
         case kExpUnknownFormat: gui::message(kMsgErrorTitle, kMsgUnknownFormat); break;
         case kExpFailed: gui::message(kMsgErrorTitle, kMsgFailed); break;
+        case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
         default: break;
     }
     return gui::kDefault;

@@ -10,6 +10,8 @@ constexpr int kExpWritten = 1;
 constexpr int kExpNothing = 0;          // no element loaded: nothing written
 constexpr int kExpUnknownFormat = -1;   // the name ends in none of .png, .svg, .pdf
 constexpr int kExpFailed = -2;          // the file could not be written; an old one is kept
+constexpr int kExpTooLarge = -3;        // an SVG or PDF beyond the memory of pictures
+                                        // (wklPictureFits): nothing written
 
 // Writes the element's picture as the screen canvas shows it (bands, grid lines, node marks,
 // whatever the screen shows at the moment) to path: a PNG of the screen's pixels, or an SVG

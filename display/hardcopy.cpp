@@ -4,20 +4,34 @@
 
 #include <cstdio>
 
+#include "app/driver.h"
 #include "display/display.h"
 #include "display/view.h"
+#include "display/workload.h"
 #include "draw/draw.h"
 #include "element/element.h"
+#include "element/subdiv.h"
+#include "gui/gui.h"
 
+// A page at a grid too large for the memory of pictures is refused with a message.
 void hcpPrint() {
     if (elmNumNodes == 0) return;
+    if (!wklPictureFits(sdvNumDiv)) {
+        gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge);
+        return;
+    }
     draw::hardcopy(draw::Target::Printer, "zemlo.prn", dspCanvas, dspRedraw);
 }
 
 // The clipboard picture has the screen canvas's size in pixels, so it is the screen picture
-// at the same size. A canvas of zero size makes no picture.
+// at the same size. A canvas of zero size makes no picture, and a grid too large for the
+// memory of pictures is refused with a message.
 void hcpClipboard() {
     if (elmNumNodes == 0) return;
+    if (!wklPictureFits(sdvNumDiv)) {
+        gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge);
+        return;
+    }
     draw::activate(dspCanvas);
     int w = 0;
     int h = 0;

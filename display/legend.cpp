@@ -59,8 +59,12 @@ void line(double x0, double y0, double x1, double y1) {
 std::string label(double v, double scale, double step) {
     if (std::fabs(v) <= 1e-9 * scale) v = 0.0;
     int digits = 4;
-    if (step > 0.0 && scale > 0.0)
-        digits = std::clamp(static_cast<int>(std::ceil(std::log10(scale / step))) + 2, 4, 10);
+    if (step > 0.0 && scale > 0.0) {
+        // Compared as a double: a ratio that is not finite keeps four digits and never
+        // reaches a conversion to int.
+        const double need = std::ceil(std::log10(scale / step)) + 2.0;
+        if (need > 4.0) digits = need >= 10.0 ? 10 : static_cast<int>(need);
+    }
     return numFormat(v, digits);
 }
 

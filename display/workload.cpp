@@ -1,6 +1,10 @@
 // The size of the work on a grid, and where it is no longer a moment.
 #include "display/workload.h"
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #include "element/element.h"
 
 namespace {
@@ -11,7 +15,35 @@ namespace {
 // 0.1 s, where a pause begins to show; triangles have as many cells as quadrilaterals.
 constexpr long long kLongCells = 1000000;
 
+// Peak bytes of a vector copy per cell of the grid: a copy of a distorted Q8 at n = 1000 held
+// 1.38 GB at its peak on the clipboard and 1.55 GB as an SVG export (recording, document and
+// their copies together), about 1,600 bytes per cell; the figure keeps some room above that.
+constexpr double kPictureBytesPerCell = 2000.0;
+constexpr double kMaxPictureBudget = 1024.0 * 1024.0 * 1024.0;
+
+double wklPictureBudget = 0.0;
+
+double budget() {
+    if (wklPictureBudget > 0.0) return wklPictureBudget;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return kMaxPictureBudget;
+    return std::min(kMaxPictureBudget, 0.25 * static_cast<double>(pages) * pageSize);
+}
+
 }  // namespace
+
+const char* const kWklMsgPictureTooLarge =
+    "\n Esta figura tem células demais para a memória disponível: nada foi feito.\n"
+    " Diminua o número de subdivisões e tente de novo. \n";
+
+int wklPictureFits(int n) {
+    if (elmNumNodes == 0 || n <= 0) return 1;
+    const double cells = static_cast<double>(n) * n;
+    return cells * kPictureBytesPerCell <= budget() ? 1 : 0;
+}
+
+void wklSetPictureBudget(double bytes) { wklPictureBudget = bytes; }
 
 int wklLongWork(int n) {
     if (elmNumNodes == 0 || n <= 0) return 0;

@@ -1,13 +1,32 @@
-// det J in Bernstein form. The map x(r, s), y(r, s) of degree p is taken from its values on the
-// degree-p lattice of the parent element and turned into Bernstein control points; its
-// derivatives are Bernstein polynomials of one degree less, and det J = x_r y_s - y_r x_s is
-// formed with the product rule of Bernstein polynomials,
+// det J in Bernstein form. The map x(r, s), y(r, s) of degree p is turned into Bernstein
+// control points by exact rational weights from the node values, one set per element type;
+// its derivatives are Bernstein polynomials of one degree less, and det J = x_r y_s - y_r x_s
+// is formed with the product rule of Bernstein polynomials,
 //   B^m_a B^n_b = C(m, a) C(n, b) / C(m + n, a + b) B^(m+n)_(a+b),
 // per direction on the square and with multinomial coefficients on the triangle.
+//
+// Rounding. Every coefficient comes from the node doubles by subtractions, additions,
+// multiplications and divisions by constants. Each rounds as |fl(a op b) - (a op b)| <=
+// u |a op b|, u = 2^-53 (round to nearest), except that a product or quotient below the normal
+// range may be off by up to 2^-1075 more. Written out, the computed value of an expression is the
+// sum of its monomials in the exact inputs, each multiplied by at most n factors (1 + delta),
+// n the roundings met along it: one more than the larger count of a sum's operands, one more
+// than the sum of a product's (Tracked::n). So it lies within gamma_n A of the exact value,
+// gamma_n = n u / (1 - n u), where A is the same expression evaluated on absolute values of
+// the inputs and constants (Tracked::a, computed alongside). The inputs are the coordinates
+// relative to a point c scaled by a power of two, fl(x - c) 2^-shift: one rounding each from
+// the exact (x - c) 2^-shift. The bound is taken as (n u A + 2^-1000) (1 + 2^-20):
+// - the factor 1 + 2^-20 covers 1 / (1 - n u), A being evaluated on the rounded inputs rather
+//   than the exact ones ((1 - u)^-2 for a quadratic), and the rounding of A and of the bound
+//   itself (all terms nonnegative, fewer than 100 roundings): below 1 + 1e-13 together;
+// - 2^-1000 covers the underflows: in scaled units no value here exceeds 2^20 and fewer than
+//   10^4 operations enter one coefficient, so their terms add up to less than 2^-1040.
+// The largest bound of all coefficients is the expansion's error (BezDetJ::error).
 #include "element/bezier.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
-#include <utility>
 
 #include "element/element.h"
 
@@ -15,8 +34,31 @@ namespace {
 
 // The largest map degree whose determinant still fits kBezMaxDegree.
 constexpr int kMaxMapDegree = (kBezMaxDegree + 1) / 2;
-// Lattice points of a triangle of the largest map degree.
-constexpr int kMaxLattice = (kMaxMapDegree + 1) * (kMaxMapDegree + 2) / 2;
+constexpr int kMaxControl = (kMaxMapDegree + 1) * (kMaxMapDegree + 1);
+constexpr double kUnit = 0x1p-53;
+constexpr double kSafety = 1.0 + 0x1p-20;
+constexpr double kUnderflowSlack = 0x1p-1000;
+
+// A computed value and what bounds its rounding (see above).
+struct Tracked {
+    double v = 0.0;   // the value
+    double a = 0.0;   // the same computation on absolute values
+    int n = 0;        // the roundings along it
+};
+
+bool powerOfTwo(double c) {
+    int e;
+    return std::fabs(std::frexp(c, &e)) == 0.5;
+}
+
+Tracked operator+(Tracked x, Tracked y) { return {x.v + y.v, x.a + y.a, std::max(x.n, y.n) + 1}; }
+Tracked operator-(Tracked x, Tracked y) { return {x.v - y.v, x.a + y.a, std::max(x.n, y.n) + 1}; }
+Tracked operator*(Tracked x, Tracked y) { return {x.v * y.v, x.a * y.a, x.n + y.n + 1}; }
+// A constant times x: exact when the constant is a power of two.
+Tracked operator*(double c, Tracked x) {
+    return {c * x.v, std::fabs(c) * x.a, x.n + (powerOfTwo(c) ? 0 : 1)};
+}
+Tracked operator/(Tracked x, double c) { return {x.v / c, x.a / std::fabs(c), x.n + 1}; }
 
 // Binomial coefficients up to the largest degree of a determinant, as exact doubles.
 struct Binomials {
@@ -35,159 +77,136 @@ double binomial(int n, int k) { return kBinomials.c[n][k]; }
 // n! / (i! j! (n - i - j)!)
 double multinomial(int n, int i, int j) { return binomial(n, i) * binomial(n - i, j); }
 
-double power(double x, int n) {
-    double v = 1.0;
-    for (int i = 0; i < n; ++i) v *= x;
-    return v;
+// a - ref as m 2^k: m = fl(a - ref), or where that overflows m = fl(a / 2 - ref / 2) and k = 1
+// (an operand is then beyond 2^1022 in magnitude and the other one of the opposite sign beyond
+// 2^970, so halving them is exact).
+struct Difference {
+    double m;
+    int k;
+};
+Difference difference(double a, double ref) {
+    const double m = a - ref;
+    if (std::isfinite(m)) return {m, 0};
+    return {0.5 * a - 0.5 * ref, 1};
 }
 
-// Inverts the n x n matrix a (row-major) into inv by Gauss-Jordan elimination with partial
-// pivoting. The matrices here (Bernstein values on a lattice) are small and well conditioned.
-void invert(int n, double* a, double* inv) {
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) inv[i * n + j] = i == j ? 1.0 : 0.0;
-    for (int col = 0; col < n; ++col) {
-        int pivot = col;
-        for (int row = col + 1; row < n; ++row)
-            if (std::fabs(a[row * n + col]) > std::fabs(a[pivot * n + col])) pivot = row;
-        for (int j = 0; j < n; ++j) {
-            std::swap(a[col * n + j], a[pivot * n + j]);
-            std::swap(inv[col * n + j], inv[pivot * n + j]);
-        }
-        const double scale = 1.0 / a[col * n + col];
-        for (int j = 0; j < n; ++j) {
-            a[col * n + j] *= scale;
-            inv[col * n + j] *= scale;
-        }
-        for (int row = 0; row < n; ++row) {
-            const double f = a[row * n + col];
-            if (row == col || f == 0.0) continue;
-            for (int j = 0; j < n; ++j) {
-                a[row * n + j] -= f * a[col * n + j];
-                inv[row * n + j] -= f * inv[col * n + j];
-            }
+// The node coordinates relative to the centre of their bounding box, times 2^-shift so that
+// the largest magnitude lies in [0.5, 1) (shift 0 when all nodes coincide), into x and y; the
+// squared diagonal of their bounding box into *diagonal2. Returns 0 when a coordinate is not
+// finite. The centre is rounded, but it is the same point for every node, and det J does not
+// change when the element moves: only the rounding of the differences counts.
+int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shift,
+                  double* diagonal2) {
+    double lo[2] = {nodes[0].x, nodes[0].y}, hi[2] = {nodes[0].x, nodes[0].y};
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(nodes[i].x) || !std::isfinite(nodes[i].y)) return 0;
+        lo[0] = std::min(lo[0], nodes[i].x), hi[0] = std::max(hi[0], nodes[i].x);
+        lo[1] = std::min(lo[1], nodes[i].y), hi[1] = std::max(hi[1], nodes[i].y);
+    }
+    const double cx = 0.5 * lo[0] + 0.5 * hi[0], cy = 0.5 * lo[1] + 0.5 * hi[1];
+    Difference dx[kShpMaxNodes], dy[kShpMaxNodes];
+    int top = INT_MIN;
+    for (int i = 0; i < count; ++i) {
+        dx[i] = difference(nodes[i].x, cx);
+        dy[i] = difference(nodes[i].y, cy);
+        for (const Difference& d : {dx[i], dy[i]}) {
+            int e;
+            std::frexp(d.m, &e);
+            if (d.m != 0.0) top = std::max(top, e + d.k);
         }
     }
-}
-
-// The lattice of a triangle of degree p: point q is (r, s) = (a / p, b / p), and Bernstein
-// index q is (i, j) with the same enumeration.
-int triangleLattice(int p, int (*ij)[2]) {
-    int q = 0;
-    for (int i = 0; i <= p; ++i)
-        for (int j = 0; i + j <= p; ++j) {
-            ij[q][0] = i;
-            ij[q][1] = j;
-            ++q;
-        }
-    return q;
-}
-
-// Lattice values to Bernstein coefficients, per degree: on the segment (the square works one
-// direction at a time) and on the triangle. Built once per degree.
-const double* segmentInverse(int p) {
-    static double inverse[kMaxMapDegree + 1][(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    static bool built[kMaxMapDegree + 1];
-    if (!built[p]) {
-        const int n = p + 1;
-        double m[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-        for (int a = 0; a < n; ++a)
-            for (int k = 0; k < n; ++k) {
-                const double u = static_cast<double>(a) / p;
-                m[a * n + k] = binomial(p, k) * power(u, k) * power(1.0 - u, p - k);
-            }
-        invert(n, m, inverse[p]);
-        built[p] = true;
+    *shift = top == INT_MIN ? 0 : top;
+    for (int i = 0; i < count; ++i) {
+        const double u = std::ldexp(dx[i].m, dx[i].k - *shift);
+        const double v = std::ldexp(dy[i].m, dy[i].k - *shift);
+        x[i] = {u, std::fabs(u), 1};
+        y[i] = {v, std::fabs(v), 1};
+        lo[0] = std::min(i == 0 ? u : lo[0], u), hi[0] = std::max(i == 0 ? u : hi[0], u);
+        lo[1] = std::min(i == 0 ? v : lo[1], v), hi[1] = std::max(i == 0 ? v : hi[1], v);
     }
-    return inverse[p];
+    *diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]);
+    return 1;
 }
 
-const double* triangleInverse(int p) {
-    static double inverse[kMaxMapDegree + 1][kMaxLattice * kMaxLattice];
-    static bool built[kMaxMapDegree + 1];
-    if (!built[p]) {
-        int ij[kMaxLattice][2];
-        const int n = triangleLattice(p, ij);
-        double m[kMaxLattice * kMaxLattice];
-        for (int q = 0; q < n; ++q) {
-            const double r = static_cast<double>(ij[q][0]) / p;
-            const double s = static_cast<double>(ij[q][1]) / p;
-            for (int b = 0; b < n; ++b) {
-                const int i = ij[b][0], j = ij[b][1];
-                m[q * n + b] = multinomial(p, i, j) * power(r, i) * power(s, j) *
-                               power(1.0 - r - s, p - i - j);
-            }
-        }
-        invert(n, m, inverse[p]);
-        built[p] = true;
+// The middle control point of a quadratic from its values at the ends and at the middle.
+Tracked middle(Tracked f0, Tracked half, Tracked f1) { return 2.0 * half - 0.5 * (f0 + f1); }
+
+// The control point next to f0 of a cubic from its values at 0, 1/3, 2/3 and 1:
+// (-5 f0 + 18 f1 - 9 f2 + 2 f3) / 6.
+Tracked third(Tracked f0, Tracked f1, Tracked f2, Tracked f3) {
+    return (3.0 * f1 - 1.5 * f2) + (2.0 * f3 - 5.0 * f0) / 6.0;
+}
+
+// Control points on the square of one coordinate's node values f, c[a * (p + 1) + b] with a
+// along r. Q8 is the Q9 whose centre value is its own at (0, 0): -1/4 of the corners' sum and
+// 1/2 of the side nodes'.
+void squareControl(int count, const Tracked* f, Tracked* c) {
+    if (count == 4) {
+        c[0] = f[0], c[2] = f[1], c[3] = f[2], c[1] = f[3];
+        return;
     }
-    return inverse[p];
+    const Tracked centre = count == 9 ? f[8]
+                                      : 0.5 * ((f[4] + f[5]) + (f[6] + f[7])) -
+                                            0.25 * ((f[0] + f[1]) + (f[2] + f[3]));
+    c[0] = f[0], c[6] = f[1], c[8] = f[2], c[2] = f[3];
+    c[3] = middle(f[0], f[4], f[1]);   // side s = -1
+    c[7] = middle(f[1], f[5], f[2]);   // side r = 1
+    c[5] = middle(f[3], f[6], f[2]);   // side s = 1
+    c[1] = middle(f[0], f[7], f[3]);   // side r = -1
+    c[4] = middle(c[1], middle(f[4], centre, f[6]), c[7]);
 }
 
-// Control points of x and y on the square: x[a][b] for a, b = 0..p.
-void squareControl(const ElementType* type, const Node* nodes, int p, double* x, double* y) {
-    const int n = p + 1;
-    double vx[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    double vy[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
-            type->position(nodes, -1.0 + 2.0 * a / p, -1.0 + 2.0 * b / p, &vx[a * n + b],
-                           &vy[a * n + b]);
-    const double* inv = segmentInverse(p);
-    double tx[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    double ty[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    for (int k = 0; k < n; ++k)   // along r
-        for (int b = 0; b < n; ++b) {
-            double sx = 0.0, sy = 0.0;
-            for (int a = 0; a < n; ++a) {
-                sx += inv[k * n + a] * vx[a * n + b];
-                sy += inv[k * n + a] * vy[a * n + b];
-            }
-            tx[k * n + b] = sx;
-            ty[k * n + b] = sy;
-        }
-    for (int k = 0; k < n; ++k)   // along s
-        for (int l = 0; l < n; ++l) {
-            double sx = 0.0, sy = 0.0;
-            for (int b = 0; b < n; ++b) {
-                sx += inv[l * n + b] * tx[k * n + b];
-                sy += inv[l * n + b] * ty[k * n + b];
-            }
-            x[k * n + l] = sx;
-            y[k * n + l] = sy;
-        }
+// Control points on the triangle, c[i * (p + 1) + j] for the power i of r (node 1) and j of s
+// (node 2); the power of t belongs to node 3.
+void triangleControl(int count, const Tracked* f, Tracked* c) {
+    if (count == 3) {
+        c[2] = f[0], c[1] = f[1], c[0] = f[2];
+    } else if (count == 6) {
+        c[6] = f[0], c[2] = f[1], c[0] = f[2];
+        c[4] = middle(f[0], f[3], f[1]);
+        c[1] = middle(f[1], f[4], f[2]);
+        c[3] = middle(f[2], f[5], f[0]);
+    } else {
+        c[12] = f[0], c[3] = f[1], c[0] = f[2];
+        c[9] = third(f[0], f[3], f[4], f[1]);
+        c[6] = third(f[1], f[4], f[3], f[0]);
+        c[2] = third(f[1], f[5], f[6], f[2]);
+        c[1] = third(f[2], f[6], f[5], f[1]);
+        c[4] = third(f[2], f[7], f[8], f[0]);
+        c[8] = third(f[0], f[8], f[7], f[2]);
+        // The centre: 27 f(1/3, 1/3) less the other control points with their weights, / 6.
+        c[5] = (4.5 * f[9] + ((f[0] + f[1]) + f[2]) / 3.0) -
+               0.75 * (((f[3] + f[4]) + (f[5] + f[6])) + (f[7] + f[8]));
+    }
 }
 
 // det J on the square, of degree d = 2p - 1 in each direction. Derivatives with respect to
 // r = 2u - 1: x_r has control points p/2 (x[k+1][l] - x[k][l]), of degree (p - 1, p).
-void squareDet(const ElementType* type, const Node* nodes, int p, double* coefs) {
+void squareDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
     const int n = p + 1, d = 2 * p - 1;
-    double x[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    double y[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    squareControl(type, nodes, p, x, y);
-    double xr[kMaxMapDegree * (kMaxMapDegree + 1)], yr[kMaxMapDegree * (kMaxMapDegree + 1)];
-    double xs[kMaxMapDegree * (kMaxMapDegree + 1)], ys[kMaxMapDegree * (kMaxMapDegree + 1)];
+    Tracked xr[kMaxControl], yr[kMaxControl], xs[kMaxControl], ys[kMaxControl];
     const double f = 0.5 * p;
-    for (int k = 0; k < p; ++k)       // x_r, y_r: (p - 1) x p, stored k * n + l
+    for (int k = 0; k < p; ++k)   // x_r, y_r: (p - 1) x p, stored k * n + l
         for (int l = 0; l < n; ++l) {
             xr[k * n + l] = f * (x[(k + 1) * n + l] - x[k * n + l]);
             yr[k * n + l] = f * (y[(k + 1) * n + l] - y[k * n + l]);
         }
-    for (int k = 0; k < n; ++k)       // x_s, y_s: p x (p - 1), stored k * p + l
+    for (int k = 0; k < n; ++k)   // x_s, y_s: p x (p - 1), stored k * p + l
         for (int l = 0; l < p; ++l) {
             xs[k * p + l] = f * (x[k * n + l + 1] - x[k * n + l]);
             ys[k * p + l] = f * (y[k * n + l + 1] - y[k * n + l]);
         }
-    for (int i = 0; i < (d + 1) * (d + 1); ++i) coefs[i] = 0.0;
     for (int k1 = 0; k1 < p; ++k1)
         for (int l1 = 0; l1 < n; ++l1) {
-            const double a = xr[k1 * n + l1], b = yr[k1 * n + l1];
+            const Tracked a = xr[k1 * n + l1], b = yr[k1 * n + l1];
             for (int k2 = 0; k2 < n; ++k2)
                 for (int l2 = 0; l2 < p; ++l2) {
-                    const double w = binomial(p - 1, k1) * binomial(p, k2) / binomial(d, k1 + k2) *
-                                     (binomial(p, l1) * binomial(p - 1, l2) / binomial(d, l1 + l2));
-                    coefs[(k1 + k2) * (d + 1) + l1 + l2] +=
-                        w * (a * ys[k2 * p + l2] - b * xs[k2 * p + l2]);
+                    // Integer numerator and denominator, exact: one rounding in the quotient.
+                    const double num = binomial(p - 1, k1) * binomial(p, k2) * binomial(p, l1) *
+                                       binomial(p - 1, l2);
+                    const double w = num / (binomial(d, k1 + k2) * binomial(d, l1 + l2));
+                    Tracked& c = coefs[(k1 + k2) * (d + 1) + l1 + l2];
+                    c = c + Tracked{w, w, 1} * (a * ys[k2 * p + l2] - b * xs[k2 * p + l2]);
                 }
         }
 }
@@ -195,51 +214,38 @@ void squareDet(const ElementType* type, const Node* nodes, int p, double* coefs)
 // det J on the triangle, of total degree d = 2 (p - 1). With t = 1 - r - s, the derivative
 // in r of the Bernstein form has control points p (c[i+1][j][k] - c[i][j][k+1]), in s
 // p (c[i][j+1][k] - c[i][j][k+1]).
-void triangleDet(const ElementType* type, const Node* nodes, int p, double* coefs) {
-    int ij[kMaxLattice][2];
-    const int n = triangleLattice(p, ij);
+void triangleDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
     const int w1 = p + 1;   // row length of the degree-p arrays
-    double vx[kMaxLattice], vy[kMaxLattice];
-    for (int q = 0; q < n; ++q)
-        type->position(nodes, static_cast<double>(ij[q][0]) / p, static_cast<double>(ij[q][1]) / p,
-                       &vx[q], &vy[q]);
-    const double* inv = triangleInverse(p);
-    double x[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    double y[(kMaxMapDegree + 1) * (kMaxMapDegree + 1)];
-    for (int b = 0; b < n; ++b) {
-        double sx = 0.0, sy = 0.0;
-        for (int q = 0; q < n; ++q) {
-            sx += inv[b * n + q] * vx[q];
-            sy += inv[b * n + q] * vy[q];
-        }
-        x[ij[b][0] * w1 + ij[b][1]] = sx;
-        y[ij[b][0] * w1 + ij[b][1]] = sy;
-    }
     // Derivative control points of degree p - 1, stored i * p + j.
-    double xr[kMaxMapDegree * kMaxMapDegree], yr[kMaxMapDegree * kMaxMapDegree];
-    double xs[kMaxMapDegree * kMaxMapDegree], ys[kMaxMapDegree * kMaxMapDegree];
+    Tracked xr[kMaxControl], yr[kMaxControl], xs[kMaxControl], ys[kMaxControl];
     const int e = p - 1;
+    const double f = p;
     for (int i = 0; i <= e; ++i)
         for (int j = 0; i + j <= e; ++j) {
-            const double x0 = x[i * w1 + j], y0 = y[i * w1 + j];   // c[i][j][k + 1]
-            xr[i * p + j] = p * (x[(i + 1) * w1 + j] - x0);
-            yr[i * p + j] = p * (y[(i + 1) * w1 + j] - y0);
-            xs[i * p + j] = p * (x[i * w1 + j + 1] - x0);
-            ys[i * p + j] = p * (y[i * w1 + j + 1] - y0);
+            const Tracked x0 = x[i * w1 + j], y0 = y[i * w1 + j];   // c[i][j][k + 1]
+            xr[i * p + j] = f * (x[(i + 1) * w1 + j] - x0);
+            yr[i * p + j] = f * (y[(i + 1) * w1 + j] - y0);
+            xs[i * p + j] = f * (x[i * w1 + j + 1] - x0);
+            ys[i * p + j] = f * (y[i * w1 + j + 1] - y0);
         }
     const int d = 2 * e;
-    for (int i = 0; i < (d + 1) * (d + 1); ++i) coefs[i] = 0.0;
     for (int i1 = 0; i1 <= e; ++i1)
         for (int j1 = 0; i1 + j1 <= e; ++j1) {
-            const double a = xr[i1 * p + j1], b = yr[i1 * p + j1];
+            const Tracked a = xr[i1 * p + j1], b = yr[i1 * p + j1];
             for (int i2 = 0; i2 <= e; ++i2)
                 for (int j2 = 0; i2 + j2 <= e; ++j2) {
                     const double w = multinomial(e, i1, j1) * multinomial(e, i2, j2) /
                                      multinomial(d, i1 + i2, j1 + j2);
-                    coefs[(i1 + i2) * (d + 1) + j1 + j2] +=
-                        w * (a * ys[i2 * p + j2] - b * xs[i2 * p + j2]);
+                    Tracked& c = coefs[(i1 + i2) * (d + 1) + j1 + j2];
+                    c = c + Tracked{w, w, 1} * (a * ys[i2 * p + j2] - b * xs[i2 * p + j2]);
                 }
         }
+}
+
+// Whether the type is one whose weights are written above: a row of shpTypes, or its copy.
+bool knownType(const ElementType* type) {
+    const ElementType* row = shpTypeOf(type->count);
+    return row != nullptr && row->family == type->family && row->degree == type->degree;
 }
 
 }  // namespace
@@ -249,15 +255,31 @@ int bezDetDegree(const ElementType* type) {
     return type->family == 1 ? 2 * (type->degree - 1) : 2 * type->degree - 1;
 }
 
-int bezExpandDetJ(const ElementType* type, const Node* nodes, double* coefs, int* degree) {
-    if (type == nullptr || type->degree < 1 || type->degree > kMaxMapDegree) return 0;
-    const int d = bezDetDegree(type);
-    if (d > kBezMaxDegree) return 0;
-    if (type->family == 1)
-        triangleDet(type, nodes, type->degree, coefs);
-    else
-        squareDet(type, nodes, type->degree, coefs);
-    *degree = d;
+int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
+    if (type == nullptr || !knownType(type)) return 0;
+    Tracked x[kShpMaxNodes], y[kShpMaxNodes];
+    if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2)) return 0;
+    const int p = type->degree, d = bezDetDegree(type);
+    Tracked cx[kMaxControl], cy[kMaxControl], coefs[kBezMaxCoefs];
+    if (type->family == 1) {
+        triangleControl(type->count, x, cx);
+        triangleControl(type->count, y, cy);
+        triangleDet(cx, cy, p, coefs);
+    } else {
+        squareControl(type->count, x, cx);
+        squareControl(type->count, y, cy);
+        squareDet(cx, cy, p, coefs);
+    }
+    out->family = type->family;
+    out->degree = d;
+    double worst = 0.0;
+    bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
+    for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
+    for (int i = 0; i < kBezMaxCoefs; ++i) {
+        out->coefs[i] = coefs[i].v;
+        worst = std::max(worst, coefs[i].n * kUnit * coefs[i].a);
+    }
+    out->error = moved ? (worst + kUnderflowSlack) * kSafety : 0.0;
     return 1;
 }
 

@@ -1,7 +1,14 @@
-// The Jacobian determinant of an element written exactly as a polynomial in Bernstein (Bézier)
-// form on the parent element. The determinant of every element type is a polynomial in (r, s);
-// in this form its coefficients bound it from below and above, and the coefficients at the
-// corners of the parent element are its values there.
+// The Jacobian determinant of an element written as a polynomial in Bernstein (Bézier) form on
+// the parent element, with a rigorous bound on the rounding of its coefficients. The
+// determinant of every element type is a polynomial in (r, s); in this form its coefficients
+// bound it from below and above, and the coefficients at the corners of the parent element are
+// its values there.
+//
+// The expansion works in scaled units: the node coordinates are taken relative to the centre of
+// their bounding box and multiplied by an exact power of two, 2^-shift, that brings their
+// largest magnitude into [0.5, 1). det J of the element is then the polynomial times
+// 2^(2 shift) exactly, so that the expansion neither overflows nor underflows wherever the
+// element lies and whatever its size.
 //
 // Coefficient layout, d the degree, k = d - i - j for triangles:
 // - quadrilaterals, tensor form on the square: coefs[i * (d + 1) + j] multiplies
@@ -18,15 +25,27 @@ struct Node;
 constexpr int kBezMaxDegree = 7;
 constexpr int kBezMaxCoefs = (kBezMaxDegree + 1) * (kBezMaxDegree + 1);
 
+// det J of one element in Bernstein form, in scaled units.
+struct BezDetJ {
+    int family;                   // 1 triangular, 0 quadrilateral (as ElementType::family)
+    int degree;                   // the degree d of the layout above
+    int shift;                    // coordinates were multiplied by 2^-shift: det J in true
+                                  // units is the polynomial times 2^(2 shift)
+    double coefs[kBezMaxCoefs];   // the computed coefficients; unused entries are 0
+    double error;                 // every coefficient of the exact det J of the stored node
+                                  // doubles lies within error of coefs[i] (scaled units)
+    double diagonal2;             // the squared diagonal of the nodes' bounding box (scaled)
+};
+
 // The degree of det J for an element type: 2p - 1 in each of r and s for quadrilaterals whose
-// map has degree p in each, 2 (p - 1) in total for triangles of total degree p.
+// map has degree p in each, 2 (p - 1) in total for triangles of total degree p; -1 for null.
 int bezDetDegree(const ElementType* type);
 
-// Expands det J of the element of that type with those nodes into coefs and its degree into
-// *degree. The map is found from its values on the parent element's lattice of the type's
-// degree (type->position), so any row of shpTypes is expanded the same way. Returns 0, and
-// leaves coefs undefined, when the type is null or its degree is beyond kBezMaxDegree.
-int bezExpandDetJ(const ElementType* type, const Node* nodes, double* coefs, int* degree);
+// Expands det J of the element of that type (a row of shpTypes) with those nodes into *out.
+// Returns 0, and leaves *out undefined, when the type is null or not one of shpTypes' rows, or
+// a node coordinate is not a finite number.
+int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out);
 
-// The value of an expansion at the parent point (r, s), by de Casteljau's algorithm.
+// The value of an expansion at the parent point (r, s), by de Casteljau's algorithm, in the
+// units of its coefficients.
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s);

@@ -30,24 +30,6 @@ struct Control {
     bool active;
 };
 
-// The text without the blanks around it.
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// Reads the whole text (blanks around it allowed) as one number with a point as the decimal
-// mark. Returns 0 when it is not one number.
-int readWhole(const std::string& text, double* value) {
-    const std::string t = trimmed(text);
-    std::size_t used = 0;
-    double v = 0.0;
-    if (t.empty() || !numParse(t.c_str(), &v, &used) || used != t.size()) return 0;
-    *value = v;
-    return 1;
-}
-
 // v as "%g" writes it, with more significant digits only where six do not read back as
 // exactly v: the form shows 10 and 0.1, not 1e+01 or 0.10000000000000001, and OK without
 // typing changes nothing.
@@ -65,7 +47,7 @@ void refuse(const std::string& text) { gui::message(kMsgErrorTitle, "\n" + text 
 // A typed coordinate, or a message box saying why it cannot be used.
 int readCoordinate(const std::string& text, const char* axis, double* value) {
     double v = 0.0;
-    if (!readWhole(text, &v)) {
+    if (!numReadWhole(text, &v)) {
         refuse(std::string(" O valor de ") + axis + " não é um número: \"" + text + "\".\n" +
                " Escreva-o com ponto decimal, por exemplo 1.25. Nada foi alterado.");
         return 0;
@@ -82,7 +64,7 @@ int readCoordinate(const std::string& text, const char* axis, double* value) {
 // A typed node number from 1 to elmNumNodes, as a 0-based index, or a message box.
 int readNodeNumber(const std::string& text, int* index) {
     double v = 0.0;
-    if (!readWhole(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
+    if (!numReadWhole(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
         refuse(" O número do nó deve ser um inteiro de 1 a " + std::to_string(elmNumNodes) +
                ": \"" + text + "\" não serve.\n Nada foi alterado.");
         return 0;
@@ -161,6 +143,12 @@ void edtEditNode(int index, int focusX) {
         }
         double x = 0.0, y = 0.0;
         if (!readCoordinate(texts[1], "x", &x) || !readCoordinate(texts[2], "y", &y)) return;
+        if (!elmFiniteWith(node, x, y)) {
+            refuse(" Com o nó " + std::to_string(node + 1) + " em (" + texts[1] + ", " + texts[2] +
+                   ") o elemento fica grande demais:\n det J não cabe nos números do programa."
+                   " Nada foi alterado.");
+            return;
+        }
         moveNode(node, x, y);
         return;
     }

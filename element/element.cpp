@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "element/bounds.h"
 #include "element/numtext.h"
 #include "element/safefile.h"
 
@@ -85,8 +89,22 @@ int elmRead(std::FILE* in) {
         if (!readCoordinate(in, &elmNodes[i].x)) return 0;
         if (!readCoordinate(in, &elmNodes[i].y)) return 0;
     }
+    // Coordinates so large that det J or the map overflows cannot be shown or judged.
+    if (!bdsFiniteElement(shpTypeOf(static_cast<int>(count)), elmNodes)) return 0;
     elmNumNodes = static_cast<int>(count);
     return 1;
+}
+
+std::FILE* elmOpenForReading(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    std::FILE* f = nullptr;
+    // Back to blocking reads once the file is known to be a regular one, which never waits.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0)
+        f = fdopen(fd, "r");
+    if (f == nullptr) close(fd);
+    return f;
 }
 
 std::string elmText() {
@@ -101,6 +119,14 @@ int elmWrite(std::FILE* out) {
     if (elmNumNodes == 0) return 0;
     std::fputs(elmText().c_str(), out);
     return 1;
+}
+
+int elmFiniteWith(int index, double x, double y) {
+    if (elmNumNodes == 0 || index < 0 || index >= elmNumNodes) return 0;
+    Node nodes[kShpMaxNodes];
+    for (int i = 0; i < elmNumNodes; ++i) nodes[i] = elmNodes[i];
+    nodes[index] = {x, y};
+    return bdsFiniteElement(shpTypeOf(elmNumNodes), nodes);
 }
 
 int elmFamily() {

@@ -20,9 +20,15 @@ extern Node elmNodes[kShpMaxNodes];
 // Reads an element from an open stream: the count, then x and y per node, numbers with a
 // point as the decimal mark whatever the user's locale. Returns 1 and replaces the loaded
 // element on success. A missing count, or one that is no element type's, leaves the loaded
-// element as it was; a file that ends early, or a coordinate that is not a finite number,
-// leaves no element loaded. Does not close the stream.
+// element as it was; a file that ends early, a coordinate that is not a finite number, or
+// coordinates so large that the map or det J overflows a double (bdsFiniteElement) leave no
+// element loaded. Does not close the stream.
 int elmRead(std::FILE* in);
+
+// Opens path for reading an element: only a regular file (or a link to one) is opened, and
+// without waiting, so that a pipe nobody writes or a device never blocks the program.
+// Returns null when path cannot be opened or is no regular file.
+std::FILE* elmOpenForReading(const std::string& path);
 
 // Writes the loaded element ("%d\n", then "%g %g\n" per node, as in the C locale, whatever
 // the user's). Returns 0 and writes nothing when no element is loaded, else 1. Does not close
@@ -43,6 +49,11 @@ std::string elmText();
 // content kept on any failure of the replacement, the owner and permissions kept, and a
 // write in place only where a replacement cannot keep what the user owns.
 int elmSaveFile(const std::string& path);
+
+// 1 when the loaded element with node index (0-based) moved to (x, y) can still be evaluated
+// in doubles (bdsFiniteElement): what a typed coordinate and a drag must keep. 0 without an
+// element or for an index out of range.
+int elmFiniteWith(int index, double x, double y);
 
 // The family of the loaded element's type: 1 triangular, 0 quadrilateral, -1 when no element
 // is loaded.

@@ -38,7 +38,8 @@ int elmChooseFile(const char* mode) {
 
 std::FILE* elmOpenFile(const char* mode) {
     if (!elmChooseFile(mode)) return nullptr;
-    std::FILE* f = std::fopen(elmFileName.c_str(), mode);
+    std::FILE* f = std::strcmp(mode, "r") == 0 ? elmOpenForReading(elmFileName)
+                                                : std::fopen(elmFileName.c_str(), mode);
     if (!f) gui::message(kMsgErrorTitle, kMsgCannotOpen);
     return f;
 }

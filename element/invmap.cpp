@@ -1,134 +1,309 @@
-// Newton's method on x(r, s) = x, y(r, s) = y from the samples of the grid nearest to the point.
+// The probe: which points of the parent element the map takes to a world point.
+//
+// The search runs over the pieces of the parent element (invmap_piece.h) in the index
+// (invmap_index.h). Every piece's enclosures hold its whole image, so a point in none of
+// them is outside, proven, and the index hands over the few pieces whose enclosures hold it.
+//
+// Each such piece is settled in one of three ways. On a certified piece, with A, q and the
+// weighted norm of invmap_piece.h, every root u* in the piece obeys, for any u there,
+//   u* - (u - A (F(u) - X)) = E (u* - u),   ||E|| <= q,
+// (E is I - A J averaged along the segment from u to u*), so the roots lie in the ball around
+// the simplified Newton point of radius q ||u* - u||, and ||u* - u|| <= ||A (F(u) - X)|| /
+// (1 - q). Allowing F(u*) to miss X by a margin widens the ball by ||A|| margin / (1 - q). A
+// ball that misses the piece rules the piece out; an iterate of Newton's method that comes to
+// rest with a small residual is its one root. Near a root outside the piece the ball sits
+// beyond the piece's side, which is how a point just outside the element is proven outside.
+// An uncertified piece (where det J changes sign or nearly vanishes) is cut in four and its
+// children whose enclosures hold the point are searched in turn, breadth first; at the depth
+// limit or when the query's budget is spent, Newton's method runs from several starts in the
+// piece, and a piece that yields no root is left undecided.
 #include "element/invmap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "element/element.h"
-#include "element/shape.h"
+#include "element/invmap_index.h"
+#include "element/invmap_piece.h"
 #include "element/subdiv.h"
 
 namespace {
 
-// Starts tried, nearest first; a grid of more than kScan samples a side is looked at through
-// every k-th row and column only, so the search costs the same at any n.
-constexpr int kStarts = 3;
-constexpr int kScan = 32;
+constexpr int kMaxDepth = 30;      // pieces cut during a query down to this
+constexpr int kBudget = 400;       // pieces made during one query at most
+constexpr int kNewtonRuns = 128;   // Newton runs from several starts, at most, in one query
 constexpr int kIterations = 40;
+constexpr double kAccept = 1e-9;   // residual that counts as a root, times the size
+constexpr double kMargin = 2e-12;  // how near no point may map for an outside, times the size
+constexpr double kExact = 1e-13;   // residual at the level of rounding, times the size
+constexpr double kSame = 1e-7;     // parametric distance of points counted as one
+constexpr double kRest = 1e-9;     // Newton step, in parent units, of a method at rest
 
-struct Start {
-    double dist2;
-    double r, s;
+struct Root {
+    double r, s, res;
 };
 
-// Parametric point of grid sample (i, j), as the grid builds it.
-void sampleParam(int triangular, int n, int i, int j, double* r, double* s) {
-    if (triangular) {
-        *r = static_cast<double>(i - j) / n;
-        *s = static_cast<double>(j) / n;
-    } else {
-        *r = -1.0 + i * (2.0 / n);
-        *s = -1.0 + j * (2.0 / n);
-    }
-}
-
-// The kStarts samples nearest to (x, y), nearest first; returns how many there are.
-int nearestSamples(double x, double y, int triangular, Start* best) {
-    const int n = sdvNumDiv;
-    const int step = std::max(1, n / kScan);
+// One query: the point relative to the map's reference, its tolerances and what was found.
+struct Query {
+    const InvMap& map;
+    std::vector<InvPiece>& queue;
+    double x, y;
+    double accept, margin, exact;   // kAccept, kMargin, kExact times the size
+    Root roots[kInvMaxPoints + 1];
     int count = 0;
-    auto consider = [&](int i, int j) {
-        const Sample& p = sdvGrid[i][j];
-        const double d2 = (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y);
-        if (!(d2 < (count < kStarts ? HUGE_VAL : best[kStarts - 1].dist2))) return;
-        int at = std::min(count, kStarts - 1);
-        while (at > 0 && best[at - 1].dist2 > d2) {
-            best[at] = best[at - 1];
-            --at;
-        }
-        best[at].dist2 = d2;
-        sampleParam(triangular, n, i, j, &best[at].r, &best[at].s);
-        count = std::min(count + 1, kStarts);
-    };
-    // Every step-th row and sample, and always the last of each.
-    auto next = [step](int k, int last) { return k == last ? last + 1 : std::min(k + step, last); };
-    for (int i = 0; i <= n; i = next(i, n)) {
-        const int last = triangular ? i : n;
-        for (int j = 0; j <= last; j = next(j, last)) consider(i, j);
+    int undecided = 0;              // pieces left undecided
+    int made = 0;                   // pieces made so far
+    int runs = 0;                   // Newton runs from several starts so far
+};
+
+// Puts a local point back into the piece.
+void intoPiece(int triangular, double* u, double* v) {
+    if (triangular && *u + *v > 1.0) {
+        const double d = 0.5 * (*u + *v - 1.0);
+        *u -= d, *v -= d;
     }
-    return count;
+    if (*u < 0.0) *u = 0.0, *v = std::min(std::max(*v, 0.0), 1.0);
+    if (*v < 0.0) *v = 0.0, *u = std::min(std::max(*u, 0.0), 1.0);
+    if (!triangular) *u = std::min(*u, 1.0), *v = std::min(*v, 1.0);
 }
 
-bool inside(int triangular, double r, double s) {
-    if (triangular) return r >= -kInvInside && s >= -kInvInside && r + s <= 1.0 + kInvInside;
-    return std::fabs(r) <= 1.0 + kInvInside && std::fabs(s) <= 1.0 + kInvInside;
-}
-
-// The larger extent of the element's nodes: the scale of a residual that counts as none.
-double sizeOf(const Node* nodes, int count) {
-    double x0 = nodes[0].x, x1 = x0, y0 = nodes[0].y, y1 = y0;
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, nodes[i].x), x1 = std::max(x1, nodes[i].x);
-        y0 = std::min(y0, nodes[i].y), y1 = std::max(y1, nodes[i].y);
+// Puts a parent point into the parent element.
+void intoParent(int triangular, double* r, double* s) {
+    if (!triangular) {
+        *r = std::min(std::max(*r, -1.0), 1.0), *s = std::min(std::max(*s, -1.0), 1.0);
+        return;
     }
-    return std::max(x1 - x0, y1 - y0);
+    *r = std::max(*r, 0.0), *s = std::max(*s, 0.0);
+    if (*r + *s > 1.0) {
+        const double d = 0.5 * (*r + *s - 1.0);
+        *r = std::max(*r - d, 0.0), *s = std::max(*s - d, 0.0);
+        *s = std::min(*s, 1.0 - *r);
+    }
 }
 
-// Newton's method from (r, s); true with the root in r, s when the residual vanishes.
-bool newton(const ElementType* type, double x, double y, double size, double* r, double* s) {
-    double n[kShpMaxNodes], dn[kShpMaxNodes][2];
-    double rr = *r, ss = *s;
+// The map at the piece's local point less the query point, into gx, gy, and with jac not
+// null the local Jacobian {x_u, x_v, y_u, y_v}; returns the residual.
+double gap(const Query& q, const InvPiece& p, double u, double v, double* gx, double* gy,
+           double* jac) {
+    double r, s, fx, fy, jp[4];
+    invPieceParent(p, u, v, &r, &s);
+    invMapEval(q.map, r, s, &fx, &fy, jac ? jp : nullptr);
+    *gx = fx - q.x, *gy = fy - q.y;
+    if (jac) {
+        jac[0] = jp[0] * p.e1[0] + jp[1] * p.e1[1];
+        jac[1] = jp[0] * p.e2[0] + jp[1] * p.e2[1];
+        jac[2] = jp[2] * p.e1[0] + jp[3] * p.e1[1];
+        jac[3] = jp[2] * p.e2[0] + jp[3] * p.e2[1];
+    }
+    return std::hypot(*gx, *gy);
+}
+
+// The step towards a root from a local point with Jacobian j and gap (gx, gy): Newton's, or
+// where J is singular or nearly so (det J within 1e-8 of |J|^2) the least-squares step
+// (J^T J + lambda I)^-1 J^T g with a small lambda, which still solves in the direction J
+// does not flatten (an element squeezed flat has det J = 0 everywhere). False when J is
+// zero or not finite.
+bool step(const double* j, double gx, double gy, double* du, double* dv) {
+    const double det = j[0] * j[3] - j[1] * j[2];
+    const double n2 = j[0] * j[0] + j[1] * j[1] + j[2] * j[2] + j[3] * j[3];
+    if (!(n2 > 0.0) || !std::isfinite(n2)) return false;
+    if (std::fabs(det) > 1e-8 * n2) {
+        *du = (j[3] * gx - j[1] * gy) / det, *dv = (j[0] * gy - j[2] * gx) / det;
+        return true;
+    }
+    const double lambda = 1e-12 * n2;
+    const double a11 = j[0] * j[0] + j[2] * j[2] + lambda;
+    const double a22 = j[1] * j[1] + j[3] * j[3] + lambda;
+    const double a12 = j[0] * j[1] + j[2] * j[3];
+    const double b1 = j[0] * gx + j[2] * gy, b2 = j[1] * gx + j[3] * gy;
+    const double m = a11 * a22 - a12 * a12;
+    *du = (a22 * b1 - a12 * b2) / m, *dv = (a11 * b2 - a12 * b1) / m;
+    return std::isfinite(*du) && std::isfinite(*dv);
+}
+
+// How far the full step (du, dv) from the piece's local point would move it within the
+// parent element, in parent units: 0 at a root, and near 0 on the element's side where the
+// root lies just beyond it.
+double move(const Query& q, const InvPiece& p, double u, double v, double du, double dv) {
+    double r, s;
+    invPieceParent(p, u, v, &r, &s);
+    double tr = r - (du * p.e1[0] + dv * p.e2[0]), ts = s - (du * p.e1[1] + dv * p.e2[1]);
+    intoParent(q.map.triangular, &tr, &ts);
+    return std::max(std::fabs(tr - r), std::fabs(ts - s));
+}
+
+struct Newton {
+    double u, v;     // the iterate of least residual
+    double res;      // its residual
+    double move;     // the full step from there (move above)
+};
+
+// Newton's method in the piece from (u, v), each iterate put back into the piece and no step
+// longer than the piece; it stops when the residual has not fallen for three steps.
+Newton newton(const Query& q, const InvPiece& p, double u, double v) {
+    Newton best{u, v, HUGE_VAL, HUGE_VAL};
+    int stale = 0;
     for (int it = 0; it < kIterations; ++it) {
-        type->functions(rr, ss, n);
-        type->derivatives(rr, ss, dn);
-        double fx = -x, fy = -y, xr = 0, xs = 0, yr = 0, ys = 0;
-        for (int i = 0; i < type->count; ++i) {
-            const Node& p = elmNodes[i];
-            fx += p.x * n[i];
-            fy += p.y * n[i];
-            xr += p.x * dn[i][0];
-            xs += p.x * dn[i][1];
-            yr += p.y * dn[i][0];
-            ys += p.y * dn[i][1];
+        double gx, gy, j[4];
+        const double res = gap(q, p, u, v, &gx, &gy, j);
+        const bool better = res < best.res;
+        if (better) {
+            best = Newton{u, v, res, 0.0};
+            stale = 0;
+        } else if (++stale == 3) {
+            break;
         }
-        const double det = xr * ys - xs * yr;
-        if (det == 0.0 || !std::isfinite(det)) return false;
-        double dr = (ys * fx - xs * fy) / det;
-        double ds = (xr * fy - yr * fx) / det;
-        // A step longer than half the parent element is cut short: far from the root the
-        // linear model is not to be trusted.
-        const double len = std::hypot(dr, ds);
-        if (len > 0.5) dr *= 0.5 / len, ds *= 0.5 / len;
-        rr -= dr;
-        ss -= ds;
-        if (std::fabs(rr) > 4.0 || std::fabs(ss) > 4.0) return false;
+        double du, dv;
+        if (res == 0.0 || !step(j, gx, gy, &du, &dv)) break;
+        if (better) best.move = move(q, p, u, v, du, dv);
+        const double len = std::max(std::fabs(du), std::fabs(dv));
         if (len < 1e-13) break;
+        if (len > 1.0) du /= len, dv /= len;
+        double nu = u - du, nv = v - dv;
+        intoPiece(q.map.triangular, &nu, &nv);
+        if (nu == u && nv == v) break;
+        u = nu, v = nv;
     }
-    double px, py;
-    type->position(elmNodes, rr, ss, &px, &py);
-    if (std::hypot(px - x, py - y) > 1e-9 * size) return false;
-    *r = rr;
-    *s = ss;
+    return best;
+}
+
+// Whether Newton's method ended at a root: the residual within the tolerance, and the method
+// at rest there or the residual at the level of rounding (where J is nearly singular the
+// step says little). A point on a piece's side whose residual is small only because the map
+// is nearly flat there is no root: its step leads on into the next piece.
+bool isRoot(const Query& q, const Newton& n) {
+    return n.res <= q.accept && (n.move <= kRest || n.res <= q.exact);
+}
+
+// Whether the certified piece holds no point that maps within margin (in x and in y), from
+// the gap (gx, gy) at its local point (u, v): the ball of the header's comment, a box of
+// half-widths rho and rho w in the piece's weighted norm, misses the piece. Both are convex;
+// the axes u, v and, for the triangle, u + v separate them if anything does.
+bool ruledOut(const Query& q, const InvPiece& p, double margin, double u, double v, double gx,
+              double gy) {
+    const double du = p.a[0] * gx + p.a[1] * gy, dv = p.a[2] * gx + p.a[3] * gy;
+    const double cu = u - du, cv = v - dv;
+    const double norm = std::max(std::fabs(du), std::fabs(dv) / p.w);
+    const double rho = (p.q * norm + p.anorm * margin) / (1.0 - p.q) * (1.0 + 1e-9);
+    const double ru = rho, rv = rho * p.w;
+    if (cu + ru < 0.0 || cv + rv < 0.0) return true;
+    if (q.map.triangular) return cu + cv - (ru + rv) > 1.0;
+    return cu - ru > 1.0 || cv - rv > 1.0;
+}
+
+// Records the root Newton's method found in the piece unless one within kSame is known; the
+// one of smaller residual stays. Returns 0 once more than kInvMaxPoints roots are known.
+int addRoot(Query& q, const InvPiece& p, const Newton& n) {
+    double r, s;
+    invPieceParent(p, n.u, n.v, &r, &s);
+    intoParent(q.map.triangular, &r, &s);   // local rounding may leave a last bit over
+    for (int k = 0; k < q.count; ++k) {
+        Root& o = q.roots[k];
+        if (std::fabs(o.r - r) <= kSame && std::fabs(o.s - s) <= kSame) {
+            if (n.res < o.res) o = Root{r, s, n.res};
+            return 1;
+        }
+    }
+    q.roots[q.count++] = Root{r, s, n.res};
+    return q.count <= kInvMaxPoints;
+}
+
+// A piece at the end of the search: Newton's method from its centre and from near each
+// corner. Returns 0 when the search is over (more roots than are listed).
+int lastTry(Query& q, const InvPiece& p) {
+    double starts[5][2] = {{0, 0}, {0.1, 0.1}, {0.9, 0.1}, {0.1, 0.9}, {0.9, 0.9}};
+    invPieceCentre(q.map.triangular, &starts[0][0], &starts[0][1]);
+    if (q.map.triangular) starts[2][0] = starts[3][1] = 0.8;
+    const int count = q.map.triangular ? 4 : 5;
+    int found = 0;
+    for (int k = 0; k < count && q.runs < kNewtonRuns; ++k, ++q.runs) {
+        const Newton n = newton(q, p, starts[k][0], starts[k][1]);
+        if (!isRoot(q, n)) continue;
+        found = 1;
+        if (!addRoot(q, p, n)) return 0;
+    }
+    if (!found) ++q.undecided;
+    return 1;
+}
+
+// Cuts the piece and queues the children whose enclosures hold the point; false when the
+// depth limit or the budget does not allow it.
+bool refine(Query& q, const InvPiece& p) {
+    if (p.depth >= kMaxDepth || q.made + 4 > kBudget) return false;
+    InvPiece children[4];
+    q.made += 4;
+    if (!invPieceSplit(q.map, p, children)) return false;
+    for (const InvPiece& c : children)
+        if (invPieceHolds(c, q.x, q.y)) q.queue.push_back(c);
     return true;
+}
+
+// Settles one piece as the header's comment says. A piece is first ruled out from its centre
+// only when none of its points maps within a root's tolerance, so that a point a hair outside
+// the element is still found on its side by Newton's method; after that, with the margin of
+// an outside answer. Returns 0 when the search is over.
+int settle(Query& q, const InvPiece& p) {
+    if (!p.certified) return refine(q, p) ? 1 : lastTry(q, p);
+    double u, v, gx, gy;
+    invPieceCentre(q.map.triangular, &u, &v);
+    gap(q, p, u, v, &gx, &gy, nullptr);
+    if (ruledOut(q, p, q.accept, u, v, gx, gy)) return 1;
+    const Newton n = newton(q, p, u, v);
+    if (isRoot(q, n)) return addRoot(q, p, n);
+    gap(q, p, n.u, n.v, &gx, &gy, nullptr);
+    if (ruledOut(q, p, q.margin, n.u, n.v, gx, gy) || refine(q, p)) return 1;
+    return lastTry(q, p);
+}
+
+// The roots into out, by r, then s, each with det J.
+void answer(const Query& q, InvResult* out) {
+    Root roots[kInvMaxPoints + 1];
+    std::copy(q.roots, q.roots + q.count, roots);
+    auto before = [](const Root& a, const Root& b) {
+        return a.r < b.r || (a.r == b.r && a.s < b.s);
+    };
+    for (int k = 1; k < q.count; ++k)
+        for (int i = k; i > 0 && before(roots[i], roots[i - 1]); --i)
+            std::swap(roots[i], roots[i - 1]);
+    out->count = std::min(q.count, kInvMaxPoints);
+    out->more = q.count > kInvMaxPoints;
+    for (int k = 0; k < out->count; ++k) {
+        double fx, fy, j[4];
+        invMapEval(q.map, roots[k].r, roots[k].s, &fx, &fy, j);
+        out->points[k] = InvPoint{roots[k].r, roots[k].s, j[0] * j[3] - j[1] * j[2]};
+    }
+    out->answer = q.count > 0 ? kInvInside : q.undecided > 0 ? kInvUndecided : kInvOutside;
 }
 
 }  // namespace
 
-int invLocate(double x, double y, double* r, double* s, double* det) {
+InvAnswer invProbe(double x, double y, InvResult* out) {
+    *out = InvResult{};
+    out->answer = kInvOutside;
     const ElementType* type = shpTypeOf(elmNumNodes);
-    if (type == nullptr || sdvGrid == nullptr) return 0;
-    const int triangular = type->family == 1;
-    Start starts[kStarts];
-    const int count = nearestSamples(x, y, triangular, starts);
-    const double size = sizeOf(elmNodes, type->count);
-    for (int k = 0; k < count; ++k) {
-        double rr = starts[k].r, ss = starts[k].s;
-        if (newton(type, x, y, size, &rr, &ss) && inside(triangular, rr, ss)) {
-            *r = rr;
-            *s = ss;
-            *det = type->detJ(elmNodes, rr, ss);
-            return 1;
-        }
+    if (type == nullptr || sdvGrid == nullptr) return out->answer;
+    if (!invIndexUpdate(type)) return out->answer = kInvUndecided;
+    static std::vector<InvPiece> queue;   // kept, so that a query allocates nothing
+    const InvMap& map = invIndexMap();
+    Query q{map, queue, x - map.refX, y - map.refY, kAccept * map.size, kMargin * map.size,
+            kExact * map.size, {}};
+    queue.clear();
+    invIndexCandidates(q.x, q.y, &queue);
+    for (std::size_t k = 0; k < queue.size(); ++k) {
+        const InvPiece p = queue[k];   // a copy: settling may add to the queue
+        if (!settle(q, p)) break;
     }
-    return 0;
+    answer(q, out);
+    return out->answer;
+}
+
+int invLocate(double x, double y, double* r, double* s, double* det) {
+    InvResult result;
+    if (invProbe(x, y, &result) != kInvInside) return 0;
+    *r = result.points[0].r;
+    *s = result.points[0].s;
+    *det = result.points[0].det;
+    return 1;
 }

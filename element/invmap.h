@@ -1,13 +1,46 @@
-// The inverse of the loaded element's map: the parametric point (r, s) whose image is a given
-// world point, found by Newton's method from the grid's samples.
+// The inverse of the loaded element's map: every parametric point (r, s) of the parent element
+// whose image is a given world point. The answer does not depend on the grid: the search runs
+// over a fixed partition of the parent element into pieces, built once for each element.
 #pragma once
 
-// How far outside the parent element a point found may lie and still count as inside.
-constexpr double kInvInside = 1e-9;
+enum InvAnswer { kInvOutside = 0, kInvInside = 1, kInvUndecided = 2 };
 
-// Looks for (r, s) in the parent element (within kInvInside) that the map takes to (x, y):
-// Newton's method with the Jacobian of the shape functions, started from the grid sample
-// nearest to (x, y) and, should that fail, from the next nearest ones. Returns 1 with r, s and
-// det J at that point; returns 0, leaving them untouched, without an element or a grid, or when
-// no start led to such a point (the world point lies outside the element).
+// The most parametric points one answer lists.
+constexpr int kInvMaxPoints = 4;
+
+struct InvPoint {
+    double r, s, det;   // a parametric point and det J there
+};
+
+struct InvResult {
+    InvAnswer answer;
+    int count;                      // points found (<= kInvMaxPoints), 0 unless inside
+    InvPoint points[kInvMaxPoints];
+    int more;                       // 1 when more than kInvMaxPoints distinct points map there
+};
+
+// Which points of the parent element the loaded element's map takes to the world point
+// (x, y); size below is the larger extent of the element's nodes.
+// - kInvInside: count >= 1 points (r, s) of the parent element (r and s exactly within it)
+//   whose images lie within 1e-9 * size of (x, y), ordered by r, then s, each with det J
+//   there; points closer than 1e-7 in r and in s count as one. A point outside the element by
+//   less than that, as a node's position evaluated the other way round, is found on the
+//   element's side. Where the element folds over itself every point that maps there is
+//   listed; more is 1 when there are more than kInvMaxPoints (along a side squeezed into one
+//   point, say), and the list is then a sample. Only a piece of the parent element where the
+//   search reached its limit (det J vanishing on it) may hold a point that is not listed.
+// - kInvOutside: proven: no point of the parent element maps within 1e-12 * size of (x, y).
+//   Also the answer without an element or a grid, and for (x, y) not a number.
+// - kInvUndecided: no point was found, yet pieces of the parent element where det J vanishes
+//   could not be ruled out; also an element whose map is not finite (coordinates near the
+//   limit of doubles). Never said of a point that is found, nor of one proven outside.
+// The answer does not depend on the grid's n. The first call after the element changes (its
+// type or any node) builds the search's index, of a size bounded independently of the grid;
+// a call then takes a few microseconds on a valid element, and at worst, by an element
+// squeezed into a point or a line, about a millisecond. Not reentrant (the index and the
+// search's queue are the module's own). out is filled in every case; returns out->answer.
+InvAnswer invProbe(double x, double y, InvResult* out);
+
+// The first point of invProbe: returns 1 with its r, s and det J when the answer is inside;
+// 0, leaving them untouched, otherwise.
 int invLocate(double x, double y, double* r, double* s, double* det);

@@ -22,6 +22,19 @@ int numParse(const char* text, double* value, std::size_t* used) {
     return 1;
 }
 
+int numReadWhole(const std::string& text, double* value) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return 0;
+    const std::string t = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    std::size_t used = 0;
+    double v = 0.0;
+    // A NUL inside the text would end the number early and hide what follows it.
+    if (t.find('\0') != std::string::npos || !numParse(t.c_str(), &v, &used) || used != t.size())
+        return 0;
+    *value = v;
+    return 1;
+}
+
 std::string numFormat(double value, int digits) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,

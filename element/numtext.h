@@ -13,6 +13,10 @@
 // there. A value too large for a double reads as an infinity.
 int numParse(const char* text, double* value, std::size_t* used);
 
+// Reads the whole text, blanks around it allowed, as one number (numParse). Returns 0,
+// changing nothing, when the text is empty or holds anything beside that one number.
+int numReadWhole(const std::string& text, double* value);
+
 // The C locale as an object of its own, made once (the process's locale is never changed):
 // for reading with the C library's own functions in a thread switched to it with uselocale.
 locale_t numCLocale();

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "element/bounds.h"
 #include "element/element.h"
@@ -30,6 +33,9 @@ std::size_t sdvSampleCount(int n, int triangular) {
     const std::size_t m = static_cast<std::size_t>(n) + 1;
     return triangular ? m * (m + 1) / 2 : m * m;
 }
+
+// The grid an element falls back to when memory runs out while its grid is built.
+constexpr int kSdvFallbackDiv = 10;
 
 // The most memory a change of n may hold at its peak; 0 means half of the physical memory.
 double sdvMemoryLimit = 0.0;
@@ -76,29 +82,13 @@ void sdvLayout(std::vector<Sample>& store, std::vector<Sample*>& rows, int n, in
     }
 }
 
-// Makes room for the grid of the current n and element, ending the program when memory runs
-// out (sdvSetNumDiv has checked the size before, so this only happens when the system fails).
-void sdvAllocGrid() {
-    try {
-        sdvLayout(sdvStore, sdvRows, sdvNumDiv, elmFamily() != 0);
-    } catch (const std::bad_alloc&) {
-        std::exit(1);
-    }
-    sdvGrid = sdvRows.data();
-}
-
-// The samples, the range and their layout are built by the sampling module (see
-// sampling.h): row by row on the fastest code path of the processor, large grids in two
-// halves at once, always to the same bits.
-void sdvBuildGrid() {
-    if (elmNumNodes == 0) return;
-    sdvAllocGrid();
-    try {
-        smpBuildGrid(*shpTypeOf(elmNumNodes), elmNodes, sdvNumDiv, sdvGrid, &sdvDetMin,
-                     &sdvDetMax);
-    } catch (const std::bad_alloc&) {
-        std::exit(1);
-    }
+// Gives freed memory back to the system. Once the C library has seen large blocks come and
+// go it keeps freed ones for later use, so that the grid of a large n, let go for a small
+// one, would stay held by the program.
+void sdvGiveBack() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void sdvComputeLevels() {
@@ -108,13 +98,44 @@ void sdvComputeLevels() {
     sdvLevels[9] = sdvDetMax;
 }
 
+// Makes room for the grid of the current n and element and builds it. When memory runs out
+// (sdvSetNumDiv has checked the size before, so this only happens when the system fails), the
+// grid falls back to 10 subdivisions, which needs next to nothing, so that an element always
+// has its grid, and the failure goes on to the action that asked (std::bad_alloc). Only when
+// not even that grid can be had does the program end.
+void sdvBuildGrid() {
+    if (elmNumNodes == 0) return;
+    try {
+        sdvLayout(sdvStore, sdvRows, sdvNumDiv, elmFamily() != 0);
+        sdvGrid = sdvRows.data();
+        smpBuildGrid(*shpTypeOf(elmNumNodes), elmNodes, sdvNumDiv, sdvGrid, &sdvDetMin,
+                     &sdvDetMax);
+        return;
+    } catch (const std::bad_alloc&) {
+        sdvRelease();
+    }
+    try {
+        sdvNumDiv = kSdvFallbackDiv;
+        sdvLayout(sdvStore, sdvRows, sdvNumDiv, elmFamily() != 0);
+        sdvGrid = sdvRows.data();
+        smpBuildGrid(*shpTypeOf(elmNumNodes), elmNodes, sdvNumDiv, sdvGrid, &sdvDetMin,
+                     &sdvDetMax);
+    } catch (const std::bad_alloc&) {
+        std::exit(1);
+    }
+    sdvComputeLevels();
+    bdsRebuild();
+    throw std::bad_alloc();
+}
+
 }  // namespace
 
 // The new grid is allocated before the old one is let go, so a refusal leaves everything as
 // it was; the check counts both, since both are held at that moment.
 int sdvSetNumDiv(int n) {
     if (n < 2) return 0;
-    if (!sdvFits(n, elmNumNodes != 0 ? sdvHeldBytes() : 0.0)) return 0;
+    const double held = sdvHeldBytes();
+    if (!sdvFits(n, elmNumNodes != 0 ? held : 0.0)) return 0;
     if (elmNumNodes == 0) {
         sdvRelease();
         sdvNumDiv = n;
@@ -132,6 +153,7 @@ int sdvSetNumDiv(int n) {
         sdvNumDiv = n;
         sdvBuildGrid();
     }
+    if (sdvHeldBytes() < held) sdvGiveBack();
     sdvComputeLevels();
     bdsRebuild();
     return 1;
@@ -153,9 +175,11 @@ void sdvRebuild() {
 }
 
 void sdvRelease() {
+    const bool held = sdvHeldBytes() > 0.0;
     std::vector<Sample>().swap(sdvStore);
     std::vector<Sample*>().swap(sdvRows);
     sdvGrid = nullptr;
+    if (held) sdvGiveBack();
 }
 
 int sdvBoundingBox(double* xmin, double* xmax, double* ymin, double* ymax) {

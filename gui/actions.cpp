@@ -3,6 +3,7 @@
 // the layout was loaded and mapped is found, and a name with nothing (or the wrong kind of
 // action) registered under it does nothing.
 #include <algorithm>
+#include <new>
 
 #include <QAction>
 #include <QGuiApplication>
@@ -29,6 +30,22 @@ F resolve(Handle element, const char* attribute) {
     if (it == actions.end()) return nullptr;
     const F* fn = std::get_if<F>(&it->second);
     return fn ? *fn : nullptr;
+}
+
+// Runs one action call. A failed allocation ends the action here, at its boundary: the
+// program goes on with whatever the action had finished, and the handler tells the user.
+template <class Call>
+int guarded(Call call) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        try {
+            if (state().outOfMemory) state().outOfMemory();
+        } catch (const std::bad_alloc&) {
+            // Not even the message could be shown; the program still goes on.
+        }
+        return kDefault;
+    }
 }
 
 template <class F>
@@ -100,7 +117,8 @@ std::string getAttribute(Handle element, const std::string& name) {
 
 int canvasRepaint(Handle canvas) {
     int result = kDefault;
-    if (auto fn = resolve<RepaintAction>(canvas, "ACTION")) result = fn(canvas, 0.0f, 0.0f);
+    if (auto fn = resolve<RepaintAction>(canvas, "ACTION"))
+        result = guarded([&] { return fn(canvas, 0.0f, 0.0f); });
     canvasFlush(canvas);
     return finish(result);
 }
@@ -110,7 +128,8 @@ int canvasResize(Handle canvas, int w, int h) {
     h = std::max(0, h);
     if (CanvasWidget* widget = canvasOf(canvas)) widget->resizeImage(w, h);
     int result = kDefault;
-    if (auto fn = resolve<ResizeAction>(canvas, "RESIZE_CB")) result = fn(canvas, w, h);
+    if (auto fn = resolve<ResizeAction>(canvas, "RESIZE_CB"))
+        result = guarded([&] { return fn(canvas, w, h); });
     if (finish(result) == kClose) return kClose;
     return canvasRepaint(canvas);
 }
@@ -121,7 +140,7 @@ int buttonEvent(Handle canvas, int button, int pressed, int x, int y, bool doubl
     int result = kDefault;
     if (auto fn = resolve<ButtonAction>(canvas, "BUTTON_CB")) {
         std::string status = mouseStatus(doubleClick);
-        result = fn(canvas, button, pressed, x, y, status.c_str());
+        result = guarded([&] { return fn(canvas, button, pressed, x, y, status.c_str()); });
     }
     return finish(result);
 }
@@ -140,14 +159,15 @@ int canvasMotion(Handle canvas, int x, int y) {
     int result = kDefault;
     if (auto fn = resolve<MotionAction>(canvas, "MOTION_CB")) {
         std::string status = mouseStatus();
-        result = fn(canvas, x, y, status.c_str());
+        result = guarded([&] { return fn(canvas, x, y, status.c_str()); });
     }
     return finish(result);
 }
 
 int canvasKey(Handle canvas, int code) {
     int result = kDefault;
-    if (auto fn = resolve<KeyAction>(canvas, "K_ANY")) result = fn(canvas, code);
+    if (auto fn = resolve<KeyAction>(canvas, "K_ANY"))
+        result = guarded([&] { return fn(canvas, code); });
     return finish(result);
 }
 
@@ -155,26 +175,32 @@ int canvasWheel(Handle canvas, float delta, int x, int y) {
     int result = kDefault;
     if (auto fn = resolve<WheelAction>(canvas, "WHEEL_CB")) {
         std::string status = mouseStatus();
-        result = fn(canvas, delta, x, y, status.c_str());
+        result = guarded([&] { return fn(canvas, delta, x, y, status.c_str()); });
     }
     return finish(result);
 }
 
 int canvasLeave(Handle canvas) {
     int result = kDefault;
-    if (auto fn = resolve<CommandAction>(canvas, "LEAVEWINDOW_CB")) result = fn(canvas);
+    if (auto fn = resolve<CommandAction>(canvas, "LEAVEWINDOW_CB"))
+        result = guarded([&] { return fn(canvas); });
     return finish(result);
 }
 
 int activate(Handle control) {
     int result = kDefault;
-    if (auto fn = resolve<CommandAction>(control, "ACTION")) result = fn(control);
+    if (auto fn = resolve<CommandAction>(control, "ACTION"))
+        result = guarded([&] { return fn(control); });
     return finish(result);
 }
 
 QImage* canvasImage(Handle canvas) {
     CanvasWidget* widget = canvasOf(canvas);
     return widget ? widget->image() : nullptr;
+}
+
+void setOutOfMemoryHandler(std::function<void()> handler) {
+    detail::state().outOfMemory = std::move(handler);
 }
 
 void setCanvasDetach(Handle canvas, std::function<void()> detach) {

@@ -205,4 +205,9 @@ struct ModalAnswer {
 using ModalAnswerer = std::function<ModalAnswer(const ModalRequest&)>;
 void setModalAnswerer(ModalAnswerer answerer);  // an empty function restores real boxes
 
+// Every action runs behind one guard: a failed allocation (std::bad_alloc) inside it ends that
+// action, never the program, and then calls this handler, which tells the user. An empty
+// function: the action ends without a word.
+void setOutOfMemoryHandler(std::function<void()> handler);
+
 }  // namespace gui

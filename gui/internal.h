@@ -32,6 +32,7 @@ struct State {
     std::map<const Element*, QPointer<QObject>> natives;
     std::map<std::string, ActionFn> actions;
     ModalAnswerer answerer;
+    std::function<void()> outOfMemory;              // see setOutOfMemoryHandler
     bool loopRunning = false;
     ~State();
 };

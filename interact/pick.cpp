@@ -112,6 +112,9 @@ int pckPick(double x, double y, double tolerance) {
 // picture a second time restores the pixels under it.
 void pckDragMove(double x, double y) {
     if (elmNumNodes == 0 || pckSelected == -1) return;
+    // A position that makes the element too large for doubles is not taken: the node waits
+    // at its last good one.
+    if (!elmFiniteWith(pckSelected, x, y)) return;
     if (pckFirstMove) {
         pckFirstMove = 0;
         drvSetMessage(kMsgBlank);
@@ -127,13 +130,20 @@ void pckDragMove(double x, double y) {
 
 void pckDragEnd(double x, double y) {
     if (elmNumNodes == 0 || pckSelected == -1) return;
-    elmNodes[pckSelected].x = x;
-    elmNodes[pckSelected].y = y;
+    const bool finite = elmFiniteWith(pckSelected, x, y) != 0;
+    if (finite) {
+        elmNodes[pckSelected].x = x;
+        elmNodes[pckSelected].y = y;
+    }
     hstRecord(pckBefore);
     edtElementChanged(kEdtRedraw);
     pckSelected = -1;
     pckFirstMove = 1;
     drvSetMessage(kMsgMoveNode);
+    if (!finite)
+        gui::message(kMsgErrorTitle,
+                     "\n Nesta posição o elemento fica grande demais: det J não cabe nos números"
+                     "\n do programa. O nó ficou na última posição possível. \n");
 }
 
 // A press always recomputes the tolerance and picks anew; a left release ends whatever drag

@@ -8,7 +8,7 @@ packages=(build-essential cmake g++ pkg-config
           fonts-dejavu-core fonts-urw-base35
           qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev python3 locales
+  packages+=(libgtest-dev libbenchmark-dev libgmp-dev python3 locales
              clang libclang-rt-14-dev lld
              xvfb xdotool xclip imagemagick openbox wmctrl x11-utils
              cups printer-driver-cups-pdf poppler-utils)

@@ -323,6 +323,8 @@ TEST_F(Edit, TypedCoordinatesAndTheirRefusals) {
         {"1", "inf", "0", "O valor de x não é um número finito", 0, 0},
         {"1", "0", "nan", "O valor de y não é um número finito", 0, 0},
         {"1", "1e999", "0", "O valor de x não é um número finito", 0, 0},   // too large
+        // finite, but det J of the element would not be
+        {"3", "1e308", "1e308", "det J não cabe nos números do programa", 0, 0},
         {"0", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},
         {"5", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},
         {"2.5", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},

@@ -7,17 +7,24 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <QImage>
 
+#include <sys/stat.h>
+
 #include "app/driver.h"
+#include "display/export.h"
 #include "display/view.h"
+#include "display/workload.h"
 #include "draw/draw.h"
+#include "element/bounds.h"
 #include "element/element.h"
 #include "element/element_actions.h"
+#include "element/history.h"
 #include "element/subdiv.h"
 #include "element/subdiv_actions.h"
 #include "gui/gui.h"
@@ -179,6 +186,74 @@ TEST_F(Actions, ReadFailures) {
     for (const draw::TextRecord& t : draw::canvasTexts(dspCanvas)) texts.push_back(t.text);
     ASSERT_EQ(texts.size(), 18u);
     EXPECT_EQ(texts.front(), "Tecle:");
+}
+
+// A pipe nobody writes and a device are refused at once with the open message, the element
+// staying; a file whose square is too large for det J to be a double loses the element like
+// any bad coordinate; and nothing of a lost element stays: no grid, no bounds, no file in the
+// title.
+TEST_F(Actions, ReadRefusesWhatCannotBeReadOrEvaluated) {
+    load("4 0 0 2 0 2 1 0 1");
+    const fs::path pipe = dir_ / "pipe.dat";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    for (const fs::path& p : {pipe, fs::path("/dev/zero")}) {
+        SCOPED_TRACE(p.string());
+        choose(p);
+        drvRead(nullptr);   // would wait forever if it opened the pipe for a blocking read
+        EXPECT_EQ(messages(), Texts{"\n Nao foi possivel abrir arquivo! \n"});
+        EXPECT_EQ(elmNumNodes, 4);
+    }
+
+    choose(file("huge.dat", "4 0 0 1e300 0 1e300 1e300 0 1e300"));
+    drvRead(nullptr);
+    EXPECT_EQ(messages(), Texts{"\n Erro nos dados do arquivo de elemento!\n"});
+    EXPECT_EQ(elmNumNodes, 0);
+    EXPECT_EQ(sdvGrid, nullptr);
+    EXPECT_EQ(bdsBounds.ok, 0);
+    EXPECT_EQ(gui::getAttribute(drvMainDialog, "TITLE"), "zemlo");
+}
+
+// Copies that grow with n beyond the memory of pictures are refused with a message, and the
+// element, its history and its picture stay as they were; a PNG export, of the screen's size
+// whatever n is, is still written.
+TEST_F(Actions, PicturesBeyondTheMemoryBudgetAreRefused) {
+    load("4 0 0 2 0 2 1 0 1");
+    choose(file("load.dat", "4 0 0 3 0 3 1 0 1"));
+    drvRead(nullptr);
+    boxes_.clear();
+    const int undo = hstUndoCount();
+    const QImage before = picture();
+    wklSetPictureBudget(1000.0 * 10 * 10);   // less than a vector copy of n = 10 takes
+    drvClipboard(nullptr);
+    drvPrint(nullptr);
+    EXPECT_EQ(expWriteFile((dir_ / "e.svg").string()), kExpTooLarge);
+    EXPECT_EQ(expWriteFile((dir_ / "e.pdf").string()), kExpTooLarge);
+    EXPECT_EQ(messages(), (Texts{kWklMsgPictureTooLarge, kWklMsgPictureTooLarge}));
+    EXPECT_FALSE(fs::exists(dir_ / "e.svg"));
+    EXPECT_EQ(expWriteFile((dir_ / "e.png").string()), kExpWritten);
+    EXPECT_EQ(elmNumNodes, 4);
+    EXPECT_EQ(elmNodes[1].x, 3.0);
+    EXPECT_EQ(hstUndoCount(), undo);
+    EXPECT_EQ(picture(), before);
+}
+
+// A failed allocation inside an action ends the action with a message, never the program,
+// and leaves the element and its history as they were.
+TEST_F(Actions, AnActionOutOfMemoryEndsWithAMessage) {
+    load("4 0 0 2 0 2 1 0 1");
+    const int undo = hstUndoCount();
+    gui::setFunction("zemloTestThrows", +[](gui::Handle) -> int { throw std::bad_alloc(); });
+    gui::Handle item = gui::getHandle("undoItem");
+    ASSERT_NE(item, nullptr);
+    const std::string action = gui::getAttribute(item, "ACTION");
+    gui::setAttribute(item, "ACTION", "zemloTestThrows");
+    EXPECT_EQ(gui::activate(item), gui::kDefault);
+    gui::setAttribute(item, "ACTION", action);
+    const Texts texts = messages();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Não há memória suficiente"), std::string::npos);
+    EXPECT_EQ(elmNumNodes, 4);
+    EXPECT_EQ(hstUndoCount(), undo);
 }
 
 // Under a decimal-comma locale, the locale of the program's users, every sample opens and

@@ -356,6 +356,20 @@ TEST_F(Reading, ProbeAndDragFollowThePointer) {
     EXPECT_EQ(readout(), during);
 }
 
+// Where the element folds over itself the probe lists every point of the parent element that
+// maps under the pointer; "fora do elemento" is said only of a point no part of it covers.
+TEST_F(Reading, ProbeListsEveryPointOfAFold) {
+    open(kFull);
+    place({{0, 0}, {10, 0}, {2, 2}, {0, 10}});   // an arrowhead: the notch is covered twice
+    EXPECT_EQ(rdoProbeText(3, 3),
+              "(x, y) = (3, 3) · 2 pontos do elemento pai: (r, s) = (0, 0) · det J = 5; "
+              "(r, s) = (0.5, 0.5) · det J = -5");
+    EXPECT_EQ(rdoProbeText(1, 1).find("pontos"), std::string::npos);
+    EXPECT_EQ(rdoProbeText(4, 4), "(x, y) = (4, 4) · fora do elemento");
+    // A corner node's own position is the corner of the parent element.
+    EXPECT_NE(rdoProbeText(10, 0).find("(r, s) = (1, -1)"), std::string::npos) << rdoProbeText(10, 0);
+}
+
 // The option draws the zero level over the bands, black with a white core, where det J = 0;
 // off again, the picture is the one without it.
 TEST_F(Reading, ZeroLevelOnRequest) {

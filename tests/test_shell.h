@@ -13,6 +13,7 @@
 #include "display/bands.h"
 #include "display/display.h"
 #include "display/view.h"
+#include "display/workload.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/bounds.h"
@@ -38,6 +39,7 @@ inline void resetProgramState() {
     smpUsePath(-1);
     smpSplitMin = kSmpSplitMin;
     sflSetCalls(nullptr);
+    wklSetPictureBudget(0.0);
     drvHelpShown = 0;
     pckDragging = 0;
     pckSelected = -1;

@@ -34,6 +34,9 @@ const Case kCases[] = {
     // the search runs to its limit on the cuts (x = (r + s)^2 / 2, y = s^2 - r^2).
     {"Q8 with a diagonal of zeros", nullptr,
      {{2, 0}, {0, 0}, {2, 0}, {0, 0}, {0.5, 1}, {0.5, -1}, {0.5, 1}, {0.5, -1}}},
+    // The cubic triangle, whose determinant has the most coefficients of the triangles.
+    {"t10.dat", "t10.dat", {}},
+    {"t10-distorted.dat", "t10-distorted.dat", {}},
 };
 
 bool load(const Case& c) {
@@ -66,7 +69,7 @@ void BM_Bounds(benchmark::State& state) {
     state.counters["converged"] = b.converged;
     state.SetLabel(c.name);
 }
-BENCHMARK(BM_Bounds)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bounds)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 
 // The probe over a 16 x 16 lattice of points across the element's box (inside and outside),
 // with the default grid of n = 10; the time is per point.

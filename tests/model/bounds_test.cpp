@@ -100,6 +100,16 @@ Sampled sampleDense(const ElementType& t, const std::vector<Node>& nodes, int N)
     return out;
 }
 
+// The squared diagonal of the nodes' bounding box.
+double diagonal2(const std::vector<Node>& nodes) {
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    for (const Node& n : nodes) {
+        x0 = std::min(x0, n.x), x1 = std::max(x1, n.x);
+        y0 = std::min(y0, n.y), y1 = std::max(y1, n.y);
+    }
+    return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
+}
+
 DetBounds boundsOf(const ElementType& t, const std::vector<Node>& nodes) {
     DetBounds b;
     EXPECT_EQ(bdsCompute(&t, nodes.data(), &b), 1);
@@ -116,10 +126,16 @@ TEST(Bounds, ExpansionIsTheDeterminant) {
         SCOPED_TRACE(t.name);
         ASSERT_LE(bezDetDegree(&t), kBezMaxDegree);
         for (const std::vector<Node>& nodes : {distorted(t), folded(t)}) {
-            double coefs[kBezMaxCoefs];
-            int d = -1;
-            ASSERT_EQ(bezExpandDetJ(&t, nodes.data(), coefs, &d), 1);
+            BezDetJ det;
+            ASSERT_EQ(bezExpandDetJ(&t, nodes.data(), &det), 1);
+            const int d = det.degree;
             EXPECT_EQ(d, bezDetDegree(&t));
+            EXPECT_EQ(det.family, t.family);
+            // The rounding bound is positive and far below det J's own size.
+            double largest = 0.0;
+            for (double c : det.coefs) largest = std::max(largest, std::fabs(c));
+            EXPECT_GT(det.error, 0.0);
+            EXPECT_LT(det.error, 1e-12 * largest);
             for (int i = 0; i <= 7; ++i)
                 for (int j = 0; j <= 7; ++j) {
                     double r = -1 + 2 * (i + 0.31) / 8.0, s = -1 + 2 * (j + 0.17) / 8.0;
@@ -128,7 +144,9 @@ TEST(Bounds, ExpansionIsTheDeterminant) {
                         s = (j + 0.17) / 9.0 * (1 - r);
                     }
                     const double want = t.detJ(nodes.data(), r, s);
-                    EXPECT_NEAR(bezEvaluate(t.family, d, coefs, r, s), want, 1e-12 * 16)
+                    const double got =
+                        std::ldexp(bezEvaluate(t.family, d, det.coefs, r, s), 2 * det.shift);
+                    EXPECT_NEAR(got, want, 1e-12 * 16)
                         << "at " << r << ", " << s;
                 }
         }
@@ -137,7 +155,9 @@ TEST(Bounds, ExpansionIsTheDeterminant) {
 
 // Over every type and a table of shapes, the bounds enclose det J at 1000 x 1000 points, the
 // values they report are values of det J at the points they report, and bound and value meet
-// within the tolerance; the dense sampling's extremes lie within its own resolution of them.
+// within 1e-9 of max |det J| (or the degenerate tolerance, or twice the rounding bound, where
+// the search may end first); the dense sampling's extremes lie within its own resolution of
+// them. The degenerate tolerance is 1e-12 of the squared diagonal of the nodes' bounding box.
 TEST(Bounds, EncloseDenseSamplingOfEveryType) {
     struct Shape {
         const char* name;
@@ -182,11 +202,13 @@ TEST(Bounds, EncloseDenseSamplingOfEveryType) {
             EXPECT_EQ(b.converged, 1);
             EXPECT_LE(b.lower, dense.min + rounding);
             EXPECT_GE(b.upper, dense.max - rounding);
-            EXPECT_LE(b.minValue - b.lower, b.tolerance);
-            EXPECT_LE(b.upper - b.maxValue, b.tolerance);
+            const double gap = std::max({1e-9 * scale, b.tolerance, 2 * b.errorBound});
+            EXPECT_LE(b.minValue - b.lower, gap);
+            EXPECT_LE(b.upper - b.maxValue, gap);
             EXPECT_NEAR(t.detJ(nodes.data(), b.minR, b.minS), b.minValue, rounding);
             EXPECT_NEAR(t.detJ(nodes.data(), b.maxR, b.maxS), b.maxValue, rounding);
-            EXPECT_NEAR(b.tolerance, 1e-9 * scale, 1e-5 * 1e-9 * scale + 1e-300);
+            EXPECT_NEAR(b.tolerance, 1e-12 * diagonal2(nodes), 1e-6 * b.tolerance);
+            EXPECT_EQ(b.inRange, 1);
             EXPECT_LE(dense.min - b.lower, 1e-5 * scale + rounding);
             EXPECT_LE(b.upper - dense.max, 1e-5 * scale + rounding);
             EXPECT_EQ(bdsVerdict(b), shape.verdict);
@@ -194,7 +216,7 @@ TEST(Bounds, EncloseDenseSamplingOfEveryType) {
                 EXPECT_NEAR(b.minR, shape.minAt[t.family][0], 1e-4);
                 EXPECT_NEAR(b.minS, shape.minAt[t.family][1], 1e-4);
                 EXPECT_LE(b.lower, -0.09 + rounding);
-                EXPECT_LE(b.minValue, -0.09 + b.tolerance);
+                EXPECT_LE(b.minValue, -0.09 + gap);
             }
         }
     }
@@ -223,8 +245,8 @@ TEST(Bounds, DipBetweenSamplesIsFound) {
     EXPECT_EQ(bdsVerdict(bdsBounds), kBdsNone);
 }
 
-// det J of a Q4 is bilinear: its bounds are its smallest and largest corner values, to the
-// last bit, with no cut at all.
+// det J of a Q4 is bilinear: its coefficients are its corner values, and its bounds the
+// smallest and largest of them widened by the rounding bound, with no cut at all.
 TEST(Bounds, BilinearBoundsAreCornerValues) {
     const ElementType* q4 = shpTypeOf(4);
     ASSERT_NE(q4, nullptr);
@@ -241,10 +263,15 @@ TEST(Bounds, BilinearBoundsAreCornerValues) {
             hi = std::max(hi, d);
         }
         const DetBounds b = boundsOf(*q4, nodes);
-        EXPECT_EQ(b.lower, lo);
-        EXPECT_EQ(b.upper, hi);
-        EXPECT_EQ(b.minValue, lo);
-        EXPECT_EQ(b.maxValue, hi);
+        const double scale = std::max(std::fabs(lo), std::fabs(hi));
+        EXPECT_NEAR(b.minValue, lo, 1e-14 * scale);
+        EXPECT_NEAR(b.maxValue, hi, 1e-14 * scale);
+        EXPECT_LE(b.lower, b.minValue - b.errorBound);
+        EXPECT_GE(b.lower, b.minValue - 2 * b.errorBound);
+        EXPECT_GE(b.upper, b.maxValue + b.errorBound);
+        EXPECT_LE(b.upper, b.maxValue + 2 * b.errorBound);
+        EXPECT_GT(b.errorBound, 0.0);
+        EXPECT_LT(b.errorBound, 1e-14 * scale);
         EXPECT_EQ(b.cuts, 0);
     }
 }
@@ -272,12 +299,25 @@ TEST(Bounds, LimitOnTheCutsIsReported) {
     EXPECT_EQ(bdsVerdict(b), kBdsUndecided);
 }
 
-// What cannot be bounded is refused: no type, and coordinates whose determinant overflows.
+// What cannot be bounded is refused: no type, and coordinates that are not numbers. Finite
+// coordinates are bounded however large: a square of side 1e200, whose det J overflows, is
+// valid with a ratio of 1, and its figures are out of the range of doubles.
 TEST(Bounds, RefusesWhatItCannotBound) {
     DetBounds b;
     EXPECT_EQ(bdsCompute(nullptr, elmNodes, &b), 0);
     EXPECT_EQ(b.ok, 0);
-    const Node huge[] = {{0, 0}, {1e200, 0}, {1e200, 1e200}, {0, 1e200}};
-    EXPECT_EQ(bdsCompute(shpTypeOf(4), huge, &b), 0);
     EXPECT_EQ(bdsVerdict(b), kBdsNone);
+    double ratio = 0.0;
+    EXPECT_EQ(bdsRatio(b, &ratio), 0);
+    for (double bad : {HUGE_VAL, std::nan("")}) {
+        const Node nodes[] = {{0, 0}, {1, 0}, {1, 1}, {0, bad}};
+        EXPECT_EQ(bdsCompute(shpTypeOf(4), nodes, &b), 0);
+        EXPECT_EQ(bdsVerdict(b), kBdsNone);
+    }
+    const Node huge[] = {{0, 0}, {1e200, 0}, {1e200, 1e200}, {0, 1e200}};
+    ASSERT_EQ(bdsCompute(shpTypeOf(4), huge, &b), 1);
+    EXPECT_EQ(bdsVerdict(b), kBdsValid);
+    EXPECT_EQ(b.inRange, 0);
+    ASSERT_EQ(bdsRatio(b, &ratio), 1);
+    EXPECT_NEAR(ratio, 1.0, 1e-14);
 }

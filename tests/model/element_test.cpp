@@ -173,6 +173,33 @@ TEST(ElmRead, RandomBytesNeverLeaveAHalfElement) {
     }
 }
 
+// Only regular files are opened for reading, and nothing waits: a pipe that nobody writes
+// and a device give no stream at once.
+TEST(ElmOpen, OnlyRegularFilesAndNeverWaits) {
+    Folder folder;
+    const std::string d = folder.path;
+    writeFile(d + "/q4.dat", "4 0 0 1 0 1 1 0 1");
+    ASSERT_EQ(symlink("q4.dat", (d + "/link.dat").c_str()), 0);
+    ASSERT_EQ(mkfifo((d + "/pipe.dat").c_str(), 0644), 0);
+    struct Case {
+        std::string path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {d + "/q4.dat", true},      {d + "/link.dat", true}, {d + "/pipe.dat", false},
+        {"/dev/zero", false},        {d, false},              {d + "/none.dat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::FILE* f = elmOpenForReading(c.path);
+        EXPECT_EQ(f != nullptr, c.opens);
+        if (f != nullptr) {
+            EXPECT_EQ(elmRead(f), 1);
+            std::fclose(f);
+        }
+    }
+}
+
 TEST(ElmFamily, ByCount) {
     const int kFamily[][2] = {{0, -1}, {3, 1}, {4, 0}, {6, 1}, {8, 0}, {9, 0}, {10, 1}};
     for (const auto& c : kFamily) {

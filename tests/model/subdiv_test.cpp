@@ -2,7 +2,10 @@
 // bounding box, and counts whose grid cannot be held.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 #include "element/element.h"
 #include "element/shape.h"
@@ -224,3 +227,34 @@ TEST(NumDiv, WithoutElementStoresNForTheNextLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The memory the process holds in physical pages, in bytes.
+double residentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f == nullptr || std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    if (f != nullptr) std::fclose(f);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+// A large grid let go for a small one, or for no element, gives its memory back to the
+// system instead of keeping it for later.
+TEST(NumDiv, ShrinkingGivesTheMemoryBack) {
+    build(kQ4, 10);
+    const double start = residentBytes();
+    ASSERT_GT(start, 0.0);
+    ASSERT_EQ(sdvSetNumDiv(2000), 1);   // 2001^2 samples of 24 bytes: about 96 MB
+    EXPECT_GT(residentBytes() - start, 60e6);
+    ASSERT_EQ(sdvSetNumDiv(10), 1);
+    EXPECT_LT(residentBytes() - start, 16e6);
+    ASSERT_EQ(sdvSetNumDiv(2000), 1);
+    elmNumNodes = 0;
+    sdvRebuild();
+    EXPECT_EQ(sdvGrid, nullptr);
+    EXPECT_LT(residentBytes() - start, 16e6);
+    sdvSetNumDiv(10);
+}
