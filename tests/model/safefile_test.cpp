@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "element/safefile.h"
@@ -91,6 +95,31 @@ int failingRename(const char* from, const char* to) {
 const SflCalls kFailing = {failingMkstemp, sflSystemCalls().open, failingWrite,
                            failingFsync,   failingClose,          failingRename};
 
+// Runs body as the unprivileged user "nobody" when the tests run as root (root passes every
+// permission check, which users never do), in a child process that owns the folder; else as
+// the user running the tests. Failures in the child are reported by its exit status.
+void asUser(const std::string& folder, const std::function<void()>& body) {
+    const passwd* pw = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    if (pw == nullptr) {
+        body();
+        return;
+    }
+    ASSERT_EQ(chown(folder.c_str(), pw->pw_uid, pw->pw_gid), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(1, &pw->pw_gid) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0)
+            _exit(100);
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (see above)";
+}
+
 class SafeFile : public ::testing::Test {
 protected:
     void TearDown() override { sflSetCalls(nullptr); }
@@ -100,9 +129,9 @@ protected:
 const char* const kOld = "old content\n";
 const std::string kNew(5000, 'n');
 
-}  // namespace
-
-TEST_F(SafeFile, EveryFailedStepKeepsTheOldFile) {
+// Each step of a replacement made to fail in turn in dir: the old content survives and no
+// temporary file stays behind.
+void faultTable(const std::string& dir) {
     struct Case {
         const char* what;
         Fault fault;
@@ -120,7 +149,7 @@ TEST_F(SafeFile, EveryFailedStepKeepsTheOldFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = folder.path + "/a.dat";
+        const std::string path = dir + "/a.dat";
         writeText(path, kOld);
         fault = c.fault;
         partialDone = false;
@@ -128,11 +157,17 @@ TEST_F(SafeFile, EveryFailedStepKeepsTheOldFile) {
         EXPECT_EQ(sflWrite(path, kNew), kSflFailed);
         sflSetCalls(nullptr);
         EXPECT_EQ(textOf(path), kOld);
-        EXPECT_EQ(entriesIn(folder.path), 1);   // no temporary file left
+        EXPECT_EQ(entriesIn(dir), 1);   // no temporary file left
     }
     // Without a fault the same write replaces the file.
-    EXPECT_EQ(sflWrite(folder.path + "/a.dat", kNew), kSflWritten);
-    EXPECT_EQ(textOf(folder.path + "/a.dat"), kNew);
+    EXPECT_EQ(sflWrite(dir + "/a.dat", kNew), kSflWritten);
+    EXPECT_EQ(textOf(dir + "/a.dat"), kNew);
+}
+
+}  // namespace
+
+TEST_F(SafeFile, EveryFailedStepKeepsTheOldFile) {
+    asUser(folder.path, [&] { faultTable(folder.path); });
 }
 
 // A folder where no temporary file can ever be made (as a folder the user may not write) is
