@@ -1,39 +1,15 @@
-// The action table: the thin actions, the help toggle, the key map and the message line.
+// The action table: the thin actions, the help toggle and the key map.
 #include "app/driver.h"
 
-#include <cmath>
-
 #include "app/help.h"
-#include "app/readout.h"
 #include "app/startup.h"
+#include "commands/commands.h"
 #include "display/display.h"
-#include "display/export.h"
 #include "display/hardcopy.h"
-#include "display/legend.h"
 #include "display/view.h"
-#include "display/zerolevel.h"
-#include "draw/draw.h"
-#include "element/edit_actions.h"
-#include "element/element.h"
 #include "element/element_actions.h"
 #include "element/subdiv_actions.h"
 #include "interact/pick.h"
-
-gui::Handle drvTopMsg = nullptr;
-gui::Handle drvDataScreen = nullptr;
-int drvHelpShown = 0;
-
-const char* const kMsgHelp =
-    " Os comandos abaixo podem ser acionados de acordo com as teclas indicadas. ";
-const char* const kMsgMoveNode = " Movimente um nó do elemento com o mouse.";
-const char* const kMsgDragNode = " Arraste o nó selecionado. ";
-const char* const kMsgNoNode = " Nenhum nó foi encontrado nesta posicao.";
-const char* const kMsgBlank = " ";
-const char* const kMsgErrorTitle = " Mensagem de Erro ";
-
-void drvSetMessage(const char* text) {
-    if (drvTopMsg != nullptr) gui::setAttribute(drvTopMsg, "TITLE", text);
-}
 
 // Toggles the help screen. The flag only remembers what drvHelp itself drew last, so after
 // a zoom or repaint has brought the element back, the next call redisplays once more.
@@ -132,24 +108,6 @@ int drvKeyCrtl(gui::Handle, int code) {
     return gui::kDefault;
 }
 
-int drvGridLines(gui::Handle item) {
-    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF";
-    if (elmNumNodes != 0) dspRedisplay();
-    return gui::kDefault;
-}
-
-// The pointer's pixel is turned into world coordinates as a press is, without the rounding to
-// a hundredth that picking uses: the zoom keeps the point under the pointer to the pixel.
-int drvWheelZoom(gui::Handle, float delta, int x, int y, const char*) {
-    if (pckDragging || !(delta != 0) || !std::isfinite(delta)) return gui::kDefault;
-    const double factor = delta > 0 ? std::pow(0.8, delta) : std::pow(1.2, -delta);
-    double wx = 0.0;
-    double wy = 0.0;
-    draw::canvasToWorld(x, draw::flipRow(y), &wx, &wy);
-    vwZoomAbout(factor, wx, wy);
-    return gui::kDefault;
-}
-
 void drvRegisterActions() {
     gui::setFunction("drvHelp", drvHelp);
     gui::setFunction("drvExit", drvExit);
@@ -171,17 +129,7 @@ void drvRegisterActions() {
     gui::setFunction("drvMouseBt", drvMouseBt);
     gui::setFunction("drvMouseMv", drvMouseMv);
     gui::setFunction("drvKeyCrtl", drvKeyCrtl);
-    // Editing the element safely, bound by the layout to menu items, buttons and accelerators.
-    gui::setFunction("drvUndo", drvUndo);
-    gui::setFunction("drvRedo", drvRedo);
-    gui::setFunction("drvEditNode", drvEditNode);
-    gui::setFunction("drvRestore", drvRestore);
-    gui::setFunction("drvExport", drvExport);
-    gui::setFunction("drvGridLines", drvGridLines);
-    gui::setFunction("drvWheelZoom", drvWheelZoom);
-    // Reading the picture: the legend canvas, the zero level option, the probe's end.
-    gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
-    gui::setFunction("drvLegendResize", drvLegendResize);
-    gui::setFunction("drvZeroLevel", drvZeroLevel);
-    gui::setFunction("drvProbeLeave", drvProbeLeave);
+    // The commands beyond the twenty, bound by the layout to menu items, buttons,
+    // accelerators and canvas events.
+    cmdRegisterActions();
 }

@@ -1,7 +1,7 @@
 // The help screen drawn on the canvas, and the information box.
 #include "app/help.h"
 
-#include "app/driver.h"
+#include "display/message.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "gui/gui.h"

@@ -2,12 +2,15 @@
 #include "app/startup.h"
 
 #include "app/driver.h"
-#include "app/readout.h"
 #include "display/legend.h"
+#include "display/readout.h"
+#include "display/refresh.h"
+#include "display/title.h"
 #include "display/view.h"
 #include "draw/draw.h"
-#include "element/edit_actions.h"
+#include "element/history.h"
 #include "element/subdiv.h"
+#include "element/subdiv_actions.h"
 
 gui::Handle drvMainDialog = nullptr;
 
@@ -28,7 +31,7 @@ void reportOutOfMemory() {
                  "\n Não há memória suficiente para concluir esta operação: ela foi interrompida."
                  "\n O elemento e o histórico de edição continuam como estavam. \n");
     sdvAskValue = sdvNumDiv;
-    edtViewsChanged(kEdtRedisplay);
+    rfsViewsChanged(kRfsRedisplay);
 }
 
 // An element the program needs, with the kind it must have.
@@ -78,7 +81,8 @@ std::string drvStartUp(const char* layoutFile) {
     drvRegisterActions();
     gui::setOutOfMemoryHandler(reportOutOfMemory);
     vwInit();
-    edtInit();
+    hstClear();
+    ttlOpen(dialog);
     lgdOpen(legend);
     rdoOpen(readout);
     return "";
@@ -87,7 +91,8 @@ std::string drvStartUp(const char* layoutFile) {
 void drvShutDown() {
     gui::setOutOfMemoryHandler({});
     lgdClose();
-    rdoLabel = nullptr;
+    rdoClose();
+    ttlClose();
     drvMainDialog = nullptr;
     drvTopMsg = nullptr;
     drvDataScreen = nullptr;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/driver.h"
-#include "app/readout.h"
+#include "display/readout.h"
+#include "display/refresh.h"
 #include "app/startup.h"
 #include "display/view.h"
 #include "element/element.h"
@@ -50,7 +51,7 @@ bool openWindow(benchmark::State& state) {
 // The readout's line and the legend, redrawn.
 void BM_Refresh(benchmark::State& state) {
     if (!openWindow(state)) return;
-    for (auto _ : state) rdoRefresh();
+    for (auto _ : state) rfsFiguresChanged();
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -30,7 +30,9 @@ struct BandCursor {
     int upper;
 };
 
-// Engine state; bndLists holds N + 2 lists, 0 and N + 1 collecting what lies outside the levels.
+// Engine state, owned by this module: set by bndSetNumBands, bndSetColors, bndSetLevels and
+// the fill of each cell. bndLists holds N + 2 lists, 0 and N + 1 collecting what lies outside
+// the levels.
 extern int bndNumBands;
 extern const draw::Color* bndBandColors;
 extern const double* bndBandLevels;

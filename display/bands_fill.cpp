@@ -6,6 +6,7 @@
 #include "display/bands.h"
 #include "display/gridmap.h"
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/subdiv.h"
 
 const double bndPalette[9][3] = {
@@ -90,7 +91,7 @@ void prepareFastCells(int n, bool triangle) {
     bands.resize(static_cast<std::size_t>(gmpRowStart(n)) + n + 1);
     for (int i = 0; i <= n; ++i) {
         const int start = gmpRowStart(i);
-        const int count = triangle ? i + 1 : n + 1;
+        const int count = grdRowLength(n, triangle, i);
         const Sample* row = sdvGrid[i];
         for (int j = 0; j < count; ++j) {
             const bool reached = mapped[start + j].x != draw::kOutOfReach;
@@ -135,38 +136,18 @@ void fillCell(const int* at, const Sample* const* corners, int m, bool last) {
     engineCell(corners, m);
 }
 
-// Cells listed counter-clockwise in the parent plane, row after row.
-void fillQuadCells(int n) {
-    for (int i = 0; i < n; ++i) {
-        const Sample* lo = sdvGrid[i];
-        const Sample* hi = sdvGrid[i + 1];
-        const int a = fastOn ? gmpRowStart(i) : 0, c = fastOn ? gmpRowStart(i + 1) : 0;
-        for (int j = 0; j < n; ++j) {
-            const int at[4] = {a + j, c + j, c + j + 1, a + j + 1};
-            const Sample* corners[4] = {&lo[j], &hi[j], &hi[j + 1], &lo[j + 1]};
-            fillCell(at, corners, 4, i == n - 1 && j == n - 1);
+// The cells of the grid in its own order (grdForEachCell), each with its corners' indices
+// among the mapped samples (when the fast path is on) and its samples.
+void fillCells(int n, bool triangle) {
+    grdForEachCell(n, triangle, [&](const GrdCell& cell) {
+        int at[4];
+        const Sample* corners[4];
+        for (int k = 0; k < cell.m; ++k) {
+            at[k] = fastOn ? gmpRowStart(cell.i[k]) + cell.j[k] : 0;
+            corners[k] = &sdvGrid[cell.i[k]][cell.j[k]];
         }
-    }
-}
-
-// Strip i lies between rows i - 1 and i and holds 2i - 1 triangles.
-void fillTriangleCells(int n) {
-    for (int i = 1; i <= n; ++i) {
-        const Sample* lo = sdvGrid[i - 1];
-        const Sample* hi = sdvGrid[i];
-        const int a = fastOn ? gmpRowStart(i - 1) : 0, c = fastOn ? gmpRowStart(i) : 0;
-        for (int t = 1; t <= i - 1; ++t) {
-            const int first[3] = {a + t - 1, c + t - 1, c + t};
-            const Sample* firstCorners[3] = {&lo[t - 1], &hi[t - 1], &hi[t]};
-            fillCell(first, firstCorners, 3, false);
-            const int second[3] = {a + t - 1, c + t, a + t};
-            const Sample* secondCorners[3] = {&lo[t - 1], &hi[t], &lo[t]};
-            fillCell(second, secondCorners, 3, false);
-        }
-        const int last[3] = {a + i - 1, c + i - 1, c + i};
-        const Sample* lastCorners[3] = {&lo[i - 1], &hi[i - 1], &hi[i]};
-        fillCell(last, lastCorners, 3, i == n);
-    }
+        fillCell(at, corners, cell.m, cell.last);
+    });
 }
 
 // The straight-sided polygon of the corner nodes in the first band colour.
@@ -201,9 +182,5 @@ void bndFillElement() {
     if (sdvGrid == nullptr) return;
     bndSetLevels(sdvLevels);
     prepareFastCells(sdvNumDiv, elmFamily() == 1);
-    if (elmFamily() == 1) {
-        fillTriangleCells(sdvNumDiv);
-    } else {
-        fillQuadCells(sdvNumDiv);
-    }
+    fillCells(sdvNumDiv, elmFamily() == 1);
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/driver.h"
+#include "display/message.h"
 #include "app/help.h"
 #include "display/bands.h"
 #include "display/gridmap.h"

@@ -2,7 +2,8 @@
 // preview of a drag; the repaint entry.
 #pragma once
 
-// 1 while full drawings show the grid lines (the start), 0 while they are hidden.
+// 1 while full drawings show the grid lines (the start), 0 while they are hidden. Written by
+// its menu command (drvGridLines), read by the drawing.
 extern int dspGridLines;
 
 // The screen canvas's attributes, once at start-up; builds the band palette.

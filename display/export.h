@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "gui/gui.h"
-
 // Results of expWriteFile.
 constexpr int kExpWritten = 1;
 constexpr int kExpNothing = 0;          // no element loaded: nothing written
@@ -19,7 +17,3 @@ constexpr int kExpTooLarge = -3;        // an SVG or PDF beyond the memory of pi
 // element/safefile.h): links written through, owner and permissions kept, hard links kept,
 // and on a failure of the replacement a file of that name keeps its former content.
 int expWriteFile(const std::string& path);
-
-// The action "Exportar imagem...": says so when there is no element, else asks for the file
-// and reports an unknown format or a failed write in a message box.
-int drvExport(gui::Handle);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/subdiv.h"
 
 namespace {
@@ -27,11 +28,11 @@ int gmpMap() {
     int total = 0;
     for (int i = 0; i <= n; ++i) {
         rowStart[static_cast<std::size_t>(i)] = total;
-        total += triangle ? i + 1 : n + 1;
+        total += grdRowLength(n, triangle, i);
     }
     points.resize(static_cast<std::size_t>(total));
     for (int i = 0; i <= n; ++i) {
-        const std::size_t count = static_cast<std::size_t>(triangle ? i + 1 : n + 1);
+        const auto count = static_cast<std::size_t>(grdRowLength(n, triangle, i));
         draw::mapPoints(&sdvGrid[i][0].x, &sdvGrid[i][0].y, 3, count,
                         &points[static_cast<std::size_t>(rowStart[static_cast<std::size_t>(i)])]);
     }

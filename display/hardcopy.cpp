@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/driver.h"
+#include "display/message.h"
 #include "display/display.h"
 #include "display/view.h"
 #include "display/workload.h"

@@ -147,15 +147,9 @@ void lgdDraw() {
     draw::activate(dspCanvas);
 }
 
-int drvLegendRedisplay(gui::Handle, float, float) {
-    lgdDraw();
-    return gui::kDefault;
-}
-
-int drvLegendResize(gui::Handle, int w, int h) {
-    if (lgdCanvas == nullptr || dspCanvas == nullptr) return gui::kDefault;
+void lgdResize(int w, int h) {
+    if (lgdCanvas == nullptr || dspCanvas == nullptr) return;
     draw::activate(lgdCanvas);
     mapPixels(w, h);
     draw::activate(dspCanvas);
-    return gui::kDefault;
 }

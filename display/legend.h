@@ -9,7 +9,7 @@ namespace draw {
 struct Canvas;
 }
 
-// The legend's canvas; null when the layout has no legend.
+// The legend's canvas; null when the layout has no legend. Owned here: lgdOpen and lgdClose.
 extern draw::Canvas* lgdCanvas;
 
 // Opens the legend's canvas on a canvas element of the layout and draws the legend. Does
@@ -21,7 +21,6 @@ void lgdClose();
 // makes the screen canvas active again. Does nothing without a legend canvas or with no
 // screen canvas (after the quit action), so the screen canvas always stays the active one.
 void lgdDraw();
-// Canvas actions of the legend: ACTION (repaint) draws it; RESIZE_CB fits its pixel mapping
-// to the new size.
-int drvLegendRedisplay(gui::Handle, float, float);
-int drvLegendResize(gui::Handle, int w, int h);
+// Fits the legend's pixel mapping to a new size of its canvas, w x h pixels. Nothing without
+// a legend canvas or a screen canvas.
+void lgdResize(int w, int h);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/driver.h"
+#include "display/message.h"
 #include "display/display.h"
 #include "draw/draw.h"
 #include "element/element.h"

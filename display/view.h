@@ -12,7 +12,8 @@ struct WorldWindow {
     double ymax;
 };
 
-// The screen canvas's world window, always at the canvas's proportions.
+// The screen canvas's world window, always at the canvas's proportions. Owned by this module:
+// written by the fit, the zooms, the pans and the resize.
 extern WorldWindow vwWindow;
 // The canvas on the layout's drawing area; null before vwInit and after the program's exit.
 extern draw::Canvas* dspCanvas;

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/subdiv.h"
 
 int zlvShown = 0;
@@ -61,26 +62,11 @@ void addCell(const Sample* const* c, int m) {
 // The cells of the band fill, in the same order.
 void collect() {
     segments.clear();
-    const int n = sdvNumDiv;
-    if (elmFamily() == 0) {
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                const Sample* c[4] = {&sdvGrid[i][j], &sdvGrid[i + 1][j], &sdvGrid[i + 1][j + 1],
-                                      &sdvGrid[i][j + 1]};
-                addCell(c, 4);
-            }
-        return;
-    }
-    for (int i = 1; i <= n; ++i) {
-        for (int t = 1; t <= i - 1; ++t) {
-            const Sample* a[3] = {&sdvGrid[i - 1][t - 1], &sdvGrid[i][t - 1], &sdvGrid[i][t]};
-            const Sample* b[3] = {&sdvGrid[i - 1][t - 1], &sdvGrid[i][t], &sdvGrid[i - 1][t]};
-            addCell(a, 3);
-            addCell(b, 3);
-        }
-        const Sample* last[3] = {&sdvGrid[i - 1][i - 1], &sdvGrid[i][i - 1], &sdvGrid[i][i]};
-        addCell(last, 3);
-    }
+    grdForEachCell(sdvNumDiv, elmFamily() == 1, [](const GrdCell& cell) {
+        const Sample* c[4];
+        for (int k = 0; k < cell.m; ++k) c[k] = &sdvGrid[cell.i[k]][cell.j[k]];
+        addCell(c, cell.m);
+    });
 }
 
 // World units per pixel of the active canvas: its window has the proportions of the part of
@@ -134,11 +120,4 @@ void zlvDraw() {
         draw::vertex(s.b.x, s.b.y);
         draw::end();
     }
-}
-
-int drvZeroLevel(gui::Handle item) {
-    const std::string value = gui::getAttribute(item, "VALUE");
-    zlvShown = value == "ON" ? 1 : value == "OFF" ? 0 : !zlvShown;
-    if (elmNumNodes != 0) dspRedraw();
-    return gui::kDefault;
 }

@@ -1,9 +1,8 @@
 // The zero level of det J drawn over the bands, on request: where the element turns inside out.
 #pragma once
 
-#include "gui/gui.h"
-
-// The view option: 1 while the zero level is drawn; 0 at start-up.
+// The view option: 1 while the zero level is drawn; 0 at start-up. Written by its menu command
+// (drvZeroLevel), read by zlvDraw.
 extern int zlvShown;
 
 // Draws the zero level of det J on the active canvas when the option is on: in every cell of
@@ -11,6 +10,3 @@ extern int zlvShown;
 // boundaries are, and drawn as a black line five pixels wide with a white core, which shows
 // on every band colour. Nothing without an element or a grid, or while the option is off.
 void zlvDraw();
-// Action of the on/off menu item: takes the option from the item's VALUE ("ON" or "OFF"; a
-// null handle or another value flips it) and redraws the element, if one is loaded.
-int drvZeroLevel(gui::Handle item);

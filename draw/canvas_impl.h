@@ -1,6 +1,8 @@
 // Inside the drawing layer: what a canvas holds and the helpers its files share.
 #pragma once
 
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,6 +81,7 @@ inline void worldToPixel(const Canvas& c, double x, double y, double* px, double
 // Rounds to the nearest integer, halves away from zero, as std::lround does, for |v| < 2^31:
 // the fraction v - trunc(v) is exact there, and this is much cheaper than the library call.
 inline int roundHalfAway(double v) {
+    assert(std::fabs(v) < 2147483647.0);
     const int t = static_cast<int>(v);
     const double f = v - t;
     return t + static_cast<int>(f >= 0.5) - static_cast<int>(f <= -0.5);   // no branch

@@ -52,7 +52,8 @@ enum BdsVerdict {
     kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts came first
 };
 
-// The bounds of the loaded element, rebuilt with the grid.
+// The bounds of the loaded element. Owned by this module: written only by bdsRebuild, which the
+// grid's rebuild (sdvRebuild, sdvSetNumDiv) calls; read by the views.
 extern DetBounds bdsBounds;
 
 // Recomputes bdsBounds for the loaded element. Without an element bdsBounds.ok is 0. Returns

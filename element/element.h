@@ -12,6 +12,8 @@ struct Node {
     double y;
 };
 
+// The loaded element, owned by this module: written by elmRead, by the history (hstApply)
+// and by the drag and the form through their moves, each of which then ends in a rebuild.
 // 0 while no element is loaded, else the node count of one of the element types (shpTypes).
 extern int elmNumNodes;
 // The node coordinates; only the first elmNumNodes entries are meaningful.

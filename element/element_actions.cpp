@@ -4,13 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/driver.h"
-#include "app/readout.h"
-#include "display/display.h"
-#include "display/view.h"
-#include "display/workload.h"
+#include "display/message.h"
+#include "display/refresh.h"
 #include "draw/draw.h"
-#include "element/edit_actions.h"
 #include "element/element.h"
 #include "element/history.h"
 #include "element/subdiv.h"
@@ -55,18 +51,18 @@ int drvRead(gui::Handle) {
     std::fclose(in);
     if (ok) {
         hstRecordLoad(before, elmFileName);
-        edtElementChanged(kEdtFit);
+        rfsElementChanged(kRfsFit);
         drvSetMessage(kMsgMoveNode);
     } else if (before.numNodes != 0 && elmNumNodes == 0) {
         // A read that failed in the coordinates has lost the element: the canvas must not go
         // on showing it, so the help screen takes its place, on the screen before the
         // message shows.
         hstRecord(before);
-        edtElementChanged(kEdtRedisplay);
+        rfsElementChanged(kRfsRedisplay);
         draw::flush();
     } else {
         hstRecord(before);
-        edtElementChanged(kEdtKeepPicture);
+        rfsElementChanged(kRfsKeepPicture);
     }
     if (!ok) gui::message(kMsgErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
     return gui::kDefault;
@@ -88,7 +84,7 @@ int drvWrite(gui::Handle) {
             break;
         case kElmSaved:
             hstMarkSaved(elmFileName);
-            edtViewsChanged(kEdtKeepPicture);
+            rfsViewsChanged(kRfsKeepPicture);
             break;
         default:
             break;

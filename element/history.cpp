@@ -1,6 +1,7 @@
 // The edit history of the element and the file it belongs to.
 #include "element/history.h"
 
+#include <cassert>
 #include <deque>
 #include <utility>
 
@@ -54,6 +55,7 @@ ElementState hstSnapshot() {
 }
 
 void hstApply(const ElementState& state) {
+    assert(state.numNodes == 0 || shpTypeOf(state.numNodes) != nullptr);
     for (int i = 0; i < state.numNodes; ++i) elmNodes[i] = state.nodes[i];
     elmNumNodes = state.numNodes;
 }

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "element/gridshape.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
 
 // Measured with bench/model/sampling_bench (Q8, AVX-512 path, medians, 2 virtual cores, the
 // benchmark given a real-time priority over the rest of the machine's load): one thread against
@@ -57,7 +57,7 @@ void smpBuildShare(const Job& job, Share& share) {
     double* r = share.r.data();
     const double h = 1.0 / job.n;
     for (int i = share.first; i < share.last; ++i) {
-        const int len = job.triangular ? i + 1 : job.n + 1;
+        const int len = grdRowLength(job.n, job.triangular, i);
         for (int j = 0; j < len; ++j) r[j] = job.triangular ? (i - j) * h : along[i];
         job.samples(job.nodes, len, r, along.data(), job.rows[i], &share.lo, &share.hi);
     }
@@ -136,7 +136,7 @@ int smpSplitRow(int n, int triangular) {
 void smpScanRange(const Job& job, double* lo, double* hi) {
     double a = job.rows[0][0].detJ, b = a;
     for (int i = 0; i <= job.n; ++i) {
-        const int len = job.triangular ? i + 1 : job.n + 1;
+        const int len = grdRowLength(job.n, job.triangular, i);
         for (int j = 0; j < len; ++j) {
             const double d = job.rows[i][j].detJ;
             if (d < a) a = d;
@@ -165,17 +165,7 @@ void smpBuildGrid(const ElementType& type, const Node* nodes, int n, Sample* con
                   double* lo, double* hi) {
     const int triangular = type.family != 0;
     std::vector<double> along(static_cast<std::size_t>(n) + 1);
-    if (triangular) {
-        const double h = 1.0 / n;
-        for (int j = 0; j <= n; ++j) along[j] = j * h;
-    } else {
-        const double h = 2.0 / n;
-        double s = -1.0;
-        for (int j = 0; j <= n; ++j) {
-            along[j] = s;
-            s = s + h;
-        }
-    }
+    grdAlong(n, triangular, along.data());
     const Job job = {type.samples[smpPath()], nodes, n, triangular, &along, rows};
 
     static const unsigned cores = std::thread::hardware_concurrency();

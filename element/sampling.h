@@ -11,7 +11,9 @@ struct Node;
 struct Sample;
 
 // Grids of at least this many samples are built by two threads (when the machine has two
-// cores); smaller ones by the calling thread alone, where a thread would cost more than it saves.
+// cores); smaller ones by the calling thread alone, where a thread would cost more than it
+// saves. Read by smpBuildGrid; written only by tests and benchmarks that try the split on
+// small grids, which put kSmpSplitMin back.
 extern std::size_t smpSplitMin;
 // Its value at start-up: about where two threads begin to pay on this kind of machine.
 constexpr std::size_t kSmpSplitMin = 40000;

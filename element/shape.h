@@ -9,7 +9,13 @@
 #pragma once
 
 struct Node;
-struct Sample;
+
+// One point of the grid: its world position and the Jacobian determinant there.
+struct Sample {
+    double x;
+    double y;
+    double detJ;
+};
 
 // The largest node count of any element type: the capacity of every per-node array.
 constexpr int kShpMaxNodes = 10;

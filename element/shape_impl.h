@@ -11,7 +11,6 @@
 #endif
 
 #include "element/element.h"
-#include "element/subdiv.h"
 
 #if defined(__GNUC__)
 #define SHP_INLINE inline __attribute__((always_inline))

@@ -14,6 +14,7 @@
 
 #include "element/bounds.h"
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/sampling.h"
 #include "element/shape.h"
 
@@ -78,7 +79,7 @@ void sdvLayout(std::vector<Sample>& store, std::vector<Sample*>& rows, int n, in
     Sample* row = store.data();
     for (int i = 0; i <= n; ++i) {
         rows[i] = row;
-        row += triangular ? i + 1 : n + 1;
+        row += grdRowLength(n, triangular, i);
     }
 }
 
@@ -189,7 +190,7 @@ int sdvBoundingBox(double* xmin, double* xmax, double* ymin, double* ymax) {
     double x0 = sdvGrid[0][0].x, x1 = x0;
     double y0 = sdvGrid[0][0].y, y1 = y0;
     for (int i = 0; i <= n; ++i) {
-        const int len = triangular ? i + 1 : n + 1;
+        const int len = grdRowLength(n, triangular, i);
         for (int j = 0; j < len; ++j) {
             const Sample& p = sdvGrid[i][j];
             if (p.x < x0) x0 = p.x;

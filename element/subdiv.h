@@ -2,12 +2,10 @@
 // into the world with its Jacobian determinant; the determinant range and the ten band levels.
 #pragma once
 
-struct Sample {
-    double x;
-    double y;
-    double detJ;
-};
+#include "element/shape.h"
 
+// The grid of the loaded element, owned by this module: written only by sdvSetNumDiv,
+// sdvRebuild and sdvRelease; read by the views, the probe's users and the tests.
 // n, the subdivisions per side: 10 at start-up, never below 2.
 extern int sdvNumDiv;
 // n + 1 rows, sdvGrid[i][j]; triangular rows hold i + 1 samples, quadrilateral rows n + 1.
@@ -17,8 +15,6 @@ extern double sdvDetMin;
 extern double sdvDetMax;
 // Band boundaries: sdvDetMin, eight accumulated steps of (max - min) / 9, then sdvDetMax.
 extern double sdvLevels[10];
-// The value shown in the subdivision dialog.
-extern int sdvAskValue;
 
 // Rebuilds everything for n subdivisions, the certified bounds of det J (bdsBounds) included.
 // Ignores n < 2 (returns 0). Returns 0 and changes nothing when the grid for n cannot be held

@@ -1,9 +1,9 @@
 // The subdivision-count dialog.
 #include "element/subdiv_actions.h"
 
-#include "app/driver.h"
+#include "display/message.h"
+#include "display/refresh.h"
 #include "display/workload.h"
-#include "element/edit_actions.h"
 #include "element/subdiv.h"
 
 int sdvAskValue = 10;
@@ -23,7 +23,7 @@ int drvNumSdv(gui::Handle) {
     {
         gui::BusyCursor busy(wklLongWork(sdvAskValue) == 1);
         if (sdvSetNumDiv(sdvAskValue)) {
-            edtViewsChanged(kEdtRedraw);
+            rfsViewsChanged(kRfsRedraw);
             return gui::kDefault;
         }
     }

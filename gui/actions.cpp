@@ -187,6 +187,13 @@ int canvasLeave(Handle canvas) {
     return finish(result);
 }
 
+int canvasCommand(Handle canvas, const std::string& attribute) {
+    int result = kDefault;
+    if (auto fn = resolve<CommandAction>(canvas, attribute.c_str()))
+        result = guarded([&] { return fn(canvas); });
+    return finish(result);
+}
+
 int activate(Handle control) {
     int result = kDefault;
     if (auto fn = resolve<CommandAction>(control, "ACTION"))

@@ -2,8 +2,13 @@
 // so that one activation of the dialog's layout gives every control its real geometry while
 // the dialog is still hidden: the program opens its drawing canvas between map and show and
 // asks the canvas for its size.
+//
+// Sizes, gaps, margins, colours and point sizes are read with the layout language's own
+// readers (gui/led.h), which bound them. Sizes are then shrunk to what the screens offer: a
+// SIZE or RASTERSIZE part to the primary screen's free area, a canvas to the whole desktop,
+// and a dialog whose boxes ask for more than the desktop (many children with large gaps) to
+// the desktop, its controls squeezed; no window or canvas image is larger than the screens.
 #include <algorithm>
-#include <cstdio>
 
 #include <QAction>
 #include <QBoxLayout>
@@ -40,11 +45,7 @@ void parseSize(const std::string& text, int* w, int* h) {
 
 void applyForeground(QWidget* label, const std::string& value) {
     int rgb[3];
-    char extra = 0;
-    const bool ok =
-        std::sscanf(value.c_str(), "%d %d %d %c", &rgb[0], &rgb[1], &rgb[2], &extra) == 3 &&
-        std::all_of(rgb, rgb + 3, [](int v) { return v >= 0 && v <= 255; });
-    if (!ok) {
+    if (!readLedColour(value, rgb)) {
         label->setPalette(QPalette());
         return;
     }
@@ -62,13 +63,37 @@ std::string attr(Handle e, const char* name) {
 
 QString title(Handle e) { return QString::fromStdString(attr(e, "TITLE")); }
 
-// SIZE and RASTERSIZE, both in pixels; RASTERSIZE wins.
+// The free area of the primary screen, where a dialog opens.
+QSize screenRoom() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableSize() : QSize(kLedMaxSize, kLedMaxSize);
+}
+
+// The free area of all screens together: what a window may grow to when the user stretches
+// it over several of them, but never more than the largest size of a layout.
+QSize desktopRoom() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize largest(kLedMaxSize, kLedMaxSize);
+    return screen ? screen->availableVirtualSize().boundedTo(largest) : largest;
+}
+
+// A pixel attribute's parts, -1 for a part left out or a value that does not read (an
+// attribute set since the load may hold anything).
+void readPixels(Handle e, const char* name, int* w, int* h) {
+    readLedPixels(name, attr(e, name), w, h);
+}
+
+// SIZE and RASTERSIZE, both in pixels; RASTERSIZE wins. Each given part is at most the
+// primary screen's free area; -1 for a part given by neither.
 QSize pixelSize(Handle e) {
     int w = -1, h = -1;
-    parseSize(attr(e, "SIZE"), &w, &h);
+    readPixels(e, "SIZE", &w, &h);
     int rw = -1, rh = -1;
-    parseSize(attr(e, "RASTERSIZE"), &rw, &rh);
-    return QSize(rw >= 0 ? rw : w, rh >= 0 ? rh : h);
+    readPixels(e, "RASTERSIZE", &rw, &rh);
+    const QSize room = screenRoom();
+    w = rw >= 0 ? rw : w;
+    h = rh >= 0 ? rh : h;
+    return QSize(w >= 0 ? std::min(w, room.width()) : -1, h >= 0 ? std::min(h, room.height()) : -1);
 }
 
 // FONT as "Family, Bold Italic 10": every part optional.
@@ -79,9 +104,8 @@ void applyFont(QWidget* w, const std::string& attribute) {
     int comma = text.indexOf(',');
     if (comma > 0) font.setFamily(text.left(comma).trimmed());
     for (const QString& part : text.mid(comma + 1).split(' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        int points = part.toInt(&ok);
-        if (ok && points > 0 && points < 200) font.setPointSize(points);
+        const int points = readLedFontPoints(part.toStdString());
+        if (points > 0) font.setPointSize(points);
         else if (part.compare("Bold", Qt::CaseInsensitive) == 0) font.setBold(true);
         else if (part.compare("Italic", Qt::CaseInsensitive) == 0) font.setItalic(true);
     }
@@ -121,12 +145,12 @@ void applyCommon(Handle e, QWidget* w) {
     w->setSizePolicy(policy);
 }
 
+// GAP, and MARGIN as "HxV" (a part left out is 0).
 void applyBoxAttributes(Handle e, QBoxLayout* box) {
-    std::string gap = attr(e, "GAP");
     int w = -1, h = -1;
-    parseSize(gap, &w, &h);
+    readPixels(e, "GAP", &w, &h);
     if (w >= 0) box->setSpacing(w);
-    parseSize(attr(e, "MARGIN"), &w, &h);
+    readPixels(e, "MARGIN", &w, &h);
     if (w >= 0 || h >= 0) box->setContentsMargins(std::max(w, 0), std::max(h, 0), std::max(w, 0), std::max(h, 0));
 }
 
@@ -173,6 +197,9 @@ QWidget* buildCanvas(Handle e) {
     QSize size = pixelSize(e);
     auto* canvas = new CanvasWidget(e, QSize(size.width() > 0 ? size.width() : 200,
                                              size.height() > 0 ? size.height() : 150));
+    // Its image is as large as the widget: a box that squeezes the window cannot stretch it
+    // beyond the desktop.
+    canvas->setMaximumSize(desktopRoom());
     canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     applyFont(canvas, attr(e, "FONT"));
     const std::string expand = attr(e, "EXPAND");
@@ -294,9 +321,12 @@ std::unique_ptr<QWidget> buildDialog(Handle dialog) {
     window->ensurePolished();
     for (QWidget* w : window->findChildren<QWidget*>()) w->ensurePolished();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QSize size = window->sizeHint().expandedTo(pixelSize(dialog));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize());
+    // A minimum of the window's own keeps its layout from raising it beyond the desktop.
+    const QSize least = top->totalMinimumSize();
+    const QSize room = desktopRoom();
+    if (least.width() > room.width() || least.height() > room.height())
+        window->setMinimumSize(least.boundedTo(room));
+    const QSize size = window->sizeHint().expandedTo(pixelSize(dialog)).boundedTo(screenRoom());
     window->resize(size);
     settle(window.get());
     return window;

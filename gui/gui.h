@@ -116,6 +116,10 @@ int canvasKey(Handle canvas, int code);
 int canvasWheel(Handle canvas, float delta, int x, int y);
 // LEAVEWINDOW_CB (a CommandAction): the pointer has left the canvas.
 int canvasLeave(Handle canvas);
+// The CommandAction named by any callback attribute of the canvas (DOUBLECLICK_CB, say), run
+// with the canvas as its handle: how the program hands a canvas event it recognised itself to
+// the action the layout binds to it. Nothing when the attribute names no such action.
+int canvasCommand(Handle canvas, const std::string& attribute);
 // A control's ACTION (button or menu item), as a click would run it.
 int activate(Handle control);
 

@@ -3,8 +3,14 @@
 //
 // Attribute conventions the window layer reads from the tree (all sizes in pixels):
 //   SIZE and RASTERSIZE  "WxH" in pixels, either part may be left out ("600x", "x450");
-//                        RASTERSIZE wins when both are given.
+//                        RASTERSIZE wins when both are given. Parts beyond kLedMaxSize are
+//                        refused here; the window layer shrinks the rest to the screen.
+//   GAP, MARGIN          the room between a box's children, and around them ("HxV"); beyond
+//                        kLedMaxSpacing refused here.
 //   NC                   on a label: room for that many characters of text.
+// A window of more than kLedMaxSize pixels a side is larger than any screen, and its images
+// would take gigabytes of memory: such numbers are faults of the layout, told as such, not
+// something to build.
 // Beyond the grammar in led.h: an argument must be of a kind its constructor takes (controls
 // in dialog, boxes and frames; item, submenu and separator in menus; a menu in submenu), an
 // element is used as an argument at most once, and nesting deeper than kMaxDepth is refused.
@@ -73,6 +79,48 @@ bool fits(Arg arg, const std::string& kind) {
         default: return false;
     }
 }
+
+// How reading a number of an attribute value went.
+enum class Number { Good, Absent, Bad, Negative, TooLarge };
+
+// Plain decimal digits as a number from 0 to limit. Digits beyond the limit are still checked
+// to be digits, but no longer accumulated, so no text overflows.
+Number readNumber(const std::string& text, int limit, int* value) {
+    if (text.empty()) return Number::Absent;
+    const bool minus = text[0] == '-';
+    const size_t first = minus ? 1 : 0;
+    if (first == text.size()) return Number::Bad;
+    int n = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return Number::Bad;
+        if (n <= limit) n = n * 10 + (text[i] - '0');   // at most 10 * limit + 9
+    }
+    if (minus) return Number::Negative;
+    if (n > limit) return Number::TooLarge;
+    *value = n;
+    return Number::Good;
+}
+
+// The attributes the window layer reads as pixels, with their largest part; a pair is "WxH".
+struct PixelAttribute {
+    const char* name;
+    int limit;
+    bool pair;
+};
+const PixelAttribute kPixelAttributes[] = {
+    {"SIZE", kLedMaxSize, true},
+    {"RASTERSIZE", kLedMaxSize, true},
+    {"GAP", kLedMaxSpacing, false},
+    {"MARGIN", kLedMaxSpacing, true},
+};
+
+const PixelAttribute* findPixelAttribute(const std::string& name) {
+    for (const PixelAttribute& a : kPixelAttributes)
+        if (name == a.name) return &a;
+    return nullptr;
+}
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool isWordChar(unsigned char c) {
     if (c >= 0x80) return true;   // UTF-8 sequences belong to words
@@ -189,6 +237,9 @@ public:
         while (tok_.type != Tok::End) {
             if (!expect(Tok::Word)) return false;
             std::string name = tok_.text;
+            // A handle taken under the name would point at the first definition only.
+            if (layout_.names.count(name))
+                return fail(tok_.line, "'" + shown(name) + "' is defined twice");
             advance();
             if (!expect(Tok::Equals)) return false;
             advance();
@@ -287,6 +338,9 @@ private:
             if (!expect(Tok::Equals)) return false;
             advance();
             if (tok_.type != Tok::Word && tok_.type != Tok::String) return unexpected();
+            int w = -1, h = -1;
+            const std::string fault = readLedPixels(name, tok_.text, &w, &h);
+            if (!fault.empty()) return fail(tok_.line, fault);
             e->attrs[name] = tok_.text;
             advance();
             if (tok_.type == Tok::RBracket) break;
@@ -355,6 +409,52 @@ private:
 };
 
 }  // namespace
+
+std::string readLedPixels(const std::string& name, const std::string& value, int* w, int* h) {
+    *w = *h = -1;
+    const PixelAttribute* a = findPixelAttribute(name);
+    if (!a) return "";
+    const size_t x = a->pair ? value.find_first_of("xX") : std::string::npos;
+    int parts[2] = {-1, -1};
+    const Number read[2] = {
+        readNumber(value.substr(0, x), a->limit, &parts[0]),
+        x == std::string::npos ? Number::Absent : readNumber(value.substr(x + 1), a->limit, &parts[1]),
+    };
+    const std::string quoted = name + " '" + shown(value) + "'";
+    // A value with nothing in it is as bad as one with something else in it.
+    if (read[0] == Number::Bad || read[1] == Number::Bad ||
+        (read[0] == Number::Absent && read[1] == Number::Absent))
+        return quoted + (a->pair ? " is not WxH in pixels" : " is not a number of pixels");
+    if (read[0] == Number::Negative || read[1] == Number::Negative) return quoted + " is negative";
+    if (read[0] == Number::TooLarge || read[1] == Number::TooLarge)
+        return quoted + " is larger than " + std::to_string(a->limit) + " pixels";
+    *w = parts[0];
+    *h = parts[1];
+    return "";
+}
+
+bool readLedColour(const std::string& value, int rgb[3]) {
+    int read[3];
+    size_t i = 0;
+    for (int k = 0; k < 3; ++k) {
+        const size_t before = i;
+        while (i < value.size() && isBlank(value[i])) ++i;
+        if (k > 0 && i == before) return false;   // numbers run together
+        size_t end = i;
+        while (end < value.size() && value[end] >= '0' && value[end] <= '9') ++end;
+        if (readNumber(value.substr(i, end - i), 255, &read[k]) != Number::Good) return false;
+        i = end;
+    }
+    while (i < value.size() && isBlank(value[i])) ++i;
+    if (i != value.size()) return false;
+    for (int k = 0; k < 3; ++k) rgb[k] = read[k];
+    return true;
+}
+
+int readLedFontPoints(const std::string& word) {
+    int points = 0;
+    return readNumber(word, 199, &points) == Number::Good && points >= 1 ? points : 0;
+}
 
 std::string parseLed(const std::string& text, const std::string& fileName, Layout& out) {
     out = Layout{};

@@ -34,7 +34,37 @@ struct Layout {
 // expression is `kind[ATTR=value, ...](arg, ...)` or the name of an element defined earlier.
 // Kinds are case-insensitive. Texts given as arguments (label, button, item, submenu) become
 // the TITLE attribute; an action argument becomes the ACTION attribute.
+//
+// A name is defined once: a second definition under it is refused ("'topmsg' is defined
+// twice"), on the line of the second one. The pixel attributes SIZE, RASTERSIZE, GAP and
+// MARGIN of any element must read with readLedPixels; a fault there is refused on the line
+// of the value.
 std::string parseLed(const std::string& text, const std::string& fileName, Layout& out);
+
+// ---- Numbers in attribute values ----------------------------------------------------------
+// The readers of the sizes, gaps, margins, colours and point sizes the window layer builds
+// with. They read any text without overflow and never give a value outside the ranges below.
+
+// The largest SIZE and RASTERSIZE part, and the largest GAP and MARGIN part, in pixels.
+constexpr int kLedMaxSize = 16384;
+constexpr int kLedMaxSpacing = 1024;
+
+// Reads the value of a pixel attribute. SIZE and RASTERSIZE are "WxH" ('x' or 'X'), either
+// part may be left out ("600x", "x450", "600"), each part 0 to kLedMaxSize; MARGIN is the
+// same with the horizontal and vertical margin, each 0 to kLedMaxSpacing; GAP is one number,
+// 0 to kLedMaxSpacing. Numbers are plain decimal digits. Returns "" with the parts in *w and
+// *h (-1 for a part left out, *h always -1 for GAP), or the fault ("GAP '2000' is larger
+// than 1024 pixels", "SIZE '-5x10' is negative", "MARGIN 'a' is not WxH in pixels") with
+// both -1. Any other attribute name gives "" and -1, -1.
+std::string readLedPixels(const std::string& name, const std::string& value, int* w, int* h);
+
+// Reads FGCOLOR, "R G B": three numbers from 0 to 255 between blanks. Returns true and sets
+// rgb[0..2], or false, rgb unchanged, for anything else (the default colour).
+bool readLedColour(const std::string& value, int rgb[3]);
+
+// Reads one blank-separated word of FONT as a point size: decimal digits giving 1 to 199.
+// Returns the size, or 0 when the word is no point size (a family word, Bold, Italic).
+int readLedFontPoints(const std::string& word);
 
 // Reads and parses a file. An unreadable file gives "<file>: cannot open file", one that is
 // not a regular file (a folder, a device, a pipe) "<file>: not a regular file", and one

@@ -1,7 +1,5 @@
 // Modal boxes: message, alarm, file dialog, the integer input box and the form. When a test has set an
 // answerer, each box hands it the request and takes its answer instead of showing anything.
-#include <climits>
-
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "gui/internal.h"
+#include "gui/scan_integer.h"
 
 namespace gui {
 namespace detail {
@@ -36,24 +35,6 @@ bool answered(const ModalRequest& request, ModalAnswer* answer) {
     const ModalAnswerer& answerer = state().answerer;
     if (!answerer) return false;
     *answer = answerer(request);
-    return true;
-}
-
-// Reads text as "%d" does: blanks, an optional sign, at least one digit; the rest ignored.
-// A number that does not fit an int is no integer.
-bool scanInt(const std::string& text, int* value) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-    long long magnitude = 0;
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > limit) return false;
-    }
-    *value = static_cast<int>(negative ? -magnitude : magnitude);
     return true;
 }
 
@@ -242,7 +223,7 @@ int askInteger(const std::string& caption, const std::string& label, int width, 
     } else if (!showIntegerBox(caption, label, width, maxLength, value, &typed)) {
         return -1;
     }
-    return scanInt(typed, &value) ? 1 : 0;
+    return scanInteger(typed, &value) ? 1 : 0;
 }
 
 int askTexts(const std::string& caption, const std::vector<std::string>& labels,

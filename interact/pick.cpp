@@ -6,12 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/driver.h"
-#include "app/readout.h"
 #include "display/display.h"
-#include "display/workload.h"
+#include "display/message.h"
+#include "display/readout.h"
+#include "display/refresh.h"
 #include "draw/draw.h"
-#include "element/edit_actions.h"
 #include "element/element.h"
 #include "element/history.h"
 #include "element/subdiv.h"
@@ -35,14 +34,15 @@ ElementState pckBefore{};
 bool stillAtPress(int x, int y) { return pckFirstMove && x == pckPressX && y == pckPressY; }
 
 // A release on the press's pixel without motion: the node and the picture stay as they were.
-// After the second press of a double click the node's coordinates form opens.
+// After the second press of a double click the canvas's DOUBLECLICK_CB runs (the layout binds
+// the node's coordinates form to it), with that node as the one picked last.
 void endClick() {
     const int node = pckSelected;
     pckSelected = -1;
     pckFirstMove = 1;
     pckDragging = 0;
     drvSetMessage(kMsgMoveNode);
-    if (pckDoublePress) edtEditNode(node, 1);
+    if (pckDoublePress && node != -1) gui::canvasCommand(drvDataScreen, "DOUBLECLICK_CB");
 }
 
 // The nearest multiple of 0.01, exact halves toward zero. The hundredfold is clamped to the
@@ -125,7 +125,7 @@ void pckDragMove(double x, double y) {
     elmNodes[pckSelected].y = y;
     sdvRebuild();
     dspXorPreview();
-    rdoRefresh();
+    rfsFiguresChanged();
 }
 
 void pckDragEnd(double x, double y) {
@@ -136,7 +136,7 @@ void pckDragEnd(double x, double y) {
         elmNodes[pckSelected].y = y;
     }
     hstRecord(pckBefore);
-    edtElementChanged(kEdtRedraw);
+    rfsElementChanged(kRfsRedraw);
     pckSelected = -1;
     pckFirstMove = 1;
     drvSetMessage(kMsgMoveNode);

@@ -3,6 +3,8 @@
 
 #include "gui/gui.h"
 
+// The drag's state, owned by this module: written by the press, the motions and the release
+// (and pckLastPicked by every pick), read by the commands that must wait for a drag to end.
 extern int pckDragging;      // a drag is in progress
 extern int pckSelected;      // index of the dragged node, -1 for none
 extern int pckFirstMove;     // no preview is on the screen yet

@@ -1,37 +1,43 @@
 #!/usr/bin/env bash
-# Fuzzes the two readers of user input, the element file reader and the layout parser, with
-# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer. Builds into build-fuzz/ with
-# clang, runs each target for FUZZ_SECONDS (60 by default) on a copy of its seed corpus, and
-# fails on any crash, leak, timeout or broken promise; the input that caused it is printed in
-# hex. The repository is never written: corpus and artifacts live in a temporary folder.
+# Fuzzes the readers of user input with libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer: the element file reader and the layout parser for FUZZ_SECONDS
+# (60 by default) each, and the numbers of the layout's attributes, the number reader of typed
+# values and the integer box's "%d" reader for half of that each. Builds into build-fuzz/ with
+# clang, runs each target on a copy of its seed corpus, and fails on any crash, leak, timeout
+# or broken promise; the input that caused it is printed in hex. The repository is never
+# written: corpus and artifacts live in a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
+half=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
 
 bash scripts/deps.sh test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZEMLO_FUZZ=ON -DZEMLO_TESTS=OFF \
   -DZEMLO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target element_fuzz led_fuzz -j2
+cmake --build build-fuzz --target element_fuzz led_fuzz ledattr_fuzz number_fuzz nbox_fuzz -j2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Seeds: our own small files, plus the program's example elements and its real layout.
-mkdir -p "$work/element" "$work/led"
-cp fuzz/corpus/element/* "$work/element/"
+for target in element led ledattr number nbox; do
+  mkdir -p "$work/$target"
+  cp fuzz/corpus/$target/* "$work/$target/"
+done
 cp examples/*.dat "$work/element/" 2>/dev/null || true
-cp fuzz/corpus/led/* "$work/led/"
 cp res/*.led "$work/led/" 2>/dev/null || true
 
 status=0
-for target in element led; do
-  echo "== fuzzing ${target} for ${seconds} s"
+for run in element:$seconds led:$seconds ledattr:$half number:$half nbox:$half; do
+  target=${run%%:*}
+  limit=${run##*:}
+  echo "== fuzzing ${target} for ${limit} s"
   mkdir -p "$work/artifacts-$target"
   log="$work/$target.log"
   if ! ASAN_OPTIONS=detect_leaks=1 \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+       "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$limit" -timeout=10 \
          -rss_limit_mb=2048 -print_final_stats=1 \
          -artifact_prefix="$work/artifacts-$target/" "$work/$target" >"$log" 2>&1; then
     status=1

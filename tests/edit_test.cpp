@@ -23,7 +23,8 @@
 #include "display/display.h"
 #include "display/view.h"
 #include "draw/draw.h"
-#include "element/edit_actions.h"
+#include "commands/edit.h"
+#include "display/title.h"
 #include "element/element.h"
 #include "element/element_actions.h"
 #include "element/history.h"
@@ -215,7 +216,7 @@ TEST_F(Edit, SequencesOfEdits) {
         SCOPED_TRACE(sequence.what);
         elmNumNodes = 0;
         hstClear();
-        edtUpdateControls();
+        ttlUpdate();
         std::map<std::string, ElementState> states = {{"none", hstSnapshot()}};
         EXPECT_EQ(title(), "zemlo");
         for (const Step& step : sequence.steps) {

@@ -19,6 +19,7 @@
 #include <QSvgRenderer>
 
 #include "display/display.h"
+#include "commands/export.h"
 #include "display/export.h"
 #include "display/view.h"
 #include "draw/draw.h"

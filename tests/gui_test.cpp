@@ -677,3 +677,40 @@ TEST_F(Gui, RealFileDialogSpeaksPortugueseAndAddsTheFilterExtension) {
     EXPECT_TRUE(texts.contains("Salvar")) << texts.join(", ").toStdString();
     EXPECT_TRUE(texts.contains("Cancelar")) << texts.join(", ").toStdString();
 }
+
+// The largest sizes, gaps and margins a layout may give load, and are shrunk to the screen (the
+// tests' 1024 x 768): no window and no canvas image grows beyond it, however many gaps the
+// boxes hold, and a canvas asks for no more than the screen.
+TEST_F(Gui, LargestLayoutSizesStayWithinTheScreen) {
+    std::string buttons;
+    for (int i = 0; i < 20; ++i) buttons += ", button(b, go)";
+    const std::string layouts[] = {
+        "c = canvas[RASTERSIZE=16384x16384](paint)\nd = dialog[SIZE=16384x16384](c)\n",
+        "c = canvas(paint)\nd = dialog[GAP=1024, MARGIN=1024x1024](vbox[GAP=1024](c" + buttons + "))\n",
+        "c = canvas(paint)\nd = dialog[MARGIN=1024x1024](hbox[MARGIN=1024x1024](c))\n",
+        // A frame the gaps make taller than the screen, beside the canvas in one box.
+        "c = canvas(paint)\nd = dialog(frame(hbox(vbox[GAP=1024](fill()" + buttons + "), c)))\n",
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->availableVirtualSize();
+    ASSERT_EQ(screen, QSize(1024, 768));
+    for (const std::string& text : layouts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(loadText(text), "");
+        gui::showCentered(gui::getHandle("d"));
+        gui::processEvents();
+        auto* window = static_cast<QWidget*>(gui::getHandle("d")->native);
+        auto* canvas = static_cast<QWidget*>(gui::getHandle("c")->native);
+        const QImage* image = gui::canvasImage(gui::getHandle("c"));
+        ASSERT_TRUE(window && canvas && image);
+        EXPECT_LE(window->width(), screen.width());
+        EXPECT_LE(window->height(), screen.height());
+        EXPECT_LE(canvas->sizeHint().width(), screen.width());
+        EXPECT_LE(canvas->sizeHint().height(), screen.height());
+        EXPECT_LE(image->width(), screen.width());
+        EXPECT_LE(image->height(), screen.height());
+    }
+    // The dialog's own SIZE, shrunk to the screen, still gives the window that size.
+    ASSERT_EQ(loadText("c = canvas(paint)\nd = dialog[SIZE=16384x16384](c)\n"), "");
+    gui::map(gui::getHandle("d"));
+    EXPECT_EQ(static_cast<QWidget*>(gui::getHandle("d")->native)->size(), screen);
+}

@@ -124,6 +124,140 @@ TEST(Led, FaultsNameFileLineAndKind) {
     }
 }
 
+// Pixel attributes no screen can show, below zero, longer than any integer or no number at
+// all, and names defined twice: refused with the whole error text, on the line of the value
+// or of the second definition, and nothing of the text is kept.
+struct Refused {
+    const char* text;
+    const char* error;
+};
+const Refused kRefused[] = {
+    {"c = canvas[RASTERSIZE=16385x10](p)", "t.led: line 1: RASTERSIZE '16385x10' is larger than 16384 pixels"},
+    {"c = canvas[RASTERSIZE=10x99999999999999999999999999](p)",
+     "t.led: line 1: RASTERSIZE '10x99999999999999999999999999' is larger than 16384 pixels"},
+    {"d = dialog[SIZE=999999x999999](fill())", "t.led: line 1: SIZE '999999x999999' is larger than 16384 pixels"},
+    {"l = label[SIZE=-5x10](t)", "t.led: line 1: SIZE '-5x10' is negative"},
+    {"l = label[SIZE=x-2147483649](t)", "t.led: line 1: SIZE 'x-2147483649' is negative"},
+    {"l = label[SIZE=1e9x10](t)", "t.led: line 1: SIZE '1e9x10' is not WxH in pixels"},
+    {"l = label[SIZE=1.5x10](t)", "t.led: line 1: SIZE '1.5x10' is not WxH in pixels"},
+    {"l = label[SIZE=+5x5](t)", "t.led: line 1: SIZE '+5x5' is not WxH in pixels"},
+    {"l = label[SIZE=1x2x3](t)", "t.led: line 1: SIZE '1x2x3' is not WxH in pixels"},
+    {"l = label[SIZE=x](t)", "t.led: line 1: SIZE 'x' is not WxH in pixels"},
+    {"l = label[SIZE=\"\"](t)", "t.led: line 1: SIZE '' is not WxH in pixels"},
+    {"v = vbox[GAP=999999]()", "t.led: line 1: GAP '999999' is larger than 1024 pixels"},
+    {"v = vbox[GAP=1025]()", "t.led: line 1: GAP '1025' is larger than 1024 pixels"},
+    {"v = vbox[GAP=18446744073709551617]()", "t.led: line 1: GAP '18446744073709551617' is larger than 1024 pixels"},
+    {"v = vbox[GAP=-1]()", "t.led: line 1: GAP '-1' is negative"},
+    {"v = vbox[GAP=4x4]()", "t.led: line 1: GAP '4x4' is not a number of pixels"},
+    {"d = dialog[MARGIN=999999x999999](fill())", "t.led: line 1: MARGIN '999999x999999' is larger than 1024 pixels"},
+    {"d = dialog[MARGIN=1025](fill())", "t.led: line 1: MARGIN '1025' is larger than 1024 pixels"},
+    {"d = dialog[MARGIN=6x-6](fill())", "t.led: line 1: MARGIN '6x-6' is negative"},
+    {"a = label(x)\n\nb = vbox[\n  GAP=2,\n  MARGIN=2000x2](a)", "t.led: line 5: MARGIN '2000x2' is larger than 1024 pixels"},
+    {"topmsg = label(a)\nx = fill()\ntopmsg = label(b)", "t.led: line 3: 'topmsg' is defined twice"},
+    {"a = fill()\nb = a\na = b", "t.led: line 3: 'a' is defined twice"},          // by an alias
+    {"a = fill()\n a = label(\"x", "t.led: line 2: 'a' is defined twice"},        // before the rest
+};
+
+TEST(Led, AbsurdPixelsAndNamesDefinedTwiceAreRefused) {
+    for (const Refused& c : kRefused) {
+        SCOPED_TRACE(c.text);
+        Layout out;
+        ASSERT_EQ(parseLed("kept = fill()", "t.led", out), "");
+        EXPECT_EQ(parseLed(c.text, "t.led", out), c.error);
+        EXPECT_TRUE(out.elements.empty());
+        EXPECT_TRUE(out.names.empty());
+    }
+}
+
+// What the window layer reads from the pixel attributes that load: a part left out is -1,
+// the largest values are taken, and only the upper-case names are pixel attributes.
+struct PixelCase {
+    const char* name;
+    const char* value;
+    int w, h;
+};
+const PixelCase kPixels[] = {
+    {"RASTERSIZE", "600x450", 600, 450},
+    {"SIZE", "600x", 600, -1},
+    {"SIZE", "X450", -1, 450},
+    {"SIZE", "600", 600, -1},
+    {"SIZE", "16384x16384", 16384, 16384},
+    {"SIZE", "0x0", 0, 0},
+    {"SIZE", "000000000000000000000000300x2", 300, 2},
+    {"GAP", "1024", 1024, -1},
+    {"GAP", "0", 0, -1},
+    {"MARGIN", "6x6", 6, 6},
+    {"MARGIN", "1024x1024", 1024, 1024},
+    {"MARGIN", "6", 6, -1},
+    {"size", "99999x99999", -1, -1},   // not read by the window layer
+    {"NC", "-75", -1, -1},
+};
+
+TEST(Led, PixelAttributesReadWithinTheirBounds) {
+    for (const PixelCase& c : kPixels) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        int w = 7, h = 7;
+        EXPECT_EQ(gui::readLedPixels(c.name, c.value, &w, &h), "");
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        Layout out;
+        ASSERT_EQ(parseLed(std::string("v = vbox[") + c.name + "=\"" + c.value + "\"]()", "t", out), "");
+        EXPECT_EQ(out.names.at("v")->attrs.at(c.name), c.value);
+    }
+    // A value that does not read leaves nothing behind.
+    int w = 7, h = 7;
+    EXPECT_NE(gui::readLedPixels("SIZE", "20000x20", &w, &h), "");
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+}
+
+// FGCOLOR and the point size of FONT: bytes and 1 to 199, anything else is no value.
+TEST(Led, ColoursAndPointSizesReadWithoutOverflow) {
+    struct Colour {
+        const char* value;
+        bool ok;
+        int r, g, b;
+    };
+    const Colour colours[] = {
+        {"255 0 0", true, 255, 0, 0},
+        {" 1\t02  3 ", true, 1, 2, 3},
+        {"256 0 0", false, 0, 0, 0},
+        {"-1 0 0", false, 0, 0, 0},
+        {"+1 0 0", false, 0, 0, 0},
+        {"99999999999999999999 0 0", false, 0, 0, 0},
+        {"0 0 18446744073709551617", false, 0, 0, 0},
+        {"1 2", false, 0, 0, 0},
+        {"1 2 3 4", false, 0, 0, 0},
+        {"1 2 3x", false, 0, 0, 0},
+        {"1,2,3", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const Colour& c : colours) {
+        SCOPED_TRACE(c.value);
+        int rgb[3] = {-7, -7, -7};
+        EXPECT_EQ(gui::readLedColour(c.value, rgb), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(rgb[0], c.r);
+            EXPECT_EQ(rgb[1], c.g);
+            EXPECT_EQ(rgb[2], c.b);
+        } else {
+            EXPECT_EQ(rgb[0], -7);   // unchanged
+        }
+    }
+    int rgb[3] = {-7, -7, -7};
+    EXPECT_FALSE(gui::readLedColour(std::string("1 2 3\0", 6), rgb));   // a NUL is no blank
+
+    struct Points {
+        const char* word;
+        int points;
+    };
+    const Points points[] = {{"10", 10}, {"1", 1}, {"199", 199}, {"200", 0}, {"0", 0},
+                             {"-5", 0},  {"99999999999999999999", 0}, {"Bold", 0}, {"", 0}};
+    for (const Points& p : points) {
+        EXPECT_EQ(gui::readLedFontPoints(p.word), p.points) << p.word;
+    }
+}
+
 TEST(Led, FailureLeavesPreviousContentsCleared) {
     Layout out;
     ASSERT_EQ(parseLed("a = label(x)", "t", out), "");

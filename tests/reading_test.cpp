@@ -17,9 +17,10 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/readout.h"
 #include "display/bands.h"
 #include "display/legend.h"
+#include "display/readout.h"
+#include "display/refresh.h"
 #include "display/zerolevel.h"
 #include "element/element_actions.h"
 #include "element/numtext.h"
@@ -88,7 +89,7 @@ protected:
         elmNumNodes = static_cast<int>(nodes.size());
         sdvRebuild();
         vwFit();
-        rdoRefresh();
+        rfsFiguresChanged();
     }
     std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
     QImage legend() const { return draw::canvasImage(lgdCanvas)->copy(); }
@@ -210,7 +211,7 @@ TEST_F(Reading, LegendShowsBandsZeroTickAndConstant) {
 
     // No element: blank.
     elmNumNodes = 0;
-    rdoRefresh();
+    rfsFiguresChanged();
     img = legend();
     EXPECT_EQ(darkIn(img, 0, img.width() - 1, 0, img.height() - 1), 0);
     EXPECT_EQ(findBar(img).rows.size(), 0u);
@@ -298,7 +299,7 @@ TEST_F(Reading, ReadoutTexts) {
     drvNumSdv(nullptr);
     EXPECT_NE(readout().find(" · n = 4: amostras "), std::string::npos) << readout();
     elmNumNodes = 0;
-    rdoRefresh();
+    rfsFiguresChanged();
     EXPECT_EQ(readout(), "");
     EXPECT_EQ(label->palette().color(QPalette::WindowText), normal);
     std::setlocale(LC_NUMERIC, saved.c_str());

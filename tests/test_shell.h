@@ -22,6 +22,7 @@
 #include "element/safefile.h"
 #include "element/sampling.h"
 #include "element/subdiv.h"
+#include "element/subdiv_actions.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
 

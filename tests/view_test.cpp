@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "commands/view_options.h"
 #include "display/hardcopy.h"
 #include "display/display.h"
 #include "display/view.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/subdiv.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST(GridBits, FourTypesAsFirstBuilt) {
         std::size_t at = 0;
         int wrong = 0;
         for (int i = 0; i <= sdvNumDiv; ++i) {
-            const int len = elmFamily() ? i + 1 : sdvNumDiv + 1;
+            const int len = grdRowLength(sdvNumDiv, elmFamily(), i);
             for (int j = 0; j < len; ++j, ++at) {
                 const Sample& got = sdvGrid[i][j];
                 const Sample& want = e.samples[at];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/sampling.h"
 #include "element/shape.h"
 #include "element/subdiv.h"
@@ -63,7 +64,7 @@ void expectReference(int n, const Grid& want) {
     std::size_t at = 0;
     int wrong = 0;
     for (int i = 0; i <= n; ++i) {
-        const int len = elmFamily() ? i + 1 : n + 1;
+        const int len = grdRowLength(n, elmFamily(), i);
         for (int j = 0; j < len; ++j, ++at) {
             const Sample& got = sdvGrid[i][j];
             const Sample& p = want.samples[at];

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "element/element.h"
+#include "element/gridshape.h"
 #include "element/shape.h"
 #include "element/subdiv.h"
 
@@ -26,7 +27,7 @@ void build(const std::vector<Node>& nodes, int n) {
     ASSERT_EQ(sdvSetNumDiv(n), 1);
 }
 
-int rowLength(int i) { return elmFamily() ? i + 1 : sdvNumDiv + 1; }
+int rowLength(int i) { return grdRowLength(sdvNumDiv, elmFamily(), i); }
 
 std::vector<Sample> flatGrid() {
     std::vector<Sample> all;

@@ -1,15 +1,15 @@
 // The readout line: the element's figures and verdict, or the probe under the pointer.
-#include "app/readout.h"
+#include "display/readout.h"
 
 #include <cmath>
 
-#include "display/legend.h"
 #include "element/bounds.h"
 #include "element/element.h"
 #include "element/invmap.h"
 #include "element/numtext.h"
 #include "element/subdiv.h"
 
+// Owned here: set by rdoOpen, cleared by rdoClose.
 gui::Handle rdoLabel = nullptr;
 
 namespace {
@@ -97,17 +97,13 @@ void rdoOpen(gui::Handle label) {
     showSummary();
 }
 
-void rdoRefresh() {
-    showSummary();
-    lgdDraw();
-}
+void rdoRefresh() { showSummary(); }
 
 void rdoProbe(double x, double y) {
     if (rdoLabel == nullptr || elmNumNodes == 0) return;
     show(rdoProbeText(x, y), false);
 }
 
-int drvProbeLeave(gui::Handle) {
-    showSummary();
-    return gui::kDefault;
-}
+void rdoProbeLeft() { showSummary(); }
+
+void rdoClose() { rdoLabel = nullptr; }

@@ -21,8 +21,10 @@ extern gui::Handle rdoLabel;
 
 // Takes the layout's readout label (null for none) and shows the element's line in it.
 void rdoOpen(gui::Handle label);
-// Brings the readout and the legend up to date with the element, its grid and its bounds;
-// called after every rebuild of the grid. Without a readout label only the legend is drawn.
+// Forgets the label; nothing is shown until the next rdoOpen.
+void rdoClose();
+// Brings the readout up to date with the element, its grid and its bounds (rfsFiguresChanged
+// calls it after every rebuild of the grid). Nothing without a readout label.
 void rdoRefresh();
 // The probe at the world point (x, y): shows in the readout where the point lies in the parent
 // element and det J there, or that it lies outside. Nothing without a readout label or an
@@ -33,7 +35,5 @@ void rdoProbe(double x, double y);
 std::string rdoSummaryText();
 // The probe's line for the world point (x, y); "" without an element.
 std::string rdoProbeText(double x, double y);
-
-// The drawing canvas's LEAVEWINDOW_CB: the pointer has left, the readout shows the element's
-// line again.
-int drvProbeLeave(gui::Handle);
+// The pointer has left the canvas: the readout shows the element's line again.
+void rdoProbeLeft();

@@ -1,34 +1,19 @@
 // Undo and redo, the node coordinates form, going back to the file, and the title bar.
-#include "element/edit_actions.h"
+#include "commands/edit.h"
 
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
-#include "app/readout.h"
-#include "app/startup.h"
-#include "display/display.h"
-#include "display/view.h"
-#include "display/workload.h"
+#include "display/message.h"
+#include "display/refresh.h"
 #include "element/element.h"
-#include "element/element_actions.h"
+#include "element/history.h"
 #include "element/numtext.h"
-#include "element/subdiv.h"
 #include "interact/pick.h"
 
 namespace {
-
-// The main dialog's title as the layout gives it: the whole title before any file, and the
-// program's name before the file's afterwards.
-std::string edtLayoutTitle;
-
-// The layout's controls of the edit commands, and whether each can do something now.
-struct Control {
-    const char* name;
-    bool active;
-};
 
 // v as "%g" writes it, with more significant digits only where six do not read back as
 // exactly v: the form shows 10 and 0.1, not 1e+01 or 0.10000000000000001, and OK without
@@ -78,49 +63,10 @@ void moveNode(int index, double x, double y) {
     const ElementState before = hstSnapshot();
     elmNodes[index].x = x;
     elmNodes[index].y = y;
-    if (hstRecord(before)) edtElementChanged();
+    if (hstRecord(before)) rfsElementChanged();
 }
 
 }  // namespace
-
-void edtInit() {
-    hstClear();
-    edtLayoutTitle = gui::getAttribute(drvMainDialog, "TITLE");
-    edtUpdateControls();
-}
-
-void edtUpdateControls() {
-    const bool loaded = elmNumNodes != 0;
-    const Control controls[] = {
-        {"undoItem", hstUndoCount() > 0},   {"undoButton", hstUndoCount() > 0},
-        {"redoItem", hstRedoCount() > 0},   {"redoButton", hstRedoCount() > 0},
-        {"editNodeItem", loaded},           {"restoreItem", hstModified() != 0},
-    };
-    for (const Control& c : controls)
-        if (gui::Handle h = gui::getHandle(c.name)) gui::setAttribute(h, "ACTIVE", c.active ? "YES" : "NO");
-    if (drvMainDialog == nullptr) return;
-    const std::string program = edtLayoutTitle.empty() ? "zemlo" : edtLayoutTitle;
-    gui::setAttribute(drvMainDialog, "TITLE",
-                      hstFilePath().empty() || !loaded ? edtLayoutTitle : hstTitle(program));
-}
-
-void edtElementChanged(EdtPicture picture) {
-    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
-    sdvRebuild();
-    edtViewsChanged(picture);
-}
-
-void edtViewsChanged(EdtPicture picture) {
-    gui::BusyCursor busy(wklLongWork(sdvNumDiv) == 1);
-    switch (picture) {
-        case kEdtRedraw: dspRedraw(); break;
-        case kEdtRedisplay: dspRedisplay(); break;
-        case kEdtFit: vwFit(); break;
-        case kEdtKeepPicture: break;
-    }
-    rdoRefresh();
-    edtUpdateControls();
-}
 
 void edtEditNode(int index, int focusX) {
     if (elmNumNodes == 0 || pckDragging) return;
@@ -155,12 +101,12 @@ void edtEditNode(int index, int focusX) {
 }
 
 int drvUndo(gui::Handle) {
-    if (pckDragging == 0 && hstUndo()) edtElementChanged();
+    if (pckDragging == 0 && hstUndo()) rfsElementChanged();
     return gui::kDefault;
 }
 
 int drvRedo(gui::Handle) {
-    if (pckDragging == 0 && hstRedo()) edtElementChanged();
+    if (pckDragging == 0 && hstRedo()) rfsElementChanged();
     return gui::kDefault;
 }
 
@@ -169,11 +115,16 @@ int drvEditNode(gui::Handle) {
     return gui::kDefault;
 }
 
+int drvEditClickedNode(gui::Handle) {
+    edtEditNode(pckLastPicked, 1);
+    return gui::kDefault;
+}
+
 int drvRestore(gui::Handle) {
     ElementState saved{};
     if (pckDragging || !hstFileState(&saved)) return gui::kDefault;
     const ElementState before = hstSnapshot();
     hstApply(saved);
-    if (hstRecord(before)) edtElementChanged();
+    if (hstRecord(before)) rfsElementChanged();
     return gui::kDefault;
 }

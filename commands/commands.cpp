@@ -1,0 +1,25 @@
+// The registry of the commands beyond the twenty.
+#include "commands/commands.h"
+
+#include "commands/edit.h"
+#include "commands/export.h"
+#include "commands/view_options.h"
+#include "gui/gui.h"
+
+void cmdRegisterActions() {
+    // Editing the element safely: menu items, buttons, accelerators and the double click.
+    gui::setFunction("drvUndo", drvUndo);
+    gui::setFunction("drvRedo", drvRedo);
+    gui::setFunction("drvEditNode", drvEditNode);
+    gui::setFunction("drvEditClickedNode", drvEditClickedNode);
+    gui::setFunction("drvRestore", drvRestore);
+    gui::setFunction("drvExport", drvExport);
+    // The view's options and the pointer beyond the key map.
+    gui::setFunction("drvGridLines", drvGridLines);
+    gui::setFunction("drvWheelZoom", drvWheelZoom);
+    gui::setFunction("drvZeroLevel", drvZeroLevel);
+    // Reading the picture: the legend canvas and the probe's end.
+    gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
+    gui::setFunction("drvLegendResize", drvLegendResize);
+    gui::setFunction("drvProbeLeave", drvProbeLeave);
+}

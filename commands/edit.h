@@ -1,0 +1,23 @@
+// Editing the element safely: undo and redo, node coordinates typed into a form, going back
+// to the file. Each change ends in rfsElementChanged (display/refresh.h), which brings the
+// picture, the figures, the title and the controls in step.
+#pragma once
+
+#include "gui/gui.h"
+
+// Opens the coordinates form for the node of that index (0-based; out of range means node 1),
+// focused on x when focusX is 1, else on the node number. A changed node number with the
+// coordinates left as they were opens the form again for that node. OK applies the typed
+// coordinates exactly; a node number or a coordinate that cannot be used is refused with a
+// message box and nothing changes. Does nothing without an element or during a drag.
+void edtEditNode(int index, int focusX);
+
+// Actions: undo, redo, the coordinates form for the node picked last, and back to the element
+// as last loaded or saved. Each does nothing during a drag or when it has nothing to do.
+int drvUndo(gui::Handle);
+int drvRedo(gui::Handle);
+int drvEditNode(gui::Handle);
+int drvRestore(gui::Handle);
+// The drawing canvas's DOUBLECLICK_CB, a double click on a node without moving it: the form of
+// the node picked by that click, focused on x.
+int drvEditClickedNode(gui::Handle);

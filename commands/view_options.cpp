@@ -1,0 +1,54 @@
+// The view's options and pointer commands beyond the key map.
+#include "commands/view_options.h"
+
+#include <cmath>
+#include <string>
+
+#include "display/display.h"
+#include "display/legend.h"
+#include "display/readout.h"
+#include "display/view.h"
+#include "display/zerolevel.h"
+#include "draw/draw.h"
+#include "element/element.h"
+#include "interact/pick.h"
+
+int drvGridLines(gui::Handle item) {
+    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF";
+    if (elmNumNodes != 0) dspRedisplay();
+    return gui::kDefault;
+}
+
+int drvZeroLevel(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    zlvShown = value == "ON" ? 1 : value == "OFF" ? 0 : !zlvShown;
+    if (elmNumNodes != 0) dspRedraw();
+    return gui::kDefault;
+}
+
+// The pointer's pixel is turned into world coordinates as a press is, without the rounding to
+// a hundredth that picking uses: the zoom keeps the point under the pointer to the pixel.
+int drvWheelZoom(gui::Handle, float delta, int x, int y, const char*) {
+    if (pckDragging || !(delta != 0) || !std::isfinite(delta)) return gui::kDefault;
+    const double factor = delta > 0 ? std::pow(0.8, delta) : std::pow(1.2, -delta);
+    double wx = 0.0;
+    double wy = 0.0;
+    draw::canvasToWorld(x, draw::flipRow(y), &wx, &wy);
+    vwZoomAbout(factor, wx, wy);
+    return gui::kDefault;
+}
+
+int drvLegendRedisplay(gui::Handle, float, float) {
+    lgdDraw();
+    return gui::kDefault;
+}
+
+int drvLegendResize(gui::Handle, int w, int h) {
+    lgdResize(w, h);
+    return gui::kDefault;
+}
+
+int drvProbeLeave(gui::Handle) {
+    rdoProbeLeft();
+    return gui::kDefault;
+}

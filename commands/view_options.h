@@ -1,0 +1,21 @@
+// The view's options and pointer commands beyond the key map: the grid lines, the zero level,
+// the wheel's zoom, the legend canvas's events and the probe's end.
+#pragma once
+
+#include "gui/gui.h"
+
+// The on/off item "Linhas da grade": shows or hides the grid lines as the item's VALUE says.
+int drvGridLines(gui::Handle item);
+// The on/off item of the zero level: takes the option from the item's VALUE ("ON" or "OFF"; a
+// null handle or another value flips it) and redraws the element, if one is loaded.
+int drvZeroLevel(gui::Handle item);
+// The canvas's WHEEL_CB: zooms about the point under the pointer, one notch by the factor of
+// a zoom key; nothing while a node is being dragged.
+int drvWheelZoom(gui::Handle, float delta, int x, int y, const char* status);
+// Canvas actions of the legend: ACTION (repaint) draws it; RESIZE_CB fits its pixel mapping
+// to the new size.
+int drvLegendRedisplay(gui::Handle, float, float);
+int drvLegendResize(gui::Handle, int w, int h);
+// The drawing canvas's LEAVEWINDOW_CB: the pointer has left, the readout shows the element's
+// line again.
+int drvProbeLeave(gui::Handle);
