@@ -245,6 +245,9 @@ double residentBytes() {
 // A large grid let go for a small one, or for no element, gives its memory back to the
 // system instead of keeping it for later.
 TEST(NumDiv, ShrinkingGivesTheMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
     build(kQ4, 10);
     const double start = residentBytes();
     ASSERT_GT(start, 0.0);
