@@ -95,15 +95,33 @@ Difference difference(double a, double ref) {
 // squared diagonal of their bounding box into *diagonal2. Returns 0 when a coordinate is not
 // finite. The centre is rounded, but it is the same point for every node, and det J does not
 // change when the element moves: only the rounding of the differences counts.
+// With skip a node index, the box, its centre and the power of two are those of the other
+// nodes (of all of them when the others coincide), the skipped node being converted all the
+// same; the centre goes to centre[0], centre[1] when centre is not null.
 int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shift,
-                  double* diagonal2) {
+                  double* diagonal2, int skip = -1, double* centre = nullptr) {
     double lo[2] = {nodes[0].x, nodes[0].y}, hi[2] = {nodes[0].x, nodes[0].y};
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(nodes[i].x) || !std::isfinite(nodes[i].y)) return 0;
         lo[0] = std::min(lo[0], nodes[i].x), hi[0] = std::max(hi[0], nodes[i].x);
         lo[1] = std::min(lo[1], nodes[i].y), hi[1] = std::max(hi[1], nodes[i].y);
     }
+    if (skip >= 0) {
+        const Node& o = nodes[skip == 0 ? 1 : 0];
+        double olo[2] = {o.x, o.y}, ohi[2] = {o.x, o.y};
+        for (int i = 0; i < count; ++i) {
+            if (i == skip) continue;
+            olo[0] = std::min(olo[0], nodes[i].x), ohi[0] = std::max(ohi[0], nodes[i].x);
+            olo[1] = std::min(olo[1], nodes[i].y), ohi[1] = std::max(ohi[1], nodes[i].y);
+        }
+        if (olo[0] == ohi[0] && olo[1] == ohi[1]) {
+            skip = -1;
+        } else {
+            lo[0] = olo[0], lo[1] = olo[1], hi[0] = ohi[0], hi[1] = ohi[1];
+        }
+    }
     const double cx = 0.5 * lo[0] + 0.5 * hi[0], cy = 0.5 * lo[1] + 0.5 * hi[1];
+    if (centre != nullptr) centre[0] = cx, centre[1] = cy;
     Difference dx[kShpMaxNodes], dy[kShpMaxNodes];
     int top = INT_MIN;
     for (int i = 0; i < count; ++i) {
@@ -112,17 +130,20 @@ int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shi
         for (const Difference& d : {dx[i], dy[i]}) {
             int e;
             std::frexp(d.m, &e);
-            if (d.m != 0.0) top = std::max(top, e + d.k);
+            if (d.m != 0.0 && i != skip) top = std::max(top, e + d.k);
         }
     }
     *shift = top == INT_MIN ? 0 : top;
+    bool started = false;
     for (int i = 0; i < count; ++i) {
         const double u = std::ldexp(dx[i].m, dx[i].k - *shift);
         const double v = std::ldexp(dy[i].m, dy[i].k - *shift);
         x[i] = {u, std::fabs(u), 1};
         y[i] = {v, std::fabs(v), 1};
-        lo[0] = std::min(i == 0 ? u : lo[0], u), hi[0] = std::max(i == 0 ? u : hi[0], u);
-        lo[1] = std::min(i == 0 ? v : lo[1], v), hi[1] = std::max(i == 0 ? v : hi[1], v);
+        if (i == skip) continue;
+        lo[0] = std::min(started ? lo[0] : u, u), hi[0] = std::max(started ? hi[0] : u, u);
+        lo[1] = std::min(started ? lo[1] : v, v), hi[1] = std::max(started ? hi[1] : v, v);
+        started = true;
     }
     *diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]);
     return 1;
@@ -248,6 +269,32 @@ bool knownType(const ElementType* type) {
     return row != nullptr && row->family == type->family && row->degree == type->degree;
 }
 
+// The coefficients of the bilinear form B(x, y) = x_r y_s - y_r x_s of the node values x, y:
+// det J when x, y are the node coordinates, into coefs (which start at zero).
+void expandForm(const ElementType* type, const Tracked* x, const Tracked* y, Tracked* coefs) {
+    const int p = type->degree;
+    Tracked cx[kMaxControl], cy[kMaxControl];
+    if (type->family == 1) {
+        triangleControl(type->count, x, cx);
+        triangleControl(type->count, y, cy);
+        triangleDet(cx, cy, p, coefs);
+    } else {
+        squareControl(type->count, x, cx);
+        squareControl(type->count, y, cy);
+        squareDet(cx, cy, p, coefs);
+    }
+}
+
+// The computed coefficients into values, and the bound on their rounding (see above).
+double settle(const Tracked* coefs, double* values) {
+    double worst = 0.0;
+    for (int i = 0; i < kBezMaxCoefs; ++i) {
+        values[i] = coefs[i].v;
+        worst = std::max(worst, coefs[i].n * kUnit * coefs[i].a);
+    }
+    return (worst + kUnderflowSlack) * kSafety;
+}
+
 }  // namespace
 
 int bezDetDegree(const ElementType* type) {
@@ -259,27 +306,40 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
     if (type == nullptr || !knownType(type)) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2)) return 0;
-    const int p = type->degree, d = bezDetDegree(type);
-    Tracked cx[kMaxControl], cy[kMaxControl], coefs[kBezMaxCoefs];
-    if (type->family == 1) {
-        triangleControl(type->count, x, cx);
-        triangleControl(type->count, y, cy);
-        triangleDet(cx, cy, p, coefs);
-    } else {
-        squareControl(type->count, x, cx);
-        squareControl(type->count, y, cy);
-        squareDet(cx, cy, p, coefs);
-    }
+    Tracked coefs[kBezMaxCoefs];
+    expandForm(type, x, y, coefs);
     out->family = type->family;
-    out->degree = d;
-    double worst = 0.0;
+    out->degree = bezDetDegree(type);
     bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
     for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
-    for (int i = 0; i < kBezMaxCoefs; ++i) {
-        out->coefs[i] = coefs[i].v;
-        worst = std::max(worst, coefs[i].n * kUnit * coefs[i].a);
-    }
-    out->error = moved ? (worst + kUnderflowSlack) * kSafety : 0.0;
+    const double error = settle(coefs, out->coefs);
+    out->error = moved ? error : 0.0;
+    return 1;
+}
+
+// With X0, Y0 the coordinates with node k at the centre and E the values that are 1 at node k
+// and 0 elsewhere, det J with node k at q is B(X0 + qx E, Y0 + qy E) = B(X0, Y0) +
+// qx B(E, Y0) + qy B(X0, E): B is bilinear and B(E, E) = 0. Each of the three is expanded with
+// its own rounding bound; E is exact.
+int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out) {
+    if (type == nullptr || !knownType(type) || k < 0 || k >= type->count) return 0;
+    Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes];
+    double centre[2];
+    if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2, k, centre))
+        return 0;
+    x[k] = y[k] = Tracked{};
+    e[k] = {1.0, 1.0, 0};
+    Tracked base[kBezMaxCoefs], slopeX[kBezMaxCoefs], slopeY[kBezMaxCoefs];
+    expandForm(type, x, y, base);
+    expandForm(type, e, y, slopeX);
+    expandForm(type, x, e, slopeY);
+    out->family = type->family;
+    out->degree = bezDetDegree(type);
+    out->centreX = centre[0];
+    out->centreY = centre[1];
+    out->baseError = settle(base, out->base);
+    out->slopeXError = settle(slopeX, out->slopeX);
+    out->slopeYError = settle(slopeY, out->slopeY);
     return 1;
 }
 

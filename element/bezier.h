@@ -46,6 +46,33 @@ int bezDetDegree(const ElementType* type);
 // a node coordinate is not a finite number.
 int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out);
 
+// det J of an element as an affine function of the position of one of its nodes, k. With
+// node k at the world point (centreX + qx 2^shift, centreY + qy 2^shift), every coefficient of
+// det J in scaled units (layout and units as BezDetJ) is
+//   base[i] + slopeX[i] qx + slopeY[i] qy:
+// the node enters one column of J through its x and the other through its y, so that the
+// product of its two coordinates cancels in the determinant. The centre and the power of two
+// are those of the bounding box of the other nodes (of all nodes when the others coincide),
+// so that neither depends on where node k is.
+struct BezNodeDetJ {
+    int family;                   // as BezDetJ
+    int degree;
+    int shift;
+    double centreX, centreY;      // the world point of q = 0 (rounded; exact as stored)
+    double base[kBezMaxCoefs];    // det J with node k at the centre
+    double slopeX[kBezMaxCoefs];  // the change of each coefficient per unit of qx
+    double slopeY[kBezMaxCoefs];  // the same per unit of qy
+    // Each coefficient of the exact affine map of the stored node doubles lies within these
+    // of the computed one (scaled units), array by array.
+    double baseError, slopeXError, slopeYError;
+    double diagonal2;             // the squared diagonal of the bounding box above (scaled)
+};
+
+// Expands det J of the element of that type with those nodes as an affine function of the
+// position of node k (0-based) into *out. Returns 0, and leaves *out undefined, when the type
+// is null or not one of shpTypes' rows, k is out of range, or a node coordinate is not finite.
+int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out);
+
 // The value of an expansion at the parent point (r, s), by de Casteljau's algorithm, in the
 // units of its coefficients.
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s);
