@@ -3,6 +3,7 @@
 
 #include "app/driver.h"
 #include "display/legend.h"
+#include "display/parent.h"
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "display/title.h"
@@ -74,6 +75,7 @@ std::string drvStartUp(const char* layoutFile) {
     drvMainDialog = dialog;
     gui::Handle legend = optional("legend", "canvas");
     gui::Handle readout = optional("readout", "label");
+    gui::Handle parent = optional("parent", "canvas");
 
     // Mapping comes before registration, so the size notices raised while the canvas is
     // created find no action and nothing is drawn before the screen canvas exists.
@@ -85,12 +87,14 @@ std::string drvStartUp(const char* layoutFile) {
     ttlOpen(dialog);
     lgdOpen(legend);
     rdoOpen(readout);
+    prnOpen(parent);
     return "";
 }
 
 void drvShutDown() {
     gui::setOutOfMemoryHandler({});
     lgdClose();
+    prnClose();
     rdoClose();
     ttlClose();
     drvMainDialog = nullptr;
@@ -117,6 +121,7 @@ int drvRun(int& argc, char** argv, const char* layoutFile) {
 // After this, events still queued before the loop ends find no active canvas and draw nothing.
 int drvExit(gui::Handle) {
     lgdClose();
+    prnClose();
     draw::killCanvas(dspCanvas);
     dspCanvas = nullptr;
     return gui::kClose;

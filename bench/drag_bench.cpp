@@ -1,6 +1,7 @@
 // One step of a node drag (erase the old preview, move the node, rebuild the grid, draw the
-// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral; and its two parts,
-// the grid rebuild and the two preview passes, on their own.
+// new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral; the same step while
+// the colours follow the drag (move, rebuild, full redraw); and the parts of the first, the
+// grid rebuild and the two preview passes, on their own.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -55,6 +56,33 @@ void BM_DragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+// The step with "Cores durante o arraste" on: the grid and its certified bounds rebuilt, then
+// the bands, the grid lines and the nodes redrawn in full.
+void BM_DragStepColours(benchmark::State& state) {
+    draw::Canvas* canvas = draw::createImageCanvas(800, 600);
+    if (sdvSetNumDiv(static_cast<int>(state.range(0))) == 0) {
+        state.SkipWithError("no grid");
+        return;
+    }
+    setUpCanvas(canvas);
+    pckColoursFollow = 1;
+    pckSelected = 6;   // the top mid-side node
+    pckFirstMove = 1;
+    pckDragMove(2.0, 3.4);
+    double dy = 0.0;
+    for (auto _ : state) {
+        dy = dy > 0.5 ? 0.0 : dy + 0.01;
+        pckDragMove(2.0 + dy, 3.4 + dy);
+        benchmark::DoNotOptimize(draw::canvasImage(canvas));
+    }
+    pckColoursFollow = 0;
+    pckSelected = -1;
+    elmNumNodes = 0;
+    draw::killCanvas(canvas);
+}
+BENCHMARK(BM_DragStepColours)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The two halves of a step on their own, to tell where the time goes.
 void BM_Rebuild(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // A full redraw (bands, grid lines, node marks) of distorted quadratic elements into an
-// 800 x 600 image canvas, at several subdivision counts.
+// 800 x 600 image canvas, at several subdivision counts; and the parent view's redraw of the
+// same grids, on a canvas of the shipped layout's size and on one of 800 x 600.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "display/bands.h"
 #include "display/display.h"
+#include "display/parent.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -50,6 +52,31 @@ void BM_RedrawT6(benchmark::State& state) {
     }
 }
 
+// The parent view's full redraw (bands, grid lines, nodes and their numbers) of the same
+// element and grid, on a canvas of w x h pixels.
+void parentRedraw(benchmark::State& state, const Node* nodes, int count, int w, int h) {
+    setUp(nodes, count, static_cast<int>(state.range(0)));
+    draw::Canvas* canvas = draw::createImageCanvas(w, h);
+    draw::activate(canvas);
+    draw::clipArea(0, w - 1, 0, h - 1);
+    draw::setViewport(0, w - 1, 0, h - 1);
+    prnSetupCanvas();
+    for (auto _ : state) {
+        prnRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(canvas));
+    }
+    draw::killCanvas(canvas);
+    draw::activate(dspCanvas);
+}
+
+// The parent view as res/zemlo.led makes it, 160 x 160 pixels.
+void BM_ParentRedrawQ8(benchmark::State& state) { parentRedraw(state, kQ8, 8, 160, 160); }
+void BM_ParentRedrawT6(benchmark::State& state) { parentRedraw(state, kT6, 6, 160, 160); }
+// On the element's 800 x 600, where the parent element covers more pixels than the element
+// does: at n = 10, 314 030 against 110 561 for the Q8 and 157 415 against 104 312 for the T6.
+void BM_ParentRedrawQ8Large(benchmark::State& state) { parentRedraw(state, kQ8, 8, 800, 600); }
+void BM_ParentRedrawT6Large(benchmark::State& state) { parentRedraw(state, kT6, 6, 800, 600); }
+
 // The band engine's own share: the same fill of the Q8 with no canvas active, so that every
 // drawing call returns at once.
 void BM_BandEngineQ8(benchmark::State& state) {
@@ -75,6 +102,14 @@ BENCHMARK(BM_RedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParentRedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParentRedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParentRedrawQ8Large)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParentRedrawT6Large)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GridLinesQ8)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 

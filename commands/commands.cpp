@@ -3,6 +3,8 @@
 
 #include "commands/edit.h"
 #include "commands/export.h"
+#include "commands/parent_view.h"
+#include "commands/scale.h"
 #include "commands/view_options.h"
 #include "gui/gui.h"
 
@@ -18,8 +20,20 @@ void cmdRegisterActions() {
     gui::setFunction("drvGridLines", drvGridLines);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
     gui::setFunction("drvZeroLevel", drvZeroLevel);
+    gui::setFunction("drvNodeNumbers", drvNodeNumbers);
+    gui::setFunction("drvDragColours", drvDragColours);
+    // The colour scale of the bands.
+    gui::setFunction("drvScaleElement", drvScaleElement);
+    gui::setFunction("drvScaleCentred", drvScaleCentred);
+    gui::setFunction("drvScaleFixed", drvScaleFixed);
     // Reading the picture: the legend canvas and the probe's end.
     gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
     gui::setFunction("drvLegendResize", drvLegendResize);
     gui::setFunction("drvProbeLeave", drvProbeLeave);
+    // The minimum's marker, and the parent view's canvas with its linked pointer.
+    gui::setFunction("drvMinMark", drvMinMark);
+    gui::setFunction("drvParentRedisplay", drvParentRedisplay);
+    gui::setFunction("drvParentResize", drvParentResize);
+    gui::setFunction("drvParentMotion", drvParentMotion);
+    gui::setFunction("drvParentLeave", drvParentLeave);
 }

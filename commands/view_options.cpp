@@ -6,6 +6,9 @@
 
 #include "display/display.h"
 #include "display/legend.h"
+#include "display/minmark.h"
+#include "display/nodenumbers.h"
+#include "display/parent.h"
 #include "display/readout.h"
 #include "display/view.h"
 #include "display/zerolevel.h"
@@ -16,6 +19,7 @@
 int drvGridLines(gui::Handle item) {
     dspGridLines = gui::getAttribute(item, "VALUE") != "OFF";
     if (elmNumNodes != 0) dspRedisplay();
+    prnDraw();
     return gui::kDefault;
 }
 
@@ -23,6 +27,29 @@ int drvZeroLevel(gui::Handle item) {
     const std::string value = gui::getAttribute(item, "VALUE");
     zlvShown = value == "ON" ? 1 : value == "OFF" ? 0 : !zlvShown;
     if (elmNumNodes != 0) dspRedraw();
+    prnDraw();
+    return gui::kDefault;
+}
+
+int drvMinMark(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    mmkShown = value == "ON" ? 1 : value == "OFF" ? 0 : !mmkShown;
+    if (elmNumNodes != 0) dspRedraw();
+    prnDraw();
+    return gui::kDefault;
+}
+
+// A redraw during a drag would leave its rubber band nothing to erase; the release redraws.
+int drvNodeNumbers(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    nnrShown = value == "ON" ? 1 : value == "OFF" ? 0 : !nnrShown;
+    if (elmNumNodes != 0 && !pckDragging) dspRedraw();
+    return gui::kDefault;
+}
+
+int drvDragColours(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    pckColoursFollow = value == "ON" ? 1 : value == "OFF" ? 0 : !pckColoursFollow;
     return gui::kDefault;
 }
 
@@ -50,5 +77,6 @@ int drvLegendResize(gui::Handle, int w, int h) {
 
 int drvProbeLeave(gui::Handle) {
     rdoProbeLeft();
+    prnPointerLeft();
     return gui::kDefault;
 }

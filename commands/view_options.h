@@ -1,5 +1,7 @@
 // The view's options and pointer commands beyond the key map: the grid lines, the zero level,
-// the wheel's zoom, the legend canvas's events and the probe's end.
+// the minimum's marker, the node numbers, the colours during a drag, the wheel's zoom, the
+// legend canvas's events and the probe's end. The options redraw the parent view too
+// (display/parent.h), which shows them as well.
 #pragma once
 
 #include "gui/gui.h"
@@ -9,6 +11,16 @@ int drvGridLines(gui::Handle item);
 // The on/off item of the zero level: takes the option from the item's VALUE ("ON" or "OFF"; a
 // null handle or another value flips it) and redraws the element, if one is loaded.
 int drvZeroLevel(gui::Handle item);
+// The on/off item "Marcar o mínimo de det J": takes the option from the item's VALUE as
+// drvZeroLevel does and redraws the element and the parent view, if an element is loaded.
+int drvMinMark(gui::Handle item);
+// The on/off item "Números dos nós": takes the option from the item's VALUE as drvZeroLevel
+// does and redraws the element, if one is loaded and no drag is in progress.
+int drvNodeNumbers(gui::Handle item);
+// The on/off item "Cores durante o arraste": takes the option from the item's VALUE as
+// drvZeroLevel does; the drags begun from then on redraw the picture at each motion
+// (interact/pick.h).
+int drvDragColours(gui::Handle item);
 // The canvas's WHEEL_CB: zooms about the point under the pointer, one notch by the factor of
 // a zoom key; nothing while a node is being dragged.
 int drvWheelZoom(gui::Handle, float delta, int x, int y, const char* status);
@@ -17,5 +29,5 @@ int drvWheelZoom(gui::Handle, float delta, int x, int y, const char* status);
 int drvLegendRedisplay(gui::Handle, float, float);
 int drvLegendResize(gui::Handle, int w, int h);
 // The drawing canvas's LEAVEWINDOW_CB: the pointer has left, the readout shows the element's
-// line again.
+// line again and the linked pointer's crosses in the parent view are erased.
 int drvProbeLeave(gui::Handle);

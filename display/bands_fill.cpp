@@ -5,6 +5,7 @@
 
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/scale.h"
 #include "element/element.h"
 #include "element/gridshape.h"
 #include "element/subdiv.h"
@@ -150,10 +151,10 @@ void fillCells(int n, bool triangle) {
     });
 }
 
-// The straight-sided polygon of the corner nodes in the first band colour.
-void fillCornerPolygon() {
+// The straight-sided polygon of the corner nodes in one band colour.
+void fillCornerPolygon(draw::Color color) {
     const int m = elmFamily() == 1 ? 3 : 4;
-    draw::setForeground(bndColors[0]);
+    draw::setForeground(color);
     draw::begin(draw::Figure::Fill);
     for (int i = 0; i < m; ++i) draw::vertex(elmNodes[i].x, elmNodes[i].y);
     draw::end();
@@ -171,16 +172,19 @@ void bndInit() {
 }
 
 // A determinant range below kBndConstantRange (absolute) counts as constant: the engine would
-// have no bands to tell apart, so the element is filled as one polygon.
+// have no bands to tell apart, so the element is filled as one polygon, in the band the colour
+// scale gives it. The levels are the scale's (display/scale.h).
 void bndFillElement() {
     if (elmNumNodes == 0) return;
     const double d = sdvDetMax - sdvDetMin;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
-        fillCornerPolygon();
+        fillCornerPolygon(bndColors[sclConstantBand()]);
         return;
     }
     if (sdvGrid == nullptr) return;
-    bndSetLevels(sdvLevels);
+    double levels[10];
+    sclFillLevels(levels);
+    bndSetLevels(levels);
     prepareFastCells(sdvNumDiv, elmFamily() == 1);
     fillCells(sdvNumDiv, elmFamily() == 1);
 }

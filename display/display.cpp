@@ -8,6 +8,9 @@
 #include "app/help.h"
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/minmark.h"
+#include "display/nodenumbers.h"
+#include "display/parent.h"
 #include "display/workload.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -91,11 +94,14 @@ void dspSetupCanvas() {
 void dspRedraw() {
     draw::setWriteMode(draw::WriteMode::Replace);
     draw::clear();
+    prnElementRedrawn();   // the linked pointer's cross went with the old picture
     if (elmNumNodes == 0) return;
     bndFillElement();
     if (dspGridLines) dspDrawGridLines();
     zlvDraw();
     dspDrawNodes();
+    mmkDraw();
+    nnrDraw();   // last, so that nothing covers a number
 }
 
 void dspRedisplay() {

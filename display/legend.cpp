@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/bands.h"
+#include "display/scale.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -68,21 +69,23 @@ std::string label(double v, double scale, double step) {
     return numFormat(v, digits);
 }
 
+// One swatch in the colour the element is filled in, with its value and the word.
 void drawConstant(double top, double bottom) {
     const double mid = std::floor(0.5 * (top + bottom));
     const double half = 0.5 * (kBarRight - kBarLeft);
-    draw::setForeground(bndColors[0]);
+    draw::setForeground(bndColors[sclConstantBand()]);
     box(kBarLeft, mid - half, kBarRight, mid + half);
     draw::setForeground(draw::kBlack);
     draw::text(kLabelLeft, mid + 2, label(sdvDetMin, std::fabs(sdvDetMin), 0.0));
     draw::text(kLabelLeft, mid - 12, "constante");
 }
 
-// The nine swatches, blue at the bottom, with a tick and a label at each of the ten levels,
-// and the zero tick where 0 lies strictly inside the range.
-void drawBands(double top, double bottom) {
+// The nine swatches, blue at the bottom, with a tick and a label at each of the ten levels of
+// the colour scale, and the zero tick where 0 lies strictly inside them.
+void drawBands(double top, double bottom, const double* levels) {
+    const double lo = levels[0], hi = levels[9];
     const double pitch = (top - bottom) / 9.0;   // rows per band
-    const double scale = std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
+    const double scale = std::fmax(std::fabs(lo), std::fabs(hi));
     for (int b = 0; b < 9; ++b) {
         draw::setForeground(bndColors[b]);
         const double y0 = std::round(bottom + b * pitch), y1 = std::round(bottom + (b + 1) * pitch);
@@ -90,15 +93,15 @@ void drawBands(double top, double bottom) {
     }
     draw::setForeground(draw::kBlack);
     const int every = pitch < kLabelRoom ? 2 : 1;
-    const double levelStep = (sdvDetMax - sdvDetMin) / 9.0;
+    const double levelStep = (hi - lo) / 9.0;
     for (int k = 0; k <= 9; ++k) {
         const double y = std::round(bottom + k * pitch);
         line(kBarRight, y, kTickRight, y);
         if (k % every == 0 || k == 9)
-            draw::text(kLabelLeft, y - kTextDrop, label(sdvLevels[k], scale, levelStep));
+            draw::text(kLabelLeft, y - kTextDrop, label(levels[k], scale, levelStep));
     }
-    if (sdvDetMin < 0.0 && 0.0 < sdvDetMax) {
-        const double f = (0.0 - sdvDetMin) / (sdvDetMax - sdvDetMin);
+    if (lo < 0.0 && 0.0 < hi) {
+        const double f = (0.0 - lo) / (hi - lo);
         const double y = std::round(bottom + f * (top - bottom));
         for (int d : {-2, -1, 1, 2}) line(kZeroLeft, y + d, kTickRight, y + d);
         draw::setForeground(draw::kWhite);
@@ -138,11 +141,18 @@ void lgdDraw() {
     draw::getCanvasSize(&w, &h);
     const double top = h - 1 - kMargin, bottom = kMargin;
     if (elmNumNodes != 0 && sdvGrid != nullptr && top > bottom) {
-        const double range = sdvDetMax - sdvDetMin;
-        if (std::fabs(range) < kBndConstantRange || std::isnan(range))
+        // The element's scale of a constant det J has bands too narrow to tell apart; another
+        // scale has bands as long as its levels rise.
+        double levels[10];
+        sclLevels(levels);
+        const double range = levels[9] - levels[0];
+        const bool constant = sclMode() == kSclElement
+                                  ? std::fabs(range) < kBndConstantRange || std::isnan(range)
+                                  : !(range > 0.0);
+        if (constant)
             drawConstant(top, bottom);
         else
-            drawBands(top, bottom);
+            drawBands(top, bottom, levels);
     }
     draw::activate(dspCanvas);
 }

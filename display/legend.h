@@ -17,9 +17,10 @@ extern draw::Canvas* lgdCanvas;
 void lgdOpen(gui::Handle legend);
 // Releases the legend's canvas; the legend is not drawn again until the next lgdOpen.
 void lgdClose();
-// Draws the legend of the loaded element's levels (a blank canvas without an element), then
-// makes the screen canvas active again. Does nothing without a legend canvas or with no
-// screen canvas (after the quit action), so the screen canvas always stays the active one.
+// Draws the legend of the colour scale's levels for the loaded element (display/scale.h; a
+// blank canvas without an element), then makes the screen canvas active again. Does nothing
+// without a legend canvas or with no screen canvas (after the quit action), so the screen
+// canvas always stays the active one.
 void lgdDraw();
 // Fits the legend's pixel mapping to a new size of its canvas, w x h pixels. Nothing without
 // a legend canvas or a screen canvas.

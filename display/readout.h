@@ -6,10 +6,12 @@
 // never touches the message line.
 //
 // The element's line: "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · n = 10: amostras
-// 5.25 a 15.75". The probe's: "(x, y) = (6.5, 3.2) · (r, s) = (0.375, -0.45) · det J = 16";
-// where the element folds, "... · 2 pontos do elemento pai: (r, s) = (...) · det J = ...; (r,
-// s) = ..."; "(x, y) = (9.5, 3.2) · fora do elemento" only when no point of the parent element
-// maps there (proven), and "indeterminado: ..." when that could not be decided.
+// 5.25 a 15.75", followed by the colour scale when it is not the element's (" · escala
+// centrada em zero", " · escala fixa -5 a 20"). The probe's: "(x, y) = (6.5, 3.2) · (r, s) =
+// (0.375, -0.45) · det J = 16"; where the element folds, "... · 2 pontos do elemento pai:
+// (r, s) = (...) · det J = ...; (r, s) = ..."; "(x, y) = (9.5, 3.2) · fora do elemento" only
+// when no point of the parent element maps there (proven), and "indeterminado: ..." when that
+// could not be decided.
 #pragma once
 
 #include <string>

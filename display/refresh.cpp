@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "display/legend.h"
+#include "display/parent.h"
 #include "display/readout.h"
 #include "display/title.h"
 #include "display/view.h"
@@ -31,4 +32,5 @@ void rfsViewsChanged(RfsPicture picture) {
 void rfsFiguresChanged() {
     rdoRefresh();
     lgdDraw();
+    prnDraw();
 }

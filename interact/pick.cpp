@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "display/message.h"
+#include "display/parent.h"
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "draw/draw.h"
@@ -20,6 +21,7 @@ int pckSelected = -1;
 int pckFirstMove = 1;
 double pckTolerance = 0.0;
 int pckLastPicked = -1;
+int pckColoursFollow = 0;
 
 namespace {
 
@@ -29,6 +31,9 @@ int pckPressX = 0;
 int pckPressY = 0;
 int pckDoublePress = 0;
 ElementState pckBefore{};
+// Whether this drag redraws the whole picture at each motion, taken from pckColoursFollow at
+// its first motion: a drag that began with a rubber band must erase it to the end.
+bool pckRedrawing = false;
 
 // No motion has been taken since the press, and the pointer is on the press's pixel.
 bool stillAtPress(int x, int y) { return pckFirstMove && x == pckPressX && y == pckPressY; }
@@ -109,7 +114,7 @@ int pckPick(double x, double y, double tolerance) {
 }
 
 // The erase must run while the grid still holds the previous position: XOR-drawing the same
-// picture a second time restores the pixels under it.
+// picture a second time restores the pixels under it. A full redraw needs no erase.
 void pckDragMove(double x, double y) {
     if (elmNumNodes == 0 || pckSelected == -1) return;
     // A position that makes the element too large for doubles is not taken: the node waits
@@ -117,14 +122,18 @@ void pckDragMove(double x, double y) {
     if (!elmFiniteWith(pckSelected, x, y)) return;
     if (pckFirstMove) {
         pckFirstMove = 0;
+        pckRedrawing = pckColoursFollow != 0;
         drvSetMessage(kMsgBlank);
-    } else {
+    } else if (!pckRedrawing) {
         dspXorPreview();
     }
     elmNodes[pckSelected].x = x;
     elmNodes[pckSelected].y = y;
     sdvRebuild();
-    dspXorPreview();
+    if (pckRedrawing)
+        dspRedraw();
+    else
+        dspXorPreview();
     rfsFiguresChanged();
 }
 
@@ -173,7 +182,8 @@ int drvMouseBt(gui::Handle canvas, int button, int pressed, int x, int y, const 
 }
 
 // Without a drag, a motion with no button held is the probe's: the readout shows what lies
-// under the pointer; nothing is drawn and the message line is left alone. In a drag, a motion
+// under the pointer and the parent view, when there is one, its points in the parent element;
+// nothing is drawn on this canvas and the message line is left alone. In a drag, a motion
 // onto the press's own pixel before any other is no motion: the node stays put.
 int drvMouseMv(gui::Handle canvas, int x, int y, const char* status) {
     if (canvas == nullptr || canvas != drvDataScreen) return gui::kDefault;
@@ -182,6 +192,7 @@ int drvMouseMv(gui::Handle canvas, int x, int y, const char* status) {
             double wx, wy;
             mouseToWorld(x, y, &wx, &wy);
             rdoProbe(wx, wy);
+            prnShowElementPoint(wx, wy);
         }
         return gui::kDefault;
     }

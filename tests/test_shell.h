@@ -12,6 +12,9 @@
 #include "app/startup.h"
 #include "display/bands.h"
 #include "display/display.h"
+#include "display/minmark.h"
+#include "display/nodenumbers.h"
+#include "display/scale.h"
 #include "display/view.h"
 #include "display/workload.h"
 #include "display/zerolevel.h"
@@ -47,8 +50,12 @@ inline void resetProgramState() {
     pckFirstMove = 1;
     pckTolerance = 0.0;
     pckLastPicked = -1;
+    pckColoursFollow = 0;
     dspGridLines = 1;
     zlvShown = 0;
+    mmkShown = 0;
+    nnrShown = 0;
+    sclReset();
     vwWindow = {0.0, 10.0, 0.0, 10.0};
     bndNumBands = 0;
     bndFirstPending = 1;

@@ -1,0 +1,15 @@
+// The parent view's canvas events: the layout's optional canvas `parent` binds them.
+#pragma once
+
+#include "gui/gui.h"
+
+// ACTION (repaint): draws the parent view.
+int drvParentRedisplay(gui::Handle, float, float);
+// RESIZE_CB: fits the view to its canvas's new size and redraws it.
+int drvParentResize(gui::Handle, int w, int h);
+// MOTION_CB: the pointer over the view shows its point of the parent element on the drawing
+// canvas (a cross at x(r, s)) and in the readout; nothing while a node is being dragged.
+int drvParentMotion(gui::Handle, int x, int y, const char* status);
+// LEAVEWINDOW_CB: the pointer has left the view; the cross is erased and the readout shows the
+// element's line again.
+int drvParentLeave(gui::Handle);

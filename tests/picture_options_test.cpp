@@ -1,0 +1,615 @@
+// The picture's options of the menu "Vista": the colour scale of the bands (the element's,
+// centred on zero, fixed), colours that follow a drag, and the nodes' numbers; driven through
+// the menu items and the canvas's mouse events, checked by reading pixels at known world
+// points. With every option off the picture is the one of start-up (the reference pictures of
+// pixels_test hold it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QImage>
+
+#include "commands/scale.h"
+#include "display/bands.h"
+#include "display/export.h"
+#include "display/legend.h"
+#include "display/nodenumbers.h"
+#include "display/readout.h"
+#include "display/refresh.h"
+#include "display/scale.h"
+#include "element/element_actions.h"
+#include "element/invmap.h"
+#include "element/numtext.h"
+#include "element/subdiv_actions.h"
+#include "test_shell.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 400;
+constexpr int kH = 300;
+
+// The program's canvas, legend and readout, and the options' items as the shipped layout
+// binds them.
+const char* const kLayout =
+    "topmsg = label(\"inicio\")\n"
+    "datascreen = canvas[RASTERSIZE=400x300, RESIZE_CB=drvResize, BUTTON_CB=drvMouseBt,\n"
+    "                    MOTION_CB=drvMouseMv, K_ANY=drvKeyCrtl](drvRedisplay)\n"
+    "legend = canvas[RASTERSIZE=110x300, EXPAND=VERTICAL, CANFOCUS=NO,\n"
+    "                RESIZE_CB=drvLegendResize](drvLegendRedisplay)\n"
+    "readout = label[EXPAND=HORIZONTAL](\"\")\n"
+    "scaleElementItem = item[AUTOTOGGLE=YES, VALUE=ON](\"do elemento\", drvScaleElement)\n"
+    "scaleCentredItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"centrada em zero\", drvScaleCentred)\n"
+    "scaleFixedItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"fixa...\", drvScaleFixed)\n"
+    "numbers = item[AUTOTOGGLE=YES, VALUE=OFF](\"Números dos nós\", drvNodeNumbers)\n"
+    "follow = item[AUTOTOGGLE=YES, VALUE=OFF](\"Cores durante o arraste\", drvDragColours)\n"
+    "escala = menu(scaleElementItem, scaleCentredItem, scaleFixedItem)\n"
+    "vista = menu(numbers, follow, submenu(\"Escala de cores\", escala))\n"
+    "bar = menu(submenu(\"Vista\", vista))\n"
+    "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, vbox(hbox(datascreen, legend), readout)))\n";
+
+// A Q4 with its third corner dragged in to (4, 4): det J from -4 to 16, folded over near that
+// corner.
+const std::vector<Node> kFoldedQ4 = {{1, 1}, {9, 1}, {4, 4}, {1, 9}};
+
+std::string example(const char* name) {
+    return std::string(ZEMLO_SOURCE_DIR) + "/examples/" + name;
+}
+
+draw::Color rgb(const QImage& img, int x, int y) {
+    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
+}
+
+int bandOf(draw::Color c) {
+    for (int b = 0; b < 9; ++b)
+        if (bndColors[b] == c) return b;
+    return -1;
+}
+
+// The band a value takes among ten levels, the end bands taking everything beyond them.
+int bandAmong(double v, const double* levels) {
+    int b = 0;
+    while (b < 8 && v > levels[b + 1]) ++b;
+    return b;
+}
+
+// Whether v lies within a fraction of a band of one of the inner levels, where the linear
+// interpolation of the fill may put the pixel in the band next to it.
+bool nearInnerLevel(double v, const double* levels) {
+    const double band = (levels[9] - levels[0]) / 9;
+    for (int k = 1; k <= 8; ++k)
+        if (std::fabs(v - levels[k]) < 0.15 * band) return true;
+    return false;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::vector<double> levelsNow() {
+    double levels[10];
+    sclLevels(levels);
+    return std::vector<double>(levels, levels + 10);
+}
+
+class PictureOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zemlo-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        const fs::path file = dir_ / "zemlo.led";
+        std::ofstream(file) << kLayout;
+        ASSERT_TRUE(openTestShell(file.string(), kW, kH));
+        // Files to open, forms to fill, integers to type, in the order they are asked for;
+        // every request is kept.
+        gui::setModalAnswerer([this](const gui::ModalRequest& r) {
+            requests_.push_back(r);
+            gui::ModalAnswer a;
+            if (r.kind == gui::ModalRequest::Kind::FileOpen) {
+                a.status = 0;
+                a.path = file_;
+            } else if (r.kind == gui::ModalRequest::Kind::Form) {
+                a.cancel = forms_.empty();
+                if (!forms_.empty()) {
+                    a.texts = forms_.front();
+                    forms_.pop_front();
+                }
+            } else if (r.kind == gui::ModalRequest::Kind::Integer) {
+                a.typed = typed_;
+            }
+            return a;
+        });
+    }
+    void TearDown() override {
+        closeTestShell();
+        fs::remove_all(dir_);
+    }
+
+    // A menu item chosen as the user chooses it: an on/off item flips, then its action runs.
+    void choose(const char* name) {
+        gui::Handle item = gui::getHandle(name);
+        ASSERT_NE(item, nullptr) << name;
+        static_cast<QAction*>(item->native)->trigger();
+    }
+    std::string value(const char* name) const {
+        return gui::getAttribute(gui::getHandle(name), "VALUE");
+    }
+    // The fixed scale's form, answered with the given texts (none: confirmed as it came).
+    void chooseFixed(std::vector<std::string> texts) {
+        forms_.push_back(std::move(texts));
+        choose("scaleFixedItem");
+    }
+    void load(const char* name) {
+        file_ = example(name);
+        drvRead(nullptr);
+    }
+    // An element given by its nodes: rebuilt, fitted, shown.
+    void place(const std::vector<Node>& nodes) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
+        elmNumNodes = static_cast<int>(nodes.size());
+        sdvRebuild();
+        vwFit();
+        rfsFiguresChanged();
+    }
+    std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
+    QImage canvas() const { return draw::canvasImage(dspCanvas)->copy(); }
+    // The window-layer pixel of a world point of the drawing canvas.
+    void pixelOf(double x, double y, int* px, int* py) const {
+        const WorldWindow& w = vwWindow;
+        *px = static_cast<int>(std::lround((x - w.xmin) / (w.xmax - w.xmin) * (kW - 1)));
+        *py = kH - 1 - static_cast<int>(std::lround((y - w.ymin) / (w.ymax - w.ymin) * (kH - 1)));
+    }
+    // The texts the legend shows, in drawing order.
+    std::vector<std::string> legendTexts() const {
+        std::vector<std::string> texts;
+        for (const draw::TextRecord& t : draw::canvasTexts(lgdCanvas)) texts.push_back(t.text);
+        return texts;
+    }
+    // The picture's colours checked against the scale in use at 12 x 12 points of the parent
+    // element, evenly spaced inside it (with the grid lines off): each point shows the band of its det J
+    // among the scale's levels, the end bands taking values beyond them. Points near an inner
+    // level, near a node's mark or where the element folds over itself are skipped. Returns
+    // how many points were checked.
+    int expectBandsFollowTheScale() {
+        const QImage img = canvas();
+        const std::vector<double> levels = levelsNow();
+        int checked = 0;
+        for (int i = 1; i < 13; ++i)
+            for (int j = 1; j < 13; ++j) {
+                const double r = -1 + i / 6.5, s = -1 + j / 6.5;
+                double det = 0.0, x = 0.0, y = 0.0;
+                shpDetJ(r, s, &det);
+                shpPosition(r, s, &x, &y);
+                if (nearInnerLevel(det, levels.data())) continue;
+                InvResult found;
+                if (invProbe(x, y, &found) != kInvInside || found.count != 1 || found.more) continue;
+                bool nearNode = false;
+                for (int k = 0; k < elmNumNodes; ++k)
+                    nearNode |= std::hypot(elmNodes[k].x - x, elmNodes[k].y - y) < 0.4;
+                if (nearNode) continue;
+                int px = 0, py = 0;
+                pixelOf(x, y, &px, &py);
+                EXPECT_EQ(bandOf(rgb(img, px, py)), bandAmong(det, levels.data()))
+                    << "(r, s) = (" << r << ", " << s << "), det J = " << det;
+                ++checked;
+            }
+        return checked;
+    }
+
+    fs::path dir_;
+    std::string file_;
+    std::string typed_;
+    std::deque<std::vector<std::string>> forms_;
+    std::vector<gui::ModalRequest> requests_;
+};
+
+// "centrada em zero" gives levels symmetric about 0 to the bit, the fifth band centred on it:
+// where the folded Q4's det J changes sign the picture shows the middle band's colour, which
+// the element's own scale puts elsewhere; every point's colour follows the scale's levels,
+// and the legend and the readout name them. Back to "do elemento", the picture is the first.
+TEST_F(PictureOptions, CentredScaleShowsTheSignInTheMiddleBand) {
+    dspGridLines = 0;
+    place(kFoldedQ4);
+    EXPECT_EQ(levelsNow(), std::vector<double>(sdvLevels, sdvLevels + 10));
+    EXPECT_GT(expectBandsFollowTheScale(), 60);
+    choose("scaleCentredItem");
+    EXPECT_EQ(sclMode(), kSclCentred);
+    EXPECT_EQ(value("scaleCentredItem"), "ON");
+    EXPECT_EQ(value("scaleElementItem"), "OFF");
+    EXPECT_EQ(value("scaleFixedItem"), "OFF");
+    const std::vector<double> levels = levelsNow();
+    for (int k = 0; k <= 9; ++k) EXPECT_EQ(levels[k], -levels[9 - k]) << k;
+    EXPECT_EQ(levels[9], 16.0);
+    EXPECT_LT(levels[4], 0.0);
+    EXPECT_GT(levels[5], 0.0);
+    EXPECT_GT(expectBandsFollowTheScale(), 60);
+    EXPECT_TRUE(endsWith(readout(), " · escala centrada em zero")) << readout();
+    std::vector<std::string> labels;
+    for (double v : levels) labels.push_back(numFormat(v, 4));
+    labels.push_back("0");   // the zero tick, in the middle
+    EXPECT_EQ(legendTexts(), labels);
+
+    // Where det J changes sign the element folds over itself, and the pixels by the fold are
+    // covered by points of both signs. Seen closely about a point of the fold (found by
+    // bisection on the line s = 0.9), those whose every point lies well inside the middle
+    // band (|det J| below 16/9) show that band under the centred scale, and band 1 (-1.778
+    // to 0.4444) or 2 under the element's.
+    double lo = -1, hi = 1, d = 0.0, fx = 0.0, fy = 0.0;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        shpDetJ(mid, 0.9, &d);
+        (d > 0 ? lo : hi) = mid;
+    }
+    shpPosition(lo, 0.9, &fx, &fy);
+    vwWindow = {fx - 0.4, fx + 0.4, fy - 0.3, fy + 0.3};
+    vwFitWindow(1.0, vwWindow);
+    dspRedraw();
+    const QImage centred = canvas();
+    choose("scaleElementItem");
+    const QImage own = canvas();
+    int checked = 0;
+    for (int py = 1; py < kH - 1; py += 3)
+        for (int px = 1; px < kW - 1; px += 3) {
+            bool inside = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    inside &= bandOf(rgb(centred, px + dx, py + dy)) >= 0;
+            const WorldWindow& w = vwWindow;
+            const double x = w.xmin + px * (w.xmax - w.xmin) / (kW - 1);
+            const double y = w.ymin + (kH - 1 - py) * (w.ymax - w.ymin) / (kH - 1);
+            InvResult found;
+            if (!inside || invProbe(x, y, &found) != kInvInside || found.more) continue;
+            bool middle = true, negative = false, positive = false;
+            for (int k = 0; k < found.count; ++k) {
+                middle &= std::fabs(found.points[k].det) < 0.8 * 16 / 9;
+                negative |= found.points[k].det < 0;
+                positive |= found.points[k].det > 0;
+            }
+            if (!middle || !negative || !positive) continue;
+            EXPECT_EQ(bandOf(rgb(centred, px, py)), 4) << "at pixel " << px << ", " << py;
+            EXPECT_GE(bandOf(rgb(own, px, py)), 1) << "at pixel " << px << ", " << py;
+            EXPECT_LE(bandOf(rgb(own, px, py)), 2) << "at pixel " << px << ", " << py;
+            ++checked;
+        }
+    EXPECT_GE(checked, 20) << "pixels covered by both signs";
+
+    // Back to the element's own scale, and the picture is the one before the centred scale.
+    EXPECT_EQ(sclMode(), kSclElement);
+    EXPECT_EQ(value("scaleCentredItem"), "OFF");
+    EXPECT_EQ(value("scaleElementItem"), "ON");
+    EXPECT_EQ(readout().find("escala"), std::string::npos) << readout();
+    vwFit();
+    const QImage fitted = canvas();
+    choose("scaleCentredItem");
+    EXPECT_NE(canvas(), fitted);
+    choose("scaleElementItem");
+    EXPECT_EQ(canvas(), fitted);
+}
+
+// Elements of constant det J: under the element's scale one colour whatever the sign (the
+// first band, the legend "constante"); centred on zero, the sign shows: the perfect square is
+// red, its clockwise mirror blue, and the legend shows the nine bands.
+TEST_F(PictureOptions, CentredScaleTellsInvertedFromPerfect) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;
+        int centredBand;
+    };
+    const Case cases[] = {
+        {"perfect", {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, 8},
+        {"clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, 0},
+        {"triangle, clockwise", {{1, 1}, {5, 9}, {9, 1}}, 0},
+    };
+    dspGridLines = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose("scaleElementItem");
+        place(c.nodes);
+        int px = 0, py = 0;
+        pixelOf(4.7, 3.3, &px, &py);   // inside every case, off the grid lines
+        EXPECT_EQ(bandOf(rgb(canvas(), px + 1, py)), 0);
+        const std::vector<std::string> constant = legendTexts();
+        ASSERT_EQ(constant.size(), 2u);
+        EXPECT_EQ(constant[1], "constante");
+
+        choose("scaleCentredItem");
+        EXPECT_EQ(bandOf(rgb(canvas(), px + 1, py)), c.centredBand);
+        EXPECT_EQ(legendTexts().size(), 11u);   // ten levels and the zero tick
+    }
+}
+
+// "fixa..." offers the limits of the levels in use; OK as they came locks those very levels,
+// which a drag (past them: the end colour, never a gap), a new n and a load keep; typed limits
+// lock ten levels from one to the other.
+TEST_F(PictureOptions, FixedScaleKeepsItsLevels) {
+    dspGridLines = 0;
+    place(kFoldedQ4);
+    const std::vector<double> locked = levelsNow();
+    chooseFixed({});
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].title, "Escala fixa");
+    EXPECT_EQ(requests_[0].texts, (std::vector<std::string>{"-4", "16"}));
+    EXPECT_EQ(sclMode(), kSclFixed);
+    EXPECT_EQ(value("scaleFixedItem"), "ON");
+    EXPECT_EQ(value("scaleElementItem"), "OFF");
+    EXPECT_EQ(levelsNow(), locked);
+    EXPECT_TRUE(endsWith(readout(), " · escala fixa -4 a 16")) << readout();
+
+    // Node 3 dragged from (4, 4) out to (12, 12): det J reaches 28, beyond the top level.
+    int px = 0, py = 0, tx = 0, ty = 0;
+    pixelOf(4, 4, &px, &py);
+    pixelOf(12, 12, &tx, &ty);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
+    ASSERT_EQ(pckDragging, 1);
+    gui::canvasMotion(drvDataScreen, tx, ty);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, tx, ty);
+    ASSERT_GT(sdvDetMax, 20.0);
+    EXPECT_EQ(levelsNow(), locked);
+    vwFit();
+    EXPECT_GT(expectBandsFollowTheScale(), 60);
+    // No gap: every point of the element is band-coloured.
+    const QImage dragged = canvas();
+    int gaps = 0;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            double x = 0.0, y = 0.0;
+            shpPosition(-0.95 + i * 0.0475, -0.95 + j * 0.0475, &x, &y);
+            pixelOf(x, y, &px, &py);
+            gaps += bandOf(rgb(dragged, px, py)) < 0;
+        }
+    EXPECT_LE(gaps, 12) << "only at the node marks";
+
+    typed_ = "20";
+    drvNumSdv(nullptr);
+    ASSERT_EQ(sdvNumDiv, 20);
+    EXPECT_EQ(levelsNow(), locked);
+    load("q8-distorted.dat");
+    ASSERT_EQ(elmNumNodes, 8);
+    EXPECT_EQ(levelsNow(), locked);
+    EXPECT_EQ(legendTexts()[0], "-4");
+    EXPECT_EQ(legendTexts()[9], "16");
+    EXPECT_GT(expectBandsFollowTheScale(), 60);
+
+    chooseFixed({"-5", "20"});
+    const std::vector<double> typed = levelsNow();
+    EXPECT_EQ(typed[0], -5.0);
+    EXPECT_EQ(typed[9], 20.0);
+    for (int k = 1; k <= 8; ++k) EXPECT_NEAR(typed[k], -5.0 + k * 25.0 / 9, 1e-12) << k;
+    EXPECT_TRUE(endsWith(readout(), " · escala fixa -5 a 20")) << readout();
+    EXPECT_GT(expectBandsFollowTheScale(), 60);
+}
+
+// Limits that cannot make a scale are refused with a message box, and nothing changes: the
+// scale in use, its levels, its item's mark. Cancel changes nothing without a word.
+TEST_F(PictureOptions, FixedScaleRefusesUnusableLimits) {
+    struct Case {
+        std::vector<std::string> typed;
+        const char* message;   // found in the message box's text
+    };
+    const Case cases[] = {
+        {{"abc", "20"}, "O mínimo não é um número: \"abc\""},
+        {{"-5", "1,5"}, "O máximo não é um número: \"1,5\""},
+        {{"1e999", "2"}, "O mínimo não é um número finito"},
+        {{"-5", "nan"}, "O máximo não é um número finito"},
+        {{"20", "-5"}, "O mínimo (20) deve ser menor que o máximo (-5)"},
+        {{"5", "5"}, "O mínimo (5) deve ser menor que o máximo (5)"},
+        {{"-1e308", "1e308"}, "afastados demais"},
+        {{"1", "1.0000000000000002"}, "próximos demais"},
+        {{"", ""}, "O mínimo não é um número"},
+    };
+    place(kFoldedQ4);
+    choose("scaleCentredItem");
+    const std::vector<double> centred = levelsNow();
+    const QImage picture = canvas();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed[0] + " / " + c.typed[1]);
+        requests_.clear();
+        chooseFixed(c.typed);
+        ASSERT_EQ(requests_.size(), 2u);
+        EXPECT_EQ(requests_[1].kind, gui::ModalRequest::Kind::Message);
+        EXPECT_EQ(requests_[1].title, kMsgErrorTitle);
+        EXPECT_NE(requests_[1].text.find(c.message), std::string::npos) << requests_[1].text;
+        EXPECT_NE(requests_[1].text.find("A escala não foi alterada."), std::string::npos);
+        EXPECT_EQ(sclMode(), kSclCentred);
+        EXPECT_EQ(levelsNow(), centred);
+        EXPECT_EQ(value("scaleFixedItem"), "OFF");
+        EXPECT_EQ(value("scaleCentredItem"), "ON");
+    }
+    requests_.clear();
+    choose("scaleFixedItem");   // no form answer queued: cancelled
+    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(sclMode(), kSclCentred);
+    EXPECT_EQ(value("scaleFixedItem"), "OFF");
+    EXPECT_EQ(canvas(), picture);
+
+    // A constant element's own levels have no width: confirmed as they came, refused.
+    choose("scaleElementItem");
+    load("q4.dat");
+    requests_.clear();
+    chooseFixed({});
+    ASSERT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(requests_[0].texts, (std::vector<std::string>{"16", "16"}));
+    EXPECT_NE(requests_[1].text.find("O mínimo (16) deve ser menor que o máximo (16)"),
+              std::string::npos);
+    EXPECT_EQ(sclMode(), kSclElement);
+}
+
+// A drag's motion with the colours following it redraws the moved element in full (the very
+// picture dspRedraw gives), band pixels included; without them the rubber band leaves every
+// band pixel as it was. The release ends both the same. Turned on during a drag, the option
+// waits for the next drag.
+TEST_F(PictureOptions, ColoursFollowTheDragOnRequest) {
+    QImage released[2];
+    for (int follow = 0; follow <= 1; ++follow) {
+        SCOPED_TRACE(follow ? "colours follow" : "rubber band");
+        if (follow) choose("follow");
+        EXPECT_EQ(pckColoursFollow, follow);
+        place(kFoldedQ4);
+        const QImage before = canvas();
+        int px = 0, py = 0, tx = 0, ty = 0;
+        pixelOf(4, 4, &px, &py);
+        pixelOf(7, 6, &tx, &ty);
+        gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
+        ASSERT_EQ(pckDragging, 1);
+        gui::canvasMotion(drvDataScreen, tx, ty);
+        const QImage during = canvas();
+        // Pixels that changed otherwise than the rubber band's XOR with white changes them.
+        int recoloured = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const draw::Color a = rgb(before, x, y), b = rgb(during, x, y);
+                recoloured += a != b && b != (a ^ draw::kWhite);
+            }
+        if (follow) {
+            EXPECT_GT(recoloured, 2000);
+            dspRedraw();
+            EXPECT_EQ(canvas(), during);
+        } else {
+            EXPECT_EQ(recoloured, 0);
+        }
+        gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, tx, ty);
+        released[follow] = canvas();
+    }
+    EXPECT_EQ(released[0], released[1]);
+
+    // On since the previous drag; off in the middle of this one: its motions still redraw.
+    place(kFoldedQ4);
+    int px = 0, py = 0;
+    pixelOf(4, 4, &px, &py);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
+    gui::canvasMotion(drvDataScreen, px + 30, py - 20);
+    choose("follow");
+    EXPECT_EQ(pckColoursFollow, 0);
+    gui::canvasMotion(drvDataScreen, px + 60, py - 40);
+    const QImage during = canvas();
+    dspRedraw();
+    EXPECT_EQ(canvas(), during);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, px + 60, py - 40);
+    EXPECT_EQ(pckDragging, 0);
+}
+
+// Each node's number beside its mark, black on white over whatever lies there, in the canvas's
+// texts; off again, the picture is the one without them. Copies of the picture hold them too.
+TEST_F(PictureOptions, NodeNumbersBesideTheMarks) {
+    load("q8-distorted.dat");
+    const QImage off = canvas();
+    EXPECT_TRUE(draw::canvasTexts(dspCanvas).empty());
+    choose("numbers");
+    EXPECT_EQ(nnrShown, 1);
+    const QImage on = canvas();
+    const std::vector<draw::TextRecord>& texts = draw::canvasTexts(dspCanvas);
+    ASSERT_EQ(texts.size(), 8u);
+    int overBands = 0;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i + 1);
+        const draw::TextRecord& t = texts[i];
+        EXPECT_EQ(t.text, std::to_string(i + 1));
+        // Beside the mark, clear of it: the digit's cell, 6 columns right of the text's start
+        // and 8 rows above its base line, lies within 20 pixels of the node and outside the
+        // 7 x 7 mark.
+        int px = 0, py = 0;
+        pixelOf(elmNodes[i].x, elmNodes[i].y, &px, &py);
+        const int left = t.x, right = t.x + 5, top = t.y - 8, bottom = t.y;
+        EXPECT_LE(std::max(std::abs(left - px), std::abs(right - px)), 20);
+        EXPECT_LE(std::max(std::abs(top - py), std::abs(bottom - py)), 20);
+        EXPECT_TRUE(left > px + 3 || right < px - 3 || top > py + 3 || bottom < py - 3);
+        // The cell, whole on the canvas: black and white only, some of each.
+        ASSERT_TRUE(left >= 0 && right < kW && top >= 0 && bottom < kH);
+        int black = 0, white = 0, other = 0, banded = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                const draw::Color c = rgb(on, x, y);
+                black += c == draw::kBlack;
+                white += c == draw::kWhite;
+                other += c != draw::kBlack && c != draw::kWhite;
+                banded += bandOf(rgb(off, x, y)) >= 0;
+            }
+        EXPECT_GE(black, 5);
+        EXPECT_GE(white, 10);
+        EXPECT_EQ(other, 0);
+        overBands += banded > 10;
+    }
+    EXPECT_GE(overBands, 3);   // the numbers inside the element lie over the bands
+
+    // An exported PNG is the canvas's picture, numbers included. A hard copy of twice the size
+    // holds them too, on boxes at its scale: it differs from the copy without them in black and
+    // white pixels only.
+    const fs::path png = dir_ / "numbers.png";
+    ASSERT_EQ(expWriteFile(png.string()), kExpWritten);
+    EXPECT_EQ(QImage(QString::fromStdString(png.string())).convertToFormat(on.format()), on);
+    const QImage withNumbers = draw::hardcopyToImage(2 * kW, 2 * kH, dspCanvas, dspRedraw);
+    choose("numbers");
+    EXPECT_EQ(nnrShown, 0);
+    EXPECT_EQ(canvas(), off);
+    const QImage without = draw::hardcopyToImage(2 * kW, 2 * kH, dspCanvas, dspRedraw);
+    int changed = 0, white = 0;
+    for (int y = 0; y < 2 * kH; ++y)
+        for (int x = 0; x < 2 * kW; ++x) {
+            if (withNumbers.pixel(x, y) == without.pixel(x, y)) continue;
+            ++changed;
+            const draw::Color c = rgb(withNumbers, x, y);
+            EXPECT_TRUE(c == draw::kBlack || c == draw::kWhite) << x << ", " << y;
+            white += c == draw::kWhite;
+        }
+    EXPECT_GT(white, 1000);   // boxes of twice the screen's size
+    EXPECT_GT(changed - white, 80);
+}
+
+// The shipped layout has every option on the menu "Vista", off at start, the element's own
+// scale marked, each item bound to its action.
+TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
+    ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", kW, kH));
+    struct Item {
+        const char* name;   // "" for an unnamed item, found by its action
+        const char* action;
+        const char* title;
+        const char* value;
+    };
+    const Item items[] = {
+        {"scaleElementItem", "drvScaleElement", "do elemento", "ON"},
+        {"scaleCentredItem", "drvScaleCentred", "centrada em zero", "OFF"},
+        {"scaleFixedItem", "drvScaleFixed", "fixa...", "OFF"},
+        {"", "drvNodeNumbers", "Números dos nós", "OFF"},
+        {"", "drvDragColours", "Cores durante o arraste", "OFF"},
+    };
+    // Every item of the menu bar's menus, depth first.
+    std::vector<gui::Handle> found;
+    std::vector<gui::Handle> todo = {gui::getHandle(gui::getAttribute(gui::getHandle("main"), "MENU"))};
+    while (!todo.empty()) {
+        gui::Handle e = todo.back();
+        todo.pop_back();
+        if (e == nullptr) continue;
+        if (e->kind == "item") found.push_back(e);
+        todo.insert(todo.end(), e->children.begin(), e->children.end());
+    }
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.action);
+        auto it = std::find_if(found.begin(), found.end(), [&](gui::Handle h) {
+            return gui::getAttribute(h, "ACTION") == item.action;
+        });
+        ASSERT_NE(it, found.end());
+        if (*item.name != '\0') {
+            EXPECT_EQ(gui::getHandle(item.name), *it);
+        }
+        EXPECT_EQ(gui::getAttribute(*it, "TITLE"), item.title);
+        EXPECT_EQ(gui::getAttribute(*it, "VALUE"), item.value);
+        EXPECT_EQ(gui::getAttribute(*it, "ACCEL"), "");
+        EXPECT_TRUE(static_cast<QAction*>((*it)->native)->isCheckable());
+    }
+    EXPECT_EQ(sclMode(), kSclElement);
+    EXPECT_EQ(nnrShown, 0);
+    EXPECT_EQ(pckColoursFollow, 0);
+    closeTestShell();
+}
+
+}  // namespace
