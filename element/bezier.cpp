@@ -343,6 +343,70 @@ int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNode
     return 1;
 }
 
+namespace {
+
+int at(int d, int i, int j) { return i * (d + 1) + j; }
+
+// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1):
+// the cut along the direction where det J bends most gains most.
+double bend(const double* c, int d, int dir) {
+    double m = 0.0;
+    for (int i = 0; i + 2 <= d; ++i)
+        for (int j = 0; j <= d; ++j) {
+            const double v =
+                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
+                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
+            m = std::max(m, std::fabs(v));
+        }
+    return m;
+}
+
+// Second difference of a triangle's coefficients along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
+double triangleBend(const double* c, int d, int e) {
+    double m = 0.0;
+    for (int i = 0; i <= d - 2; ++i)
+        for (int j = 0; i + j <= d - 2; ++j) {
+            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
+            double v;
+            if (e == 0)
+                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
+            else if (e == 1)
+                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
+            else
+                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
+            m = std::max(m, std::fabs(v));
+        }
+    return m;
+}
+
+}  // namespace
+
+void bezHalve(const double* a, int stride, int m, double* left, double* right) {
+    double t[kBezMaxDegree + 1];
+    for (int q = 0; q < m; ++q) t[q] = a[q * stride];
+    left[0] = t[0];
+    right[m - 1] = t[m - 1];
+    for (int level = 1; level < m; ++level) {
+        for (int q = 0; q < m - level; ++q) t[q] = 0.5 * (t[q] + t[q + 1]);
+        left[level] = t[0];
+        right[m - 1 - level] = t[m - 1 - level];
+    }
+}
+
+int bezCutChoice(int family, int d, const double* c) {
+    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
+    int e = 0;
+    double most = -1.0;
+    for (int k = 0; k < 3; ++k) {
+        const double b = triangleBend(c, d, k);
+        if (b > most) {
+            most = b;
+            e = k;
+        }
+    }
+    return e;
+}
+
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s) {
     const int d = degree, n = d + 1;
     double c[kBezMaxCoefs];

@@ -73,6 +73,16 @@ struct BezNodeDetJ {
 // is null or not one of shpTypes' rows, k is out of range, or a node coordinate is not finite.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out);
 
+// de Casteljau at 1/2: the m (<= kBezMaxDegree + 1) coefficients a[0], a[stride], ... into the
+// halves left and right (left[0] = a[0], right[m - 1] = a[m - 1], left[m - 1] = right[0] the
+// middle value). Halving is exact in binary; each sum rounds once.
+void bezHalve(const double* a, int stride, int m, double* left, double* right);
+// Where a piece of degree d with coefficients c (layout as above) is best cut in two: the
+// direction (0 along r, 1 along s) of a square, or the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of a
+// triangle, along which the coefficients' second differences are largest, so that the cut
+// gains most.
+int bezCutChoice(int family, int d, const double* c);
+
 // The value of an expansion at the parent point (r, s), by de Casteljau's algorithm, in the
 // units of its coefficients.
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s);

@@ -127,43 +127,15 @@ void split(const Search& s, const Piece& p, Piece& a, Piece& b) {
     a.err = b.err = grown;
 }
 
-// de Casteljau at 1/2: the m coefficients a[0], a[stride], ... into the halves left and right
-// (left[0] = a[0], right[m - 1] = a[m - 1], left[m - 1] = right[0] the middle value).
-void halve(const double* a, int stride, int m, double* left, double* right) {
-    double t[kBezMaxDegree + 1];
-    for (int q = 0; q < m; ++q) t[q] = a[q * stride];
-    left[0] = t[0];
-    right[m - 1] = t[m - 1];
-    for (int level = 1; level < m; ++level) {
-        for (int q = 0; q < m - level; ++q) t[q] = 0.5 * (t[q] + t[q + 1]);
-        left[level] = t[0];
-        right[m - 1 - level] = t[m - 1 - level];
-    }
-}
-
-// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1):
-// the cut along the direction where det J bends most gains most.
-double bend(const double* c, int d, int dir) {
-    double m = 0.0;
-    for (int i = 0; i + 2 <= d; ++i)
-        for (int j = 0; j <= d; ++j) {
-            const double v =
-                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
-}
-
 void cutSquare(Search& s, const Piece& p) {
     const int d = s.d, n = d + 1;
-    const int dir = bend(p.c, d, 0) >= bend(p.c, d, 1) ? 0 : 1;
+    const int dir = bezCutChoice(0, d, p.c);
     Piece a, b;
     split(s, p, a, b);
     double left[kBezMaxDegree + 1], right[kBezMaxDegree + 1];
     for (int line = 0; line < n; ++line) {
         const double* from = dir == 0 ? &p.c[line] : &p.c[line * n];
-        halve(from, dir == 0 ? n : 1, n, left, right);
+        bezHalve(from, dir == 0 ? n : 1, n, left, right);
         for (int q = 0; q < n; ++q) {
             const int k = dir == 0 ? at(d, q, line) : at(d, line, q);
             a.c[k] = left[q];
@@ -185,24 +157,6 @@ void cutSquare(Search& s, const Piece& p) {
     add(s, b);
 }
 
-// Second difference of a triangle's coefficients along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
-double triangleBend(const double* c, int d, int e) {
-    double m = 0.0;
-    for (int i = 0; i <= d - 2; ++i)
-        for (int j = 0; i + j <= d - 2; ++j) {
-            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
-            double v;
-            if (e == 0)
-                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
-            else if (e == 1)
-                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
-            else
-                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
-}
-
 // Relabels the vertices so that edge e becomes V0-V1: (V1, V2, V0) for e = 1, (V2, V0, V1)
 // for e = 2.
 void rotate(Piece& p, int d, int e) {
@@ -222,15 +176,7 @@ void rotate(Piece& p, int d, int e) {
 // coefficients along the edge are halved by de Casteljau's algorithm.
 void cutTriangle(Search& s, Piece p) {
     const int d = s.d;
-    int e = 0;
-    double most = -1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double b = triangleBend(p.c, d, k);
-        if (b > most) {
-            most = b;
-            e = k;
-        }
-    }
+    const int e = bezCutChoice(1, d, p.c);
     rotate(p, d, e);
     Piece a, b;
     split(s, p, a, b);
@@ -238,7 +184,7 @@ void cutTriangle(Search& s, Piece p) {
     for (int k = 0; k <= d; ++k) {
         const int m = d - k + 1;
         for (int q = 0; q < m; ++q) row[q] = p.c[at(d, d - k - q, q)];
-        halve(row, 1, m, left, right);
+        bezHalve(row, 1, m, left, right);
         for (int q = 0; q < m; ++q) {
             a.c[at(d, d - k - q, q)] = left[q];
             b.c[at(d, d - k - q, q)] = right[q];

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "element/bezier.h"
 #include "element/region_search.h"
 
 namespace {
@@ -122,7 +123,7 @@ void cut(Cover& k, int i, double qx, double qy) {
     Cell& p = k.cells[i];
     double values[kRgnMaxCoefs];
     evaluate(k, p, qx, qy, values);
-    int dir = rgnCutChoice(k.family, k.d, values);
+    int dir = bezCutChoice(k.family, k.d, values);
     if (k.family == 1) {
         for (int a = 0; a < 3; ++a) rgnRotateArray(k.d, dir, p.c[a]);
         rgnRotateVertices(dir, p.v);

@@ -4,66 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "element/bezier.h"
+
 namespace {
 
 int at(int d, int i, int j) { return i * (d + 1) + j; }
 
-// de Casteljau at 1/2 of m values a[0], a[stride], ... into left and right (left[0] = a[0],
-// right[m - 1] = a[m - 1], left[m - 1] = right[0] the middle value).
-void halve(const double* a, int stride, int m, double* left, double* right) {
-    double t[kRgnMaxDegree + 1];
-    for (int q = 0; q < m; ++q) t[q] = a[q * stride];
-    left[0] = t[0];
-    right[m - 1] = t[m - 1];
-    for (int level = 1; level < m; ++level) {
-        for (int q = 0; q < m - level; ++q) t[q] = 0.5 * (t[q] + t[q + 1]);
-        left[level] = t[0];
-        right[m - 1 - level] = t[m - 1 - level];
-    }
-}
-
-// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1).
-double bend(const double* c, int d, int dir) {
-    double m = 0.0;
-    for (int i = 0; i + 2 <= d; ++i)
-        for (int j = 0; j <= d; ++j) {
-            const double v =
-                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
-}
-
-// The same along edge e of a triangle.
-double triangleBend(const double* c, int d, int e) {
-    double m = 0.0;
-    for (int i = 0; i <= d - 2; ++i)
-        for (int j = 0; i + j <= d - 2; ++j) {
-            double v;
-            if (e == 0)
-                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
-            else if (e == 1)
-                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
-            else
-                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
-}
-
 }  // namespace
-
-int rgnCutChoice(int family, int d, const double* c) {
-    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
-    int e = 0;
-    double most = -1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double b = triangleBend(c, d, k);
-        if (b > most) most = b, e = k;
-    }
-    return e;
-}
 
 void rgnRotateArray(int d, int e, double* c) {
     if (e == 0) return;
@@ -89,7 +36,7 @@ void rgnHalveArray(int family, int d, int dir, const double* from, double* a, do
     if (family == 0) {
         const int n = d + 1;
         for (int line = 0; line < n; ++line) {
-            halve(dir == 0 ? &from[line] : &from[line * n], dir == 0 ? n : 1, n, left, right);
+            bezHalve(dir == 0 ? &from[line] : &from[line * n], dir == 0 ? n : 1, n, left, right);
             for (int q = 0; q < n; ++q) {
                 const int k = dir == 0 ? at(d, q, line) : at(d, line, q);
                 a[k] = left[q];
@@ -103,7 +50,7 @@ void rgnHalveArray(int family, int d, int dir, const double* from, double* a, do
     for (int k = 0; k <= d; ++k) {
         const int m = d - k + 1;
         for (int q = 0; q < m; ++q) row[q] = from[at(d, d - k - q, q)];
-        halve(row, 1, m, left, right);
+        bezHalve(row, 1, m, left, right);
         for (int q = 0; q < m; ++q) {
             a[at(d, d - k - q, q)] = left[q];
             b[at(d, d - k - q, q)] = right[q];

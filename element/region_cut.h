@@ -13,11 +13,6 @@
 constexpr int kRgnMaxDegree = 4;
 constexpr int kRgnMaxCoefs = (kRgnMaxDegree + 1) * (kRgnMaxDegree + 1);
 
-// Where det J bends most, from the coefficients c of a piece: on a square the direction (0
-// along r, 1 along s), on a triangle the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of the largest
-// second difference. Cutting there gains most.
-int rgnCutChoice(int family, int d, const double* c);
-
 // Relabels a triangle so that edge e becomes V0-V1: one array of coefficients, in place, and
 // the vertices.
 void rgnRotateArray(int d, int e, double* c);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "element/bezier.h"
+
 namespace {
 
 constexpr double kUnit = 0x1p-53;
@@ -87,7 +89,7 @@ void split(const Search& s, const Piece& p, Piece& a, Piece& b) {
 
 // Cuts a piece where det J bends most; the new corners are values of det J.
 void cut(Search& s, Piece& p) {
-    int dir = rgnCutChoice(s.family, s.d, p.c);
+    int dir = bezCutChoice(s.family, s.d, p.c);
     if (s.family == 1) {
         rgnRotateArray(s.d, dir, p.c);
         rgnRotateVertices(dir, p.v);
