@@ -96,7 +96,7 @@ int drvKeyCrtl(gui::Handle, int code) {
         case 'i': drvInfo(nullptr); break;
         case 'o': drvRead(nullptr); break;
         case 'p': drvPrint(nullptr); break;
-        case 'q': drvExit(nullptr); return gui::kClose;
+        case 'q': return drvExit(nullptr);
         case 's': drvNumSdv(nullptr); break;
         case 'w': drvWrite(nullptr); break;
         case gui::kKeyUp: drvPanUp(nullptr); break;

@@ -17,7 +17,8 @@ int drvPanLeft(gui::Handle);
 int drvPanRight(gui::Handle);
 int drvPanDown(gui::Handle);
 int drvPanUp(gui::Handle);
-// The canvas's K_ANY: runs the command of a key; kClose after "q".
+// The canvas's K_ANY: runs the command of a key; kClose after "q", unless the user keeps the
+// program at the question about unsaved changes.
 int drvKeyCrtl(gui::Handle, int code);
 
 // Registers the twenty actions under their own names, drvHelp first, drvKeyCrtl last, then

@@ -1,5 +1,8 @@
+#include "app/cli.h"
 #include "app/startup.h"
 
+// Without arguments the window starts with ./zemlo.led; any argument goes to the command line.
 int main(int argc, char** argv) {
-    return drvRun(argc, argv, "zemlo.led");
+    if (argc <= 1) return drvRun(argc, argv, "zemlo.led");
+    return cliRun(argc, argv);
 }

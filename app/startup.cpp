@@ -12,16 +12,19 @@
 #include "element/history.h"
 #include "element/subdiv.h"
 #include "element/subdiv_actions.h"
+#include "element/unsaved_actions.h"
 
 gui::Handle drvMainDialog = nullptr;
 
 namespace {
 
-const char* const kLayoutAlarmTitle = "Erro no arquivo zemlo.led!";
-
-// The alarm of a layout that cannot be used: the reason framed by empty lines, one button.
-void reportLayoutError(const std::string& reason) {
-    gui::alarm(kLayoutAlarmTitle, "\n" + reason + "\n", " OK ");
+// The alarm of a layout that cannot be used, titled with the layout file's name without its
+// folder ("Erro no arquivo zemlo.led!"; the reason names the whole path): the reason framed by
+// empty lines, one button.
+void reportLayoutError(const char* layoutFile, const std::string& reason) {
+    const std::string path(layoutFile);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    gui::alarm("Erro no arquivo " + name + "!", "\n" + reason + "\n", " OK ");
 }
 
 // What an action that ran out of memory leaves: its message, and every view brought in step
@@ -81,6 +84,9 @@ std::string drvStartUp(const char* layoutFile) {
     // created find no action and nothing is drawn before the screen canvas exists.
     gui::map(dialog);
     drvRegisterActions();
+    // The window's close box quits as "Sair" does, unsaved changes first.
+    gui::setAttribute(dialog, "CLOSE_CB", "drvExit");
+    gui::keepDialogFolder("zemlo");
     gui::setOutOfMemoryHandler(reportOutOfMemory);
     vwInit();
     hstClear();
@@ -106,7 +112,7 @@ int drvRun(int& argc, char** argv, const char* layoutFile) {
     gui::open(argc, argv);
     const std::string error = drvStartUp(layoutFile);
     if (!error.empty()) {
-        reportLayoutError(error);
+        reportLayoutError(layoutFile, error);
         gui::close();
         return 1;
     }
@@ -119,7 +125,9 @@ int drvRun(int& argc, char** argv, const char* layoutFile) {
 }
 
 // After this, events still queued before the loop ends find no active canvas and draw nothing.
+// Unsaved changes of the element are first offered for saving; a cancel keeps the program.
 int drvExit(gui::Handle) {
+    if (!unsMayDiscard("sair")) return gui::kDefault;
     lgdClose();
     prnClose();
     draw::killCanvas(dspCanvas);

@@ -23,5 +23,7 @@ void drvShutDown();
 // cannot be loaded or lacks one of the elements the program needs.
 int drvRun(int& argc, char** argv, const char* layoutFile);
 
-// Quit action: releases the screen canvas and returns kClose.
+// Quit action, also the main window's close box: with unsaved changes of the element, first
+// asks whether to save them (element/unsaved_actions.h) and returns kDefault when the user
+// cancels; else releases the screen canvas and returns kClose.
 int drvExit(gui::Handle);

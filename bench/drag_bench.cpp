@@ -1,7 +1,8 @@
 // One step of a node drag (erase the old preview, move the node, rebuild the grid, draw the
 // new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral; the same step while
-// the colours follow the drag (move, rebuild, full redraw); and the parts of the first, the
-// grid rebuild and the two preview passes, on their own.
+// the colours follow the drag (move, rebuild, full redraw), with and without the valid region of
+// the dragged node shown; and the parts of the first, the grid rebuild and the two preview
+// passes, on their own.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include <QPen>
 
 #include "display/display.h"
+#include "display/noderegion.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -58,8 +60,9 @@ BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The step with "Cores durante o arraste" on: the grid and its certified bounds rebuilt, then
-// the bands, the grid lines and the nodes redrawn in full.
-void BM_DragStepColours(benchmark::State& state) {
+// the bands, the grid lines and the nodes redrawn in full; with `region`, the valid region of
+// the dragged node shown too (computed at the press, by nrgSetNode; drawn at every redraw).
+void dragStepsRedrawing(benchmark::State& state, bool region) {
     draw::Canvas* canvas = draw::createImageCanvas(800, 600);
     if (sdvSetNumDiv(static_cast<int>(state.range(0))) == 0) {
         state.SkipWithError("no grid");
@@ -69,6 +72,10 @@ void BM_DragStepColours(benchmark::State& state) {
     pckColoursFollow = 1;
     pckSelected = 6;   // the top mid-side node
     pckFirstMove = 1;
+    if (region) {
+        nrgShown = 1;
+        nrgSetNode(6);
+    }
     pckDragMove(2.0, 3.4);
     double dy = 0.0;
     for (auto _ : state) {
@@ -76,12 +83,19 @@ void BM_DragStepColours(benchmark::State& state) {
         pckDragMove(2.0 + dy, 3.4 + dy);
         benchmark::DoNotOptimize(draw::canvasImage(canvas));
     }
+    nrgReset();
     pckColoursFollow = 0;
     pckSelected = -1;
     elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
+
+void BM_DragStepColours(benchmark::State& state) { dragStepsRedrawing(state, false); }
 BENCHMARK(BM_DragStepColours)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_DragStepColoursRegion(benchmark::State& state) { dragStepsRedrawing(state, true); }
+BENCHMARK(BM_DragStepColoursRegion)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The two halves of a step on their own, to tell where the time goes.

@@ -3,6 +3,8 @@
 
 #include "commands/edit.h"
 #include "commands/export.h"
+#include "commands/figure.h"
+#include "commands/node_region.h"
 #include "commands/parent_view.h"
 #include "commands/scale.h"
 #include "commands/view_options.h"
@@ -16,6 +18,9 @@ void cmdRegisterActions() {
     gui::setFunction("drvEditClickedNode", drvEditClickedNode);
     gui::setFunction("drvRestore", drvRestore);
     gui::setFunction("drvExport", drvExport);
+    // The figure for slides and how to read it.
+    gui::setFunction("drvExportFigure", drvExportFigure);
+    gui::setFunction("drvHowToRead", drvHowToRead);
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
@@ -36,4 +41,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvParentResize", drvParentResize);
     gui::setFunction("drvParentMotion", drvParentMotion);
     gui::setFunction("drvParentLeave", drvParentLeave);
+    // The valid region of a node and its best position.
+    gui::setFunction("drvNodeRegion", drvNodeRegion);
+    gui::setFunction("drvBestPosition", drvBestPosition);
 }

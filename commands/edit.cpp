@@ -32,7 +32,7 @@ void refuse(const std::string& text) { gui::message(kMsgErrorTitle, "\n" + text 
 // A typed coordinate, or a message box saying why it cannot be used.
 int readCoordinate(const std::string& text, const char* axis, double* value) {
     double v = 0.0;
-    if (!numReadWhole(text, &v)) {
+    if (!numReadTyped(text, &v)) {
         refuse(std::string(" O valor de ") + axis + " não é um número: \"" + text + "\".\n" +
                " Escreva-o com ponto decimal, por exemplo 1.25. Nada foi alterado.");
         return 0;
@@ -49,7 +49,7 @@ int readCoordinate(const std::string& text, const char* axis, double* value) {
 // A typed node number from 1 to elmNumNodes, as a 0-based index, or a message box.
 int readNodeNumber(const std::string& text, int* index) {
     double v = 0.0;
-    if (!numReadWhole(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
+    if (!numReadTyped(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
         refuse(" O número do nó deve ser um inteiro de 1 a " + std::to_string(elmNumNodes) +
                ": \"" + text + "\" não serve.\n Nada foi alterado.");
         return 0;
@@ -73,27 +73,44 @@ void edtEditNode(int index, int focusX) {
     if (index < 0 || index >= elmNumNodes) index = 0;
     const std::vector<std::string> labels = {
         "Nó (1 a " + std::to_string(elmNumNodes) + "):", "x:", "y:"};
+    // After a refusal the form comes back with the texts as typed, focused on the field
+    // refused, so that one mistyped value does not cost the others.
+    std::vector<std::string> typed;
+    int focus = focusX ? 1 : 0;
     for (;;) {
         const std::vector<std::string> shown = {std::to_string(index + 1),
                                                 exactText(elmNodes[index].x),
                                                 exactText(elmNodes[index].y)};
-        std::vector<std::string> texts = shown;
-        if (gui::askTexts("Editar nó", labels, texts, focusX ? 1 : 0) != 1) return;
+        std::vector<std::string> texts = typed.empty() ? shown : typed;
+        if (gui::askTexts("Editar nó", labels, texts, focus) != 1) return;
+        typed = texts;
         int node = 0;
-        if (!readNodeNumber(texts[0], &node)) return;
+        if (!readNodeNumber(texts[0], &node)) {
+            focus = 0;
+            continue;
+        }
         if (node != index && texts[1] == shown[1] && texts[2] == shown[2]) {
             // Only the number was changed: show that node's coordinates.
             index = node;
-            focusX = 1;
+            focus = 1;
+            typed.clear();
             continue;
         }
         double x = 0.0, y = 0.0;
-        if (!readCoordinate(texts[1], "x", &x) || !readCoordinate(texts[2], "y", &y)) return;
+        if (!readCoordinate(texts[1], "x", &x)) {
+            focus = 1;
+            continue;
+        }
+        if (!readCoordinate(texts[2], "y", &y)) {
+            focus = 2;
+            continue;
+        }
         if (!elmFiniteWith(node, x, y)) {
             refuse(" Com o nó " + std::to_string(node + 1) + " em (" + texts[1] + ", " + texts[2] +
                    ") o elemento fica grande demais:\n det J não cabe nos números do programa."
                    " Nada foi alterado.");
-            return;
+            focus = 1;
+            continue;
         }
         moveNode(node, x, y);
         return;

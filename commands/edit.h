@@ -8,8 +8,10 @@
 // Opens the coordinates form for the node of that index (0-based; out of range means node 1),
 // focused on x when focusX is 1, else on the node number. A changed node number with the
 // coordinates left as they were opens the form again for that node. OK applies the typed
-// coordinates exactly; a node number or a coordinate that cannot be used is refused with a
-// message box and nothing changes. Does nothing without an element or during a drag.
+// coordinates exactly (numReadTyped: a point, or one comma alone, as the decimal mark); a
+// node number or a coordinate that cannot be used is refused with a message box naming it,
+// and the form comes back with the texts as typed until they are usable or it is cancelled;
+// nothing changes before. Does nothing without an element or during a drag.
 void edtEditNode(int index, int focusX);
 
 // Actions: undo, redo, the coordinates form for the node picked last, and back to the element

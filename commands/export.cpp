@@ -1,4 +1,5 @@
-// The export command: a file dialog in front of expWriteFile.
+// The export commands: a file dialog in front of expWriteFile, or of another writer of the
+// same results.
 #include "commands/export.h"
 
 #include <string>
@@ -24,20 +25,24 @@ std::string expFileName;
 
 }  // namespace
 
-int drvExport(gui::Handle) {
+void cmdExportWith(const std::string& title, std::string& lastFile,
+                   int (*write)(const std::string&)) {
     if (elmNumNodes == 0) {
         gui::message(kMsgErrorTitle, kMsgNothing);
-        return gui::kDefault;
+        return;
     }
-    const gui::FileChoice choice =
-        gui::fileDialog(true, "Zemlo: Exportar imagem", kFilters, expFileName);
-    if (choice.status < 0) return gui::kDefault;
-    expFileName = choice.path;
-    switch (expWriteFile(choice.path)) {
+    const gui::FileChoice choice = gui::fileDialog(true, title, kFilters, lastFile);
+    if (choice.status < 0) return;
+    lastFile = choice.path;
+    switch (write(choice.path)) {
         case kExpUnknownFormat: gui::message(kMsgErrorTitle, kMsgUnknownFormat); break;
         case kExpFailed: gui::message(kMsgErrorTitle, kMsgFailed); break;
         case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
         default: break;
     }
+}
+
+int drvExport(gui::Handle) {
+    cmdExportWith("Zemlo: Exportar imagem", expFileName, expWriteFile);
     return gui::kDefault;
 }

@@ -10,6 +10,7 @@
 #include "display/gridmap.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
+#include "display/noderegion.h"
 #include "display/parent.h"
 #include "display/workload.h"
 #include "display/zerolevel.h"
@@ -99,6 +100,7 @@ void dspRedraw() {
     bndFillElement();
     if (dspGridLines) dspDrawGridLines();
     zlvDraw();
+    nrgDraw();
     dspDrawNodes();
     mmkDraw();
     nnrDraw();   // last, so that nothing covers a number

@@ -120,9 +120,7 @@ void lgdOpen(gui::Handle legend) {
     draw::activate(lgdCanvas);
     int w = 0, h = 0;
     draw::getCanvasSize(&w, &h);
-    mapPixels(w, h);
-    draw::setBackground(draw::kWhite);
-    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Plain, 9);
+    lgdSetup(w, h);
     draw::activate(dspCanvas);
     lgdDraw();
 }
@@ -132,9 +130,20 @@ void lgdClose() {
     lgdCanvas = nullptr;
 }
 
+void lgdSetup(int w, int h) {
+    mapPixels(w, h);
+    draw::setBackground(draw::kWhite);
+    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Plain, 9);
+}
+
 void lgdDraw() {
     if (lgdCanvas == nullptr || dspCanvas == nullptr) return;
     draw::activate(lgdCanvas);
+    lgdPaint();
+    draw::activate(dspCanvas);
+}
+
+void lgdPaint() {
     draw::setWriteMode(draw::WriteMode::Replace);
     draw::clear();
     int w = 0, h = 0;
@@ -154,7 +163,6 @@ void lgdDraw() {
         else
             drawBands(top, bottom, levels);
     }
-    draw::activate(dspCanvas);
 }
 
 void lgdResize(int w, int h) {

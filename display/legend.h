@@ -22,6 +22,13 @@ void lgdClose();
 // without a legend canvas or with no screen canvas (after the quit action), so the screen
 // canvas always stays the active one.
 void lgdDraw();
+// Gives the active canvas, w x h pixels, what the legend is drawn with: its pixel mapping, the
+// white background and the labels' font. The legend's own canvas gets it from lgdOpen; a
+// picture that shows the legend elsewhere (an exported figure) calls it on its own canvas.
+void lgdSetup(int w, int h);
+// Draws the legend, as lgdDraw does, on the active canvas given lgdSetup: cleared, then the
+// bands and levels of the loaded element (nothing more without an element). Needs no window.
+void lgdPaint();
 // Fits the legend's pixel mapping to a new size of its canvas, w x h pixels. Nothing without
 // a legend canvas or a screen canvas.
 void lgdResize(int w, int h);

@@ -22,29 +22,6 @@ constexpr double kDigitWidth = 7.0;
 constexpr double kMargin = 2.0;
 constexpr double kBoxHeight = 12.0;
 
-// World units per device pixel of the active canvas, across and up.
-void worldPerPixel(double* wx, double* wy) {
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-    draw::canvasToWorld(0, 0, &x0, &y0);
-    draw::canvasToWorld(1, 1, &x1, &y1);
-    *wx = x1 - x0;
-    *wy = y1 - y0;
-}
-
-// Device pixels of the active canvas per pixel of the screen canvas. Every copy of the picture
-// shows the screen's world window: the screen itself and the copies of its size (exports, the
-// clipboard) give 1, a printer's page its finer pixels' share.
-double pixelRatio(double wx) {
-    draw::Canvas* target = draw::activeCanvas();
-    if (target == dspCanvas || dspCanvas == nullptr || target == nullptr) return 1.0;
-    draw::activate(dspCanvas);
-    double sx = 0.0, sy = 0.0;
-    worldPerPixel(&sx, &sy);
-    draw::activate(target);
-    const double ratio = sx / wx;
-    return std::isfinite(ratio) && ratio > 1.0 ? ratio : 1.0;
-}
-
 void box(double x0, double y0, double x1, double y1) {
     draw::begin(draw::Figure::Fill);
     draw::vertex(x0, y0);
@@ -60,11 +37,8 @@ void box(double x0, double y0, double x1, double y1) {
 // the node, so that the numbers of the nodes on the fitted picture's edges stay whole.
 void nnrDraw() {
     if (!nnrShown || elmNumNodes == 0) return;
-    double wx = 0.0, wy = 0.0;
-    worldPerPixel(&wx, &wy);
-    if (!(wx != 0.0) || !(wy != 0.0)) return;   // a canvas of no size
-    const double ratio = pixelRatio(wx);
-    const double ux = wx * ratio, uy = wy * ratio;   // world units per screen pixel
+    double ux = 0.0, uy = 0.0;   // world units per screen pixel
+    if (!vwScreenPixel(&ux, &uy)) return;   // a canvas of no size
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
     draw::getWindow(&xmin, &xmax, &ymin, &ymax);
     draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain, 8);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "display/noderegion.h"
 #include "display/scale.h"
 #include "element/bounds.h"
 #include "element/element.h"
@@ -56,7 +57,9 @@ std::string rdoSummaryText() {
     const std::string samples = "n = " + std::to_string(sdvNumDiv) + ": amostras " +
                                 figure(sdvDetMin, scale) + " a " + figure(sdvDetMax, scale);
     // The colour scale is named last, and only when it is not the element's own.
-    if (!b.ok) return "sem limites certificados" + std::string(kSep) + samples + sclReadoutText();
+    if (!b.ok)
+        return "sem limites certificados" + std::string(kSep) + samples + sclReadoutText() +
+               nrgReadoutText();
     // Figures beyond what a double holds (an element of coordinates near 1e-160) are not
     // shown; the verdict and the ratio, decided in scaled units, still are.
     std::string text = verdictText(b) + std::string(kSep) +
@@ -66,7 +69,7 @@ std::string rdoSummaryText() {
     if (!b.converged) text += " (limite de refinamento atingido)";
     double ratio = 0.0;
     text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
-    return text + kSep + samples + sclReadoutText();
+    return text + kSep + samples + sclReadoutText() + nrgReadoutText();
 }
 
 std::string rdoProbeText(double x, double y) {

@@ -182,3 +182,38 @@ void vwPanLeft() { pan(+0.05, 0.0); }
 void vwPanRight() { pan(-0.05, 0.0); }
 void vwPanDown() { pan(0.0, +0.05); }
 void vwPanUp() { pan(0.0, -0.05); }
+
+namespace {
+
+// World units per device pixel of the active canvas, across and up.
+void worldPerPixel(double* wx, double* wy) {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    draw::canvasToWorld(0, 0, &x0, &y0);
+    draw::canvasToWorld(1, 1, &x1, &y1);
+    *wx = x1 - x0;
+    *wy = y1 - y0;
+}
+
+}  // namespace
+
+// Every copy of the picture shows the screen's world window: the screen itself and the copies
+// of its size (exports, the clipboard) have the screen's pixels, a printer's page finer ones,
+// whose share of a screen pixel is measured on the screen canvas.
+int vwScreenPixel(double* ux, double* uy) {
+    double wx = 0.0, wy = 0.0;
+    worldPerPixel(&wx, &wy);
+    if (!(wx != 0.0) || !(wy != 0.0)) return 0;
+    double ratio = 1.0;
+    draw::Canvas* target = draw::activeCanvas();
+    if (target != dspCanvas && dspCanvas != nullptr && target != nullptr) {
+        draw::activate(dspCanvas);
+        double sx = 0.0, sy = 0.0;
+        worldPerPixel(&sx, &sy);
+        draw::activate(target);
+        const double r = sx / wx;
+        if (std::isfinite(r) && r > 1.0) ratio = r;
+    }
+    *ux = wx * ratio;
+    *uy = wy * ratio;
+    return 1;
+}

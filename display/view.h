@@ -41,3 +41,9 @@ void vwPanLeft();
 void vwPanRight();
 void vwPanDown();
 void vwPanUp();
+
+// World units per pixel of the screen canvas on the active canvas, across (*ux) and up (*uy):
+// what a pixel of the screen covers, so that marks drawn in pixel sizes look the same on the
+// screen, in its copies and on a printer's finer page. Returns 0, leaving both, for a canvas
+// of no size.
+int vwScreenPixel(double* ux, double* uy);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "draw/canvas_impl.h"
+#include "draw/fill_merge.h"
 #include "draw/vector_state.h"
 #include "gui/canvas_surface.h"
 
@@ -62,7 +63,10 @@ void updateScale(Canvas& c) {
 }
 
 QPainter* painterOf(Canvas& c) {
-    if (c.painter) return c.painter.get();
+    if (c.painter) {
+        writeHeldFills(c);   // whatever is drawn next covers the fills drawn before
+        return c.painter.get();
+    }
     QPaintDevice* device = nullptr;
     if (c.kind == CanvasKind::Screen) device = gui::canvasImage(c.element);
     else if (c.kind == CanvasKind::Image) device = &c.image;
@@ -79,6 +83,7 @@ QPainter* painterOf(Canvas& c) {
 }
 
 void applyClip(Canvas& c) {
+    writeHeldFills(c);   // under the clip they were drawn with
     auto bound = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
     const double top = static_cast<double>(c.h) - 1 - c.cymax;
     const double bottom = static_cast<double>(c.h) - 1 - c.cymin;
@@ -87,6 +92,7 @@ void applyClip(Canvas& c) {
 }
 
 void endPainter(Canvas& c) {
+    dropHeldFills(c);
     c.pixels = Pixels{};
     if (c.painter && c.painter->isActive()) c.painter->end();
     c.painter.reset();

@@ -47,6 +47,8 @@ struct Canvas {
     int vxmin = 0, vxmax = 0, vymin = 0, vymax = 0;      // viewport, rows from the bottom
     int cxmin = 0, cxmax = 0, cymin = 0, cymax = 0;      // clip area, rows from the bottom
     bool clipping = false;                     // on for hard-copy targets only
+    bool mergeFills = false;                   // a vector file's recording: fills are held
+                                               // back and merged (draw/fill_merge.h)
 
     Color background = kWhite;
     Color foreground = kBlack;

@@ -85,6 +85,8 @@ void vertex(double x, double y);
 void end();                                      // draws it in the foreground colour
 void mark(double x, double y);
 void text(double x, double y, const std::string& utf8);   // base-left aligned
+// The width in pixels that text would take in the active canvas's font; 0 without one.
+int textWidth(const std::string& utf8);
 
 // ---- Figures through points mapped once ----------------------------------------------------
 // A grid's point lies on several figures: the cells around it, the lines through it. These
@@ -147,6 +149,26 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
 // graphics of the same size. Returns 1 with the bytes, or 0 (bytes untouched) for an unknown
 // format, a screen of no area or a failure to encode.
 int hardcopyFile(const std::string& path, Canvas* screen, void (*routine)(), std::string* bytes);
+
+// One part of a picture composed of several routines: routine drawn onto a copy of the canvas
+// source, as hardcopyFile draws onto a copy of the screen (the source's size, window, viewport
+// and drawing attributes), with the copy's top-left pixel at column x, row y (from the top) of
+// the composed picture. Nothing the routine draws reaches beyond the copy's size.
+struct Panel {
+    Canvas* source;
+    void (*routine)();
+    int x, y;
+};
+// Draws the panels, in order, into one picture of W x H pixels on white, as the content of a
+// file of the format of path's extension into *bytes; the path itself is not touched. A PNG
+// holds in each panel's place exactly the pixels hardcopyFile makes for its source and
+// routine; an SVG or a PDF holds the same pictures as vector graphics of W x H pixels. When
+// texts is not null it receives the texts the panels drew, at their places in the composed
+// picture. The canvas active before the call is active again afterwards. Returns 1 with the
+// bytes, or 0 (bytes untouched) for an unknown format, a picture or a source of no area, a
+// panel without source or routine, or a failure to encode.
+int hardcopyPanels(const std::string& path, int W, int H, const std::vector<Panel>& panels,
+                   std::string* bytes, std::vector<TextRecord>* texts = nullptr);
 
 enum class FileFormat { None, Png, Svg, Pdf };
 // The format of a file target by the path's extension: ".png", ".svg" or ".pdf" in any case;

@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 
 #include "draw/canvas_impl.h"
+#include "draw/fill_merge.h"
 #include "draw/picture_impl.h"
 
 namespace draw {
@@ -93,7 +94,11 @@ std::unique_ptr<Canvas> makeClipboard(const std::string& data) {
 std::unique_ptr<Canvas> makeFile(const std::string& path, const Canvas& screen) {
     const FileFormat format = fileFormatOf(path);
     if (format == FileFormat::None || screen.w <= 0 || screen.h <= 0) return nullptr;
-    if (format != FileFormat::Png) return makeRecording(screen.w, screen.h);
+    if (format != FileFormat::Png) {
+        std::unique_ptr<Canvas> c = makeRecording(screen.w, screen.h);
+        if (c) c->mergeFills = true;   // fills merged, lines thinned (draw/fill_merge.h)
+        return c;
+    }
     auto c = std::make_unique<Canvas>();
     c->kind = CanvasKind::Image;
     c->image = QImage(screen.w, screen.h, QImage::Format_RGB32);
@@ -127,6 +132,7 @@ void publish(const Canvas& c) {
 void drawWith(Canvas& target, Canvas* screen, void (*routine)()) {
     activate(&target);
     routine();
+    detail::writeHeldFills(target);
     activate(screen);
 }
 
@@ -148,9 +154,8 @@ void drawOnto(Canvas& target, Canvas* screen, void (*routine)()) {
     drawWith(target, screen, routine);
 }
 
-// Gives a target of the screen's size everything of the screen that drawing depends on, and
-// draws: the routine draws there exactly what it draws on the screen.
-void copyOnto(Canvas& target, Canvas* screen, void (*routine)()) {
+// Gives a target of the screen's size everything of the screen that drawing depends on.
+void copyAttributes(Canvas& target, const Canvas* screen) {
     target.wxmin = screen->wxmin;
     target.wxmax = screen->wxmax;
     target.wymin = screen->wymin;
@@ -172,10 +177,80 @@ void copyOnto(Canvas& target, Canvas* screen, void (*routine)()) {
     target.points = screen->points;
     detail::updateScale(target);
     if (target.painter && target.clipping) detail::applyClip(target);
+}
+
+// Gives a target of the screen's size everything of the screen that drawing depends on, and
+// draws: the routine draws there exactly what it draws on the screen.
+void copyOnto(Canvas& target, Canvas* screen, void (*routine)()) {
+    copyAttributes(target, screen);
     drawWith(target, screen, routine);
 }
 
+// Draws one panel onto a target of its source's size and then into the composed picture at
+// its place, adding its texts there. A recording is clipped to its own size: played into the
+// composition, it could otherwise reach into the panels and margins around it.
+bool drawPanel(const Panel& panel, const std::string& path, QPainter& out,
+               std::vector<TextRecord>* texts) {
+    if (!panel.source || !panel.routine) return false;
+    std::unique_ptr<Canvas> c = makeFile(path, *panel.source);
+    if (!c) return false;
+    copyAttributes(*c, panel.source);
+    if (c->kind == CanvasKind::Recording && !c->clipping) {
+        c->clipping = true;
+        c->cxmin = 0;
+        c->cxmax = c->w - 1;
+        c->cymin = 0;
+        c->cymax = c->h - 1;
+        if (c->painter) detail::applyClip(*c);
+    }
+    drawWith(*c, panel.source, panel.routine);
+    const bool ended = !c->painter || c->painter->end();
+    detail::endPainter(*c);
+    if (!ended) return false;
+    if (texts)
+        for (const TextRecord& t : c->texts)
+            texts->push_back({t.text, t.x + panel.x, t.y + panel.y});
+    if (c->kind == CanvasKind::Image) out.drawImage(panel.x, panel.y, c->image);
+    else out.drawPicture(panel.x, panel.y, *c->picture);
+    return true;
+}
+
 }  // namespace
+
+int hardcopyPanels(const std::string& path, int W, int H, const std::vector<Panel>& panels,
+                   std::string* bytes, std::vector<TextRecord>* texts) {
+    const FileFormat format = fileFormatOf(path);
+    if (format == FileFormat::None || W <= 0 || H <= 0 || !bytes) return 0;
+    Canvas* const before = activeCanvas();
+    QImage image;
+    QPicture picture;
+    QPainter out;
+    if (format == FileFormat::Png) {
+        image = QImage(W, H, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        if (!out.begin(&image)) return 0;
+    } else {
+        if (!out.begin(&picture)) return 0;
+        out.fillRect(QRect(0, 0, W, H), Qt::white);
+    }
+    out.setRenderHint(QPainter::Antialiasing, false);
+    out.setRenderHint(QPainter::TextAntialiasing, false);
+    std::vector<TextRecord> drawn;
+    bool ok = true;
+    for (const Panel& panel : panels) {
+        ok = drawPanel(panel, path, out, &drawn);
+        if (!ok) break;
+    }
+    ok = out.end() && ok;
+    if (before) activate(before);
+    if (!ok) return 0;
+    const bool encoded = format == FileFormat::Png
+                             ? detail::pngBytes(image, bytes)
+                             : detail::vectorBytes(picture, W, H, format, bytes);
+    if (!encoded) return 0;
+    if (texts) *texts = std::move(drawn);
+    return 1;
+}
 
 int hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)()) {
     if (!screen || !routine) return 0;

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <QFont>
+#include <QFontMetrics>
 
 #include "draw/canvas_impl.h"
 #include "draw/raster_impl.h"
+#include "gui/canvas_surface.h"
 
 namespace draw {
 namespace {
@@ -146,6 +148,24 @@ void text(double x, double y, const std::string& utf8) {
     p->setFont(fontOf(*c));
     p->drawText(at, QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
     c->texts.push_back({utf8, at.x(), at.y()});
+}
+
+// Measured for the device the text would be drawn on: a point is a different number of
+// pixels on an image, a recording and a printer page.
+int textWidth(const std::string& utf8) {
+    Canvas* c = detail::active();
+    if (!c || utf8.empty()) return 0;
+    const QPaintDevice* device = nullptr;
+    switch (c->kind) {
+        case CanvasKind::Screen: device = gui::canvasImage(c->element); break;
+        case CanvasKind::Image: device = &c->image; break;
+        case CanvasKind::Printer: device = c->printer.get(); break;
+        case CanvasKind::Recording: device = c->picture.get(); break;
+    }
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
+    const QFont font = fontOf(*c);
+    return device ? QFontMetrics(font, device).horizontalAdvance(text)
+                  : QFontMetrics(font).horizontalAdvance(text);
 }
 
 }  // namespace draw

@@ -7,6 +7,7 @@
 
 #include "draw/canvas_impl.h"
 #include "draw/clip_impl.h"
+#include "draw/fill_merge.h"
 #include "draw/raster_impl.h"
 
 namespace draw {
@@ -36,18 +37,26 @@ detail::Rect clipRect(const Canvas& c) {
     return {-kClipMargin, c.w - 1 + kClipMargin, -kClipMargin, c.h - 1 + kClipMargin};
 }
 
-// Where a figure goes: straight into the pixels of a screen or image canvas, or through the
-// painter of a hard-copy target.
+// Where a figure goes: straight into the pixels of a screen or image canvas, through the
+// painter of a hard-copy target, or for a fill of a vector file into the fills held back to
+// be merged.
 struct Output {
     bool direct = false;
     detail::Raster raster;
     QPainter* painter = nullptr;
+    Canvas* holding = nullptr;   // the vector file's canvas holding the fill back
+    bool thin = false;           // a vector file's polyline: points on the chord are dropped
 };
 
 // Readies the output for the figure being drawn; false when there is nothing to draw on.
 bool openOutput(Canvas& c, Output* out) {
     out->direct = detail::beginRaster(c, &out->raster);
     if (out->direct) return true;
+    if (c.mergeFills && figure == Figure::Fill) {
+        out->holding = &c;
+        return true;
+    }
+    out->thin = c.mergeFills;
     out->painter = detail::painterOf(c);
     QPainter* p = out->painter;
     if (!p) return false;
@@ -67,9 +76,16 @@ bool openOutput(Canvas& c, Output* out) {
 // Appends a mapped point, known to be within reach, as a device point.
 void push(const Canvas& c, const Pt& p) { points.push_back(detail::toDevice(c, p.x, p.y)); }
 
+std::vector<QPoint> thinned;   // a vector file's polyline without its points on chords
+
 // Draws device points as a polyline, when there are two at least.
 void drawLines(Output& out, const QPoint* pts, size_t n, bool closed) {
     if (n < 2) return;
+    if (out.thin && !closed) {
+        thinned.assign(pts, pts + n);
+        n = detail::simplifyPolyline(thinned.data(), n, detail::kLineTolerance);
+        pts = thinned.data();
+    }
     if (out.direct) detail::rasterLines(out.raster, pts, n, closed);
     else if (closed) out.painter->drawPolygon(pts, static_cast<int>(n));
     else out.painter->drawPolyline(pts, static_cast<int>(n));
@@ -79,6 +95,7 @@ void drawLines(Output& out, const QPoint* pts, size_t n, bool closed) {
 void drawFill(Output& out, const QPoint* pts, size_t n) {
     if (n < 3) return;
     if (out.direct) detail::rasterFill(out.raster, pts, n);
+    else if (out.holding) detail::holdFill(*out.holding, pts, n);
     else out.painter->drawPolygon(pts, static_cast<int>(n), Qt::OddEvenFill);
 }
 

@@ -10,6 +10,7 @@
 #include "element/element.h"
 #include "element/history.h"
 #include "element/subdiv.h"
+#include "element/unsaved_actions.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ std::FILE* elmOpenFile(const char* mode) {
 }
 
 int drvRead(gui::Handle) {
+    if (!unsMayDiscard("abrir outro arquivo")) return gui::kDefault;
     drvHelpShown = 0;
     std::FILE* in = elmOpenFile("r");
     if (!in) return gui::kDefault;
@@ -70,8 +72,8 @@ int drvRead(gui::Handle) {
 
 // Asks for the file before looking at the element, so that saving with nothing loaded still
 // shows the dialog; the chosen file is only touched when there is something to save.
-int drvWrite(gui::Handle) {
-    if (!elmChooseFile("w")) return gui::kDefault;
+int elmSaveWithDialog() {
+    if (!elmChooseFile("w")) return 0;
     switch (elmSaveFile(elmFileName)) {
         case kElmNothingToSave:
             gui::message(kMsgErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
@@ -85,9 +87,14 @@ int drvWrite(gui::Handle) {
         case kElmSaved:
             hstMarkSaved(elmFileName);
             rfsViewsChanged(kRfsKeepPicture);
-            break;
+            return 1;
         default:
             break;
     }
+    return 0;
+}
+
+int drvWrite(gui::Handle) {
+    elmSaveWithDialog();
     return gui::kDefault;
 }

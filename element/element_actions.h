@@ -10,6 +10,11 @@
 // when the user cancelled (silently) or the file cannot be opened (after a message box).
 std::FILE* elmOpenFile(const char* mode);
 
-// Actions: load an element file (clears the help flag first) and save the element.
+// Saves the element through the save dialog, as "w" does, telling the user of any failure.
+// Returns 1 when the element was written, 0 when the dialog was cancelled or the save failed.
+int elmSaveWithDialog();
+
+// Actions: load an element file (clears the help flag first; with unsaved changes, after the
+// user has agreed, see unsaved_actions.h) and save the element.
 int drvRead(gui::Handle);
 int drvWrite(gui::Handle);

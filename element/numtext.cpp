@@ -35,6 +35,16 @@ int numReadWhole(const std::string& text, double* value) {
     return 1;
 }
 
+int numReadTyped(const std::string& text, double* value) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos ||
+        text.find_first_of(".xX") != std::string::npos)
+        return numReadWhole(text, value);
+    std::string pointed = text;
+    pointed[comma] = '.';
+    return numReadWhole(pointed, value);
+}
+
 std::string numFormat(double value, int digits) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,

@@ -17,6 +17,12 @@ int numParse(const char* text, double* value, std::size_t* used);
 // changing nothing, when the text is empty or holds anything beside that one number.
 int numReadWhole(const std::string& text, double* value);
 
+// Reads a number typed by the user: numReadWhole, except that a text with exactly one comma
+// and no point takes the comma as its decimal mark ("1,5" is 1.5, "-2,25e1" is -22.5), as
+// users of a decimal-comma locale type it, whatever the process's locale. Hexadecimal numbers
+// keep their point. Returns 0, changing nothing, for anything else numReadWhole refuses.
+int numReadTyped(const std::string& text, double* value);
+
 // The C locale as an object of its own, made once (the process's locale is never changed):
 // for reading with the C library's own functions in a thread switched to it with uselocale.
 locale_t numCLocale();

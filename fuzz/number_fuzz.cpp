@@ -6,7 +6,10 @@
 // changes nothing when it does not. What numReadWhole accepts (how the node form reads a typed
 // coordinate), numParse reads from the text without its surrounding blanks to the same value,
 // using every character of it; what it refuses leaves the value alone. Every value read is
-// written back with seventeen digits by numFormat and read again to the same value.
+// written back with seventeen digits by numFormat and read again to the same value. What
+// numReadTyped accepts is what numReadWhole accepts, or, for a text with one comma and no
+// point, what numReadWhole reads with that comma made a point; what it refuses leaves the
+// value alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkWrittenBack(whole);
     } else {
         check(same(whole, kUntouched), "numReadWhole changed the value of a text it refused");
+    }
+
+    double typed = kUntouched;
+    if (numReadTyped(text, &typed) == 1) {
+        double expected = kUntouched;
+        if (numReadWhole(text, &expected) != 1) {
+            std::string pointed = text;
+            const size_t comma = pointed.find(',');
+            check(comma != std::string::npos && pointed.find(',', comma + 1) == std::string::npos &&
+                      pointed.find('.') == std::string::npos,
+                  "numReadTyped took a text that is neither whole nor one with a decimal comma");
+            pointed[comma] = '.';
+            check(numReadWhole(pointed, &expected) == 1,
+                  "numReadTyped took a comma text that does not read with a point");
+        }
+        check(same(typed, expected), "numReadTyped read another value than its rule says");
+    } else {
+        check(same(typed, kUntouched), "numReadTyped changed the value of a text it refused");
     }
     return 0;
 }

@@ -37,7 +37,8 @@ constexpr int kButtonRight = '3';
 // Creates the application object (once per process) and keeps the C library's numeric
 // locale at "C" whatever the user's environment. Returns 1.
 int open(int& argc, char** argv);
-// Destroys every window built from the layout and forgets the layout and the actions.
+// Destroys every window built from the layout and forgets the layout, the actions and the
+// file dialogs' folder (keepDialogFolder).
 void close();
 
 // Loads a layout file. Returns "" on success, else the error text (file, line, fault);
@@ -122,6 +123,13 @@ int canvasLeave(Handle canvas);
 int canvasCommand(Handle canvas, const std::string& attribute);
 // A control's ACTION (button or menu item), as a click would run it.
 int activate(Handle control);
+// CLOSE_CB of a dialog (a CommandAction): the user asks to close its window, with the close
+// box or the window manager's keys. The window closes only when the action returns kClose,
+// which also ends a running main loop; any other result keeps it open. Without CLOSE_CB, or
+// with no such action registered, the window closes at once. The window calls this on every
+// close request, and tests call it as the close box would; returns kClose when the window
+// may close.
+int closeRequest(Handle dialog);
 
 // ---- Busy indicator ----------------------------------------------------------------------
 
@@ -154,6 +162,14 @@ void message(const std::string& title, const std::string& text, bool fixedWidth 
 int alarm(const std::string& title, const std::string& text, const std::string& b1,
           const std::string& b2 = "", const std::string& b3 = "");
 
+// A question with three answers, such as "Salvar", "Descartar" and "Cancelar": Enter picks
+// the first; Esc and the box's close button pick the third, the answer that leaves things as
+// they are; an answer's first letter, underlined, picks it as well. Returns the number (1..3)
+// of the answer; the answerer's button 0, or any number outside 1..3, stands for the box
+// closed without an answer and gives 3.
+int question(const std::string& title, const std::string& text, const std::string& b1,
+             const std::string& b2, const std::string& b3);
+
 struct FileChoice {
     int status = -1;    // 0 an existing file, 1 a new file, -1 cancelled
     std::string path;   // full path of the chosen file
@@ -165,6 +181,19 @@ FileChoice fileDialog(bool save, const std::string& title, const std::string& fi
 // first. In a save dialog a name given without an extension takes the chosen filter's.
 FileChoice fileDialog(bool save, const std::string& title, const std::vector<std::string>& filters,
                       const std::string& file);
+
+// Every file dialog starts in the folder of the file chosen last in any of them, while that
+// folder exists; before any choice, in the folder of the proposed file, else in the current
+// one. The proposed file's name is offered in that folder. close() forgets the folder.
+//
+// keepDialogFolder makes the folder outlast the run: it takes the folder that earlier runs of
+// the program kept in the file "last-folder" of the program's configuration folder (that of
+// the user's configuration, $XDG_CONFIG_HOME or ~/.config, followed by the program's name),
+// and writes the folder there after every choice. A missing or unreadable file, or a folder
+// that no longer exists, is passed over; a file that cannot be written is not an error.
+void keepDialogFolder(const std::string& program);
+// The folder the next file dialog starts in, as a full path; "" when none is remembered.
+std::string dialogFolder();
 
 // The integer input box: a caption, a label before one text field of `width` characters
 // that takes at most `maxLength` characters, pre-filled with value. On confirmation the field
@@ -183,13 +212,14 @@ int askTexts(const std::string& caption, const std::vector<std::string>& labels,
 // What tests put in place of a person. When an answerer is set, every modal box calls it
 // instead of showing itself.
 struct ModalRequest {
-    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form } kind;
+    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form, Question } kind;
     std::string title;
     std::string text;     // message text; the label of an integer box
     std::string buttons[3];
     std::string filter;   // file dialogs: the filter, or the named filters joined by ";;"
     std::vector<std::string> filters;   // file dialogs: the filter or filters one by one
     std::string file;     // file dialogs: the proposed file
+    std::string folder;   // file dialogs: the remembered folder they start in, or ""
     int value = 0;        // integer box: the pre-filled value; form: the field with the focus
     int maxLength = 0;    // integer box
     std::vector<std::string> labels;   // form: the field labels
@@ -197,7 +227,7 @@ struct ModalRequest {
     bool fixedWidth = false;   // message: the text in the fixed-width face
 };
 struct ModalAnswer {
-    int button = 1;       // alarm: 1..3
+    int button = 1;       // alarm: 1..3; question: 1..3, or 0 for the box closed
     int status = -1;      // file dialogs: 0, 1 or -1
     std::string path;     // file dialogs
     bool cancel = false;  // integer box, form

@@ -34,6 +34,8 @@ struct State {
     ModalAnswerer answerer;
     std::function<void()> outOfMemory;              // see setOutOfMemoryHandler
     bool loopRunning = false;
+    std::string dialogFolder;                       // see keepDialogFolder
+    std::string folderFile;                         // where the folder is kept; "" for none
     ~State();
 };
 State& state();

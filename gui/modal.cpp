@@ -1,8 +1,10 @@
-// Modal boxes: message, alarm, file dialog, the integer input box and the form. When a test has set an
-// answerer, each box hands it the request and takes its answer instead of showing anything.
+// Modal boxes: message, alarm, question, file dialog, the integer input box and the form. When a
+// test has set an answerer, each box hands it the request and takes its answer instead of
+// showing anything. The file dialogs share the folder they start in.
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "gui/internal.h"
@@ -101,6 +104,26 @@ QString suffixOf(const QString& filter) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The remembered folder while it still exists, else "".
+QString startFolder() {
+    const QString folder = qs(state().dialogFolder);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// Remembers the folder of a chosen file, and writes it where keepDialogFolder said. A failed
+// write costs only the next run's starting folder, so it goes unreported.
+void rememberFolderOf(const std::string& path) {
+    State& s = state();
+    if (path.empty()) return;
+    s.dialogFolder = QFileInfo(qs(path)).absolutePath().toStdString();
+    if (s.folderFile.empty()) return;
+    const QString file = qs(s.folderFile);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        out.write((s.dialogFolder + "\n").c_str());
+}
+
 // Both file dialogs. A plain filter is a pattern list ("*.dat"), shown with "*" beside it;
 // named filters ("Imagem PNG (*.png)") are shown as they are, and in a save dialog a name
 // without an extension takes the chosen filter's.
@@ -113,12 +136,15 @@ FileChoice showFileDialog(bool save, const std::string& title,
     for (size_t i = 0; i < filters.size(); ++i)
         request.filter += (i > 0 ? ";;" : "") + filters[i];
     request.file = file;
+    const QString folder = startFolder();
+    request.folder = folder.toStdString();
     ModalAnswer answer;
     FileChoice choice;
     if (answered(request, &answer)) {
         if (answer.status < 0) return choice;
         choice.status = answer.status > 0 ? 1 : 0;
         choice.path = answer.path.empty() ? "" : QFileInfo(qs(answer.path)).absoluteFilePath().toStdString();
+        rememberFolderOf(choice.path);
         return choice;
     }
 
@@ -141,15 +167,16 @@ FileChoice showFileDialog(bool save, const std::string& title,
     QString proposed = qs(file);
     if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
         QFileInfo info(proposed);
-        dialog.setDirectory(info.absolutePath());
+        dialog.setDirectory(folder.isEmpty() ? info.absolutePath() : folder);
         dialog.selectFile(info.fileName());
     } else {
-        dialog.setDirectory(QDir::currentPath());
+        dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
     QFileInfo chosen(dialog.selectedFiles().first());
     choice.path = chosen.absoluteFilePath().toStdString();
     choice.status = chosen.exists() ? 0 : 1;
+    rememberFolderOf(choice.path);
     return choice;
 }
 
@@ -199,6 +226,46 @@ int alarm(const std::string& title, const std::string& text, const std::string& 
         if (box.clickedButton() == buttons[i]) return i + 1;
     return count;
 }
+
+int question(const std::string& title, const std::string& text, const std::string& b1,
+             const std::string& b2, const std::string& b3) {
+    ModalRequest request = makeRequest(ModalRequest::Kind::Question, title, text);
+    request.buttons[0] = b1;
+    request.buttons[1] = b2;
+    request.buttons[2] = b3;
+    ModalAnswer answer;
+    if (answered(request, &answer)) return answer.button >= 1 && answer.button <= 3 ? answer.button : 3;
+
+    // The roles let the platform's style order the buttons; the escape button also answers
+    // the close box. Each answer's first letter picks it from the keyboard.
+    QMessageBox box(QMessageBox::Question, qs(title), qs(text));
+    auto label = [](const std::string& b) {
+        return b.find('&') == std::string::npos ? "&" + qs(b) : qs(b);
+    };
+    QPushButton* first = box.addButton(label(b1), QMessageBox::AcceptRole);
+    QPushButton* second = box.addButton(label(b2), QMessageBox::DestructiveRole);
+    QPushButton* third = box.addButton(label(b3), QMessageBox::RejectRole);
+    box.setDefaultButton(first);
+    box.setEscapeButton(third);
+    box.exec();
+    if (box.clickedButton() == first) return 1;
+    return box.clickedButton() == second ? 2 : 3;
+}
+
+void keepDialogFolder(const std::string& program) {
+    State& s = state();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty() || program.empty()) return;
+    s.folderFile = (config + "/" + qs(program) + "/last-folder").toStdString();
+    QFile in(qs(s.folderFile));
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QString folder = QString::fromUtf8(in.readLine(4096));
+    if (folder.endsWith('\n')) folder.chop(1);
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
+        s.dialogFolder = folder.toStdString();
+}
+
+std::string dialogFolder() { return startFolder().toStdString(); }
 
 FileChoice fileDialog(bool save, const std::string& title, const std::string& filter,
                       const std::string& file) {

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -66,6 +67,24 @@ QWidget* dialogWidget(Handle dialog) {
     return qobject_cast<QWidget*>(nativeOf(dialog));
 }
 
+// Hands the close requests of a dialog's window to closeRequest, and keeps the window open
+// when the program says so.
+class CloseFilter : public QObject {
+public:
+    CloseFilter(Handle dialog, QObject* window) : QObject(window), dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || watched != parent()) return false;
+        if (closeRequest(dialog_) == kClose) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    Handle dialog_;
+};
+
 bool anyDialogVisible() {
     for (auto& d : state().dialogs)
         if (d->isVisible()) return true;
@@ -104,6 +123,8 @@ void close() {
     s.layout.reset();
     s.actions.clear();
     s.translator.reset();   // removes itself from the application
+    s.dialogFolder.clear();
+    s.folderFile.clear();
     s.ownApp.reset();
 }
 
@@ -127,6 +148,17 @@ Handle getHandle(const std::string& name) {
 void map(Handle dialog) {
     if (!dialog || dialog->kind != "dialog" || dialogWidget(dialog)) return;
     state().dialogs.push_back(buildDialog(dialog));
+    QWidget* window = state().dialogs.back().get();
+    window->installEventFilter(new CloseFilter(dialog, window));
+}
+
+int closeRequest(Handle dialog) {
+    const std::string name = getAttribute(dialog, "CLOSE_CB");
+    const auto& actions = state().actions;
+    const auto it = actions.find(name);
+    if (name.empty() || it == actions.end() || !std::get_if<CommandAction>(&it->second))
+        return kClose;
+    return canvasCommand(dialog, "CLOSE_CB");
 }
 
 void showCentered(Handle dialog) {

@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "display/message.h"
+#include "display/noderegion.h"
 #include "display/parent.h"
 #include "display/readout.h"
 #include "display/refresh.h"
@@ -105,6 +106,10 @@ int pckPick(double x, double y, double tolerance) {
             pckSelected = i;
             pckLastPicked = i;
             pckFirstMove = 1;
+            // The region of the node, when shown, is computed now, before any motion: the
+            // picture under the drag's rubber band shows it from the start.
+            if (nrgSetNode(i) && !drvHelpShown) dspRedraw();
+            if (nrgShown) rdoRefresh();   // the readout names the node's place in it
             drvSetMessage(kMsgDragNode);
             return 1;
         }

@@ -11,7 +11,8 @@ if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev libgmp-dev python3 locales
              clang libclang-rt-14-dev lld
              xvfb xdotool xclip imagemagick openbox wmctrl x11-utils
-             cups printer-driver-cups-pdf poppler-utils)
+             cups printer-driver-cups-pdf poppler-utils librsvg2-bin
+             desktop-file-utils man-db)
 fi
 
 missing=()

@@ -30,11 +30,11 @@ e2e_program_env
 
 # The whole run is bounded, whatever hangs. It runs in the background so that a signal to this
 # script is handled at once (the clean-up stops the runner with everything else).
-timeout -k 10 420 python3 "$repo/tests/e2e/run_e2e.py" "$program" "$repo" "$E2E_TMP" &
+timeout -k 10 600 python3 "$repo/tests/e2e/run_e2e.py" "$program" "$repo" "$E2E_TMP" &
 echo $! >> "$E2E_TMP/pids"
 wait $!
 status=$?
 if [ $status -eq 124 ]; then
-  echo "FAIL: the end-to-end runs did not finish within 7 minutes"
+  echo "FAIL: the end-to-end runs did not finish within 10 minutes"
 fi
 exit $status

@@ -18,7 +18,8 @@ echo "== the tests under LANG=pt_BR.UTF-8, shuffled with GTEST_RANDOM_SEED=$seed
 (cd build && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 \
    ctest --output-on-failure --no-tests=error)
 
-for stage in scripts/test-sanitize.sh scripts/test-fuzz.sh scripts/test-print.sh scripts/test-e2e.sh; do
+for stage in scripts/test-sanitize.sh scripts/test-fuzz.sh scripts/test-print.sh scripts/test-e2e.sh \
+             scripts/test-install.sh; do
   echo "== $stage"
   bash "$stage"
 done

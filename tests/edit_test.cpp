@@ -28,6 +28,7 @@
 #include "element/element.h"
 #include "element/element_actions.h"
 #include "element/history.h"
+#include "element/unsaved_actions.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
 #include "test_shell.h"
@@ -69,8 +70,13 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // Opens a file; unsaved changes are discarded at the question before it.
     void load(const std::string& name) {
         gui::ModalAnswer a;
+        if (unsPending()) {
+            a.button = 2;
+            script_.push_back(a);
+        }
         a.status = 0;
         a.path = (dir_ / name).string();
         script_.push_back(a);
@@ -302,8 +308,9 @@ TEST_F(Edit, EditCommandsWaitForTheDragToEnd) {
 
 // ---- The node coordinates form -----------------------------------------------------------
 
-// Typed numbers are read with a point whatever the locale; what cannot be a coordinate is
-// refused with a message, and then nothing changes.
+// Typed numbers are read with a point, or one comma alone, whatever the locale; what cannot be
+// a coordinate is refused with a message naming it, nothing changes, and the form comes back
+// with the texts as typed, on the field refused.
 TEST_F(Edit, TypedCoordinatesAndTheirRefusals) {
     const std::string locale = std::setlocale(LC_NUMERIC, nullptr);
     std::setlocale(LC_NUMERIC, "pt_BR.UTF-8");   // a decimal comma, where the machine has it
@@ -311,25 +318,31 @@ TEST_F(Edit, TypedCoordinatesAndTheirRefusals) {
         const char *node, *x, *y;
         const char* refusal;   // a part of the message, or null when accepted
         double ex, ey;
+        int field;             // the field refused, focused when the form comes back
     };
     const Case cases[] = {
-        {"2", " 1.25 ", "-5e-1", nullptr, 1.25, -0.5},         // blanks around, exponent
-        {"4", "0.1", "12.345678901234567", nullptr, 0.1, 12.345678901234567},   // no rounding
-        {"3", "-0", "1e3", nullptr, -0.0, 1000},
-        {"1", "1,5", "0", "O valor de x não é um número: \"1,5\"", 0, 0},   // a comma
-        {"1", "abc", "0", "O valor de x não é um número", 0, 0},
-        {"1", "", "0", "O valor de x não é um número", 0, 0},
-        {"1", "0", "2.5.1", "O valor de y não é um número", 0, 0},
-        {"1", "1.5 2", "0", "O valor de x não é um número", 0, 0},
-        {"1", "inf", "0", "O valor de x não é um número finito", 0, 0},
-        {"1", "0", "nan", "O valor de y não é um número finito", 0, 0},
-        {"1", "1e999", "0", "O valor de x não é um número finito", 0, 0},   // too large
+        {"2", " 1.25 ", "-5e-1", nullptr, 1.25, -0.5, 0},      // blanks around, exponent
+        {"4", "0.1", "12.345678901234567", nullptr, 0.1, 12.345678901234567, 0},   // no rounding
+        {"3", "-0", "1e3", nullptr, -0.0, 1000, 0},
+        {"1", "1,5", " -2,25e1 ", nullptr, 1.5, -22.5, 0},     // a decimal comma
+        {"2", ",5", "3,", nullptr, 0.5, 3, 0},
+        {"1", "1,5,0", "0", "O valor de x não é um número: \"1,5,0\"", 0, 0, 1},
+        {"1", "0", "1.5,2", "O valor de y não é um número", 0, 0, 2},   // a point and a comma
+        {"1", "0x1,8", "0", "O valor de x não é um número", 0, 0, 1},   // hexadecimal
+        {"1", ",", "0", "O valor de x não é um número", 0, 0, 1},
+        {"1", "abc", "0", "O valor de x não é um número", 0, 0, 1},
+        {"1", "", "0", "O valor de x não é um número", 0, 0, 1},
+        {"1", "0", "2.5.1", "O valor de y não é um número", 0, 0, 2},
+        {"1", "1.5 2", "0", "O valor de x não é um número", 0, 0, 1},
+        {"1", "inf", "0", "O valor de x não é um número finito", 0, 0, 1},
+        {"1", "0", "nan", "O valor de y não é um número finito", 0, 0, 2},
+        {"1", "1e999", "0", "O valor de x não é um número finito", 0, 0, 1},   // too large
         // finite, but det J of the element would not be
-        {"3", "1e308", "1e308", "det J não cabe nos números do programa", 0, 0},
-        {"0", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},
-        {"5", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},
-        {"2.5", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},
-        {"um", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0},
+        {"3", "1e308", "1e308", "det J não cabe nos números do programa", 0, 0, 1},
+        {"0", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0, 0},
+        {"5", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0, 0},
+        {"2.5", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0, 0},
+        {"um", "1", "1", "O número do nó deve ser um inteiro de 1 a 4", 0, 0, 0},
     };
     load("a.dat");
     for (const Case& c : cases) {
@@ -339,17 +352,24 @@ TEST_F(Edit, TypedCoordinatesAndTheirRefusals) {
         const int steps = hstUndoCount();
         const QImage shown = picture();
         boxes_.clear();
-        type(c.node, c.x, c.y);
+        type(c.node, c.x, c.y);   // the form that comes back after a refusal is cancelled
+        std::vector<gui::ModalRequest> forms;
+        for (const gui::ModalRequest& r : boxes_)
+            if (r.kind == gui::ModalRequest::Kind::Form) forms.push_back(r);
         const auto messages = takeBoxes(gui::ModalRequest::Kind::Message);
         if (c.refusal != nullptr) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].title, " Mensagem de Erro ");
             EXPECT_NE(messages[0].text.find(c.refusal), std::string::npos) << messages[0].text;
+            ASSERT_EQ(forms.size(), 2u);
+            EXPECT_EQ(forms[1].texts, (std::vector<std::string>{c.node, c.x, c.y}));
+            EXPECT_EQ(forms[1].value, c.field);
             EXPECT_TRUE(hstSame(hstSnapshot(), before));
             EXPECT_EQ(hstUndoCount(), steps);
             EXPECT_TRUE(picture() == shown);
         } else {
             EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(forms.size(), 1u);
             const Node& n = elmNodes[std::atoi(c.node) - 1];
             EXPECT_EQ(n.x, c.ex);
             EXPECT_EQ(n.y, c.ey);
@@ -358,6 +378,21 @@ TEST_F(Edit, TypedCoordinatesAndTheirRefusals) {
         }
     }
     std::setlocale(LC_NUMERIC, locale.c_str());
+}
+
+// A refused value is corrected in the form that comes back, and OK then applies it.
+TEST_F(Edit, RefusedValueIsCorrectedInTheFormThatComesBack) {
+    load("a.dat");
+    answerForm({"2", "1;5", "7"});
+    script_.push_back(gui::ModalAnswer{});   // OK on the refusal's message
+    answerForm({"2", "1,5", "7"});
+    boxes_.clear();
+    drvEditNode(nullptr);
+    EXPECT_EQ(takeBoxes(gui::ModalRequest::Kind::Form).size(), 2u);
+    EXPECT_TRUE(script_.empty());
+    EXPECT_EQ(elmNodes[1].x, 1.5);
+    EXPECT_EQ(elmNodes[1].y, 7.0);
+    EXPECT_EQ(hstUndoCount(), 2);   // the load and the one change
 }
 
 // "Editar nó..." offers the node picked last with coordinates that read back exactly; a new

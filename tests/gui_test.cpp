@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
@@ -472,6 +473,163 @@ TEST_F(Gui, RealFileDialogGivesStatusAndFullPath) {
     typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(gui::fileDialog(false, "Abrir", "*.dat", "*.dat").status, -1);
     EXPECT_EQ(QDir::currentPath(), cwd);
+}
+
+// The question's answers: Enter the first, Esc and the box's close button the third; the
+// answerer's 0, or a number outside 1..3, stands for the closed box.
+TEST_F(Gui, QuestionAnswersAndItsClosedBox) {
+    std::vector<gui::ModalRequest> seen;
+    gui::ModalAnswer next;
+    gui::setModalAnswerer([&](const gui::ModalRequest& r) { seen.push_back(r); return next; });
+    for (int button : {1, 2, 3, 0, 4, -1}) {
+        next.button = button;
+        EXPECT_EQ(gui::question("Q", "Salvar?", "Salvar", "Descartar", "Cancelar"),
+                  button >= 1 && button <= 3 ? button : 3);
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].kind, gui::ModalRequest::Kind::Question);
+    EXPECT_EQ(seen[0].title, "Q");
+    EXPECT_EQ(seen[0].text, "Salvar?");
+    EXPECT_EQ(seen[0].buttons[1], "Descartar");
+    gui::setModalAnswerer({});
+
+    auto ask = [] { return gui::question("Q", "Salvar?", "Salvar", "Descartar", "Cancelar"); };
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    EXPECT_EQ(ask(), 1);
+    typeIntoNextBox([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_EQ(ask(), 3);
+    typeIntoNextBox([](QWidget* w) {
+        for (auto* b : w->window()->findChildren<QPushButton*>())
+            if (b->text().remove('&') == "Descartar") b->click();
+    });
+    EXPECT_EQ(ask(), 2);
+    typeIntoNextBox([](QWidget* w) { w->window()->close(); });
+    EXPECT_EQ(ask(), 3);
+}
+
+int gCloseResult = gui::kDefault;
+int onCloseRequest(gui::Handle) {
+    gCalls.push_back("close request");
+    return gCloseResult;
+}
+
+// CLOSE_CB decides whether the window closes; without it, or unregistered, it closes at once.
+TEST_F(Gui, CloseRequestKeepsOrClosesTheWindow) {
+    mapSmall();
+    gui::Handle d = gui::getHandle("d");
+    auto* window = static_cast<QWidget*>(d->native);
+    gui::showCentered(d);
+    EXPECT_EQ(gui::closeRequest(d), gui::kClose);   // no CLOSE_CB
+    gui::setAttribute(d, "CLOSE_CB", "closing");
+    EXPECT_TRUE(window->close());                   // nothing registered under it
+    EXPECT_TRUE(gCalls.empty());
+
+    gui::setFunction("closing", onCloseRequest);
+    gui::showCentered(d);
+    gCloseResult = gui::kDefault;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(gCalls, std::vector<std::string>{"close request"});
+    gCloseResult = gui::kClose;
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(gCalls.size(), 2u);
+}
+
+// Every file dialog starts in the folder of the last file chosen in any of them, while it
+// exists; a cancelled dialog changes nothing.
+TEST_F(Gui, FileDialogsStartInTheFolderLastUsed) {
+    const QString first = dir_.filePath("first"), second = dir_.filePath("second");
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    std::vector<gui::ModalRequest> seen;
+    gui::ModalAnswer next;
+    gui::setModalAnswerer([&](const gui::ModalRequest& r) { seen.push_back(r); return next; });
+    auto choose = [&](bool save, const QString& path, int status) {
+        next.status = status;
+        next.path = path.toStdString();
+        if (save)
+            gui::fileDialog(true, "Exportar", std::vector<std::string>{"Imagem PNG (*.png)"}, "x");
+        else
+            gui::fileDialog(false, "Abrir", "*.dat", "*.dat");
+        return seen.back().folder;
+    };
+    EXPECT_EQ(choose(false, first + "/a.dat", 0), "");
+    EXPECT_EQ(choose(true, second + "/b.png", 1), first.toStdString());
+    EXPECT_EQ(choose(false, first + "/c.dat", -1), second.toStdString());
+    EXPECT_EQ(gui::dialogFolder(), second.toStdString());
+    QDir(second).removeRecursively();
+    EXPECT_EQ(choose(false, first + "/a.dat", 0), "");
+    EXPECT_EQ(gui::dialogFolder(), first.toStdString());
+
+    // The real dialog opens there, with the proposed name.
+    gui::setModalAnswerer({});
+    QString shown;
+    typeIntoNextBox([&shown](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w->window());
+        if (dialog) shown = dialog->directory().absolutePath();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    gui::fileDialog(true, "Exportar", std::vector<std::string>{"Imagem PNG (*.png)"},
+                    dir_.filePath("x.png").toStdString());
+    EXPECT_EQ(shown, first);
+}
+
+// With keepDialogFolder the folder outlasts the run, in the configuration folder; what is
+// missing there, unreadable or gone is passed over.
+TEST_F(Gui, DialogFolderIsKeptAcrossRuns) {
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString config = dir_.filePath("config");
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    const QString kept = dir_.filePath("kept folder");
+    QDir().mkpath(kept);
+    gui::ModalAnswer next;
+    gui::setModalAnswerer([&](const gui::ModalRequest&) { return next; });
+    auto restart = [] {
+        int argc = 1;
+        char name[] = "gui_test";
+        char* argv[] = {name, nullptr};
+        gui::close();
+        gui::open(argc, argv);
+        gui::keepDialogFolder("zemlo-test");
+    };
+
+    restart();   // no file yet
+    EXPECT_EQ(gui::dialogFolder(), "");
+    next.status = 0;
+    next.path = (kept + "/e.dat").toStdString();
+    gui::fileDialog(false, "Abrir", "*.dat", "*.dat");
+    QFile file(config + "/zemlo-test/last-folder");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), kept + "\n");
+    file.close();
+    restart();
+    EXPECT_EQ(gui::dialogFolder(), kept.toStdString());
+    gui::close();
+    int argc = 1;
+    char name[] = "gui_test";
+    char* argv[] = {name, nullptr};
+    gui::open(argc, argv);
+    EXPECT_EQ(gui::dialogFolder(), "");   // not kept unless asked for
+
+    for (const QByteArray& text : {QByteArray("relative/folder\n"), QByteArray("\n"),
+                                   (dir_.filePath("gone") + "\n").toUtf8()}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        restart();
+        EXPECT_EQ(gui::dialogFolder(), "") << text.constData();
+    }
+    QFile::remove(file.fileName());
+    restart();
+    EXPECT_EQ(gui::dialogFolder(), "");
+    // A folder where the file should be: it cannot be read, nor written after a choice.
+    ASSERT_TRUE(QDir().mkpath(file.fileName()));
+    restart();
+    EXPECT_EQ(gui::dialogFolder(), "");
+    gui::fileDialog(false, "Abrir", "*.dat", "*.dat");
+    EXPECT_EQ(gui::dialogFolder(), kept.toStdString());
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace

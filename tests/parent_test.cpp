@@ -96,6 +96,7 @@ protected:
             gui::ModalAnswer a;
             a.status = r.kind == gui::ModalRequest::Kind::FileOpen && !next_.empty() ? 0 : -1;
             a.path = next_;
+            a.button = 2;   // opening another file discards unsaved changes
             return a;
         });
     }

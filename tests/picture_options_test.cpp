@@ -22,6 +22,7 @@
 #include "display/export.h"
 #include "display/legend.h"
 #include "display/nodenumbers.h"
+#include "display/noderegion.h"
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "display/scale.h"
@@ -574,13 +575,16 @@ TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
         const char* action;
         const char* title;
         const char* value;
+        const char* accel;   // with Ctrl: no option takes a plain key of the canvas
     };
     const Item items[] = {
-        {"scaleElementItem", "drvScaleElement", "do elemento", "ON"},
-        {"scaleCentredItem", "drvScaleCentred", "centrada em zero", "OFF"},
-        {"scaleFixedItem", "drvScaleFixed", "fixa...", "OFF"},
-        {"", "drvNodeNumbers", "Números dos nós", "OFF"},
-        {"", "drvDragColours", "Cores durante o arraste", "OFF"},
+        {"scaleElementItem", "drvScaleElement", "do elemento", "ON", "Ctrl+1"},
+        {"scaleCentredItem", "drvScaleCentred", "centrada em zero", "OFF", "Ctrl+2"},
+        {"scaleFixedItem", "drvScaleFixed", "fixa...", "OFF", "Ctrl+3"},
+        {"", "drvMinMark", "Marcar o mínimo de det J", "OFF", "Ctrl+M"},
+        {"", "drvNodeNumbers", "Números dos nós", "OFF", "Ctrl+N"},
+        {"", "drvDragColours", "Cores durante o arraste", "OFF", "Ctrl+D"},
+        {"", "drvNodeRegion", "Região válida do nó", "OFF", "Ctrl+R"},
     };
     // Every item of the menu bar's menus, depth first.
     std::vector<gui::Handle> found;
@@ -603,12 +607,13 @@ TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
         }
         EXPECT_EQ(gui::getAttribute(*it, "TITLE"), item.title);
         EXPECT_EQ(gui::getAttribute(*it, "VALUE"), item.value);
-        EXPECT_EQ(gui::getAttribute(*it, "ACCEL"), "");
+        EXPECT_EQ(gui::getAttribute(*it, "ACCEL"), item.accel);
         EXPECT_TRUE(static_cast<QAction*>((*it)->native)->isCheckable());
     }
     EXPECT_EQ(sclMode(), kSclElement);
     EXPECT_EQ(nnrShown, 0);
     EXPECT_EQ(pckColoursFollow, 0);
+    EXPECT_EQ(nrgShown, 0);
     closeTestShell();
 }
 

@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
+#include "display/noderegion.h"
 #include "display/scale.h"
 #include "display/view.h"
 #include "display/workload.h"
@@ -55,6 +56,7 @@ inline void resetProgramState() {
     zlvShown = 0;
     mmkShown = 0;
     nnrShown = 0;
+    nrgReset();
     sclReset();
     vwWindow = {0.0, 10.0, 0.0, 10.0};
     bndNumBands = 0;

@@ -7,7 +7,8 @@ drag, save, info box, clipboard, quit), the window's close box, a missing and a 
 drag at n = 1000, editing the element (undo, redo, the node form, Restaurar, the title), the
 export of the picture to PNG, SVG and PDF with the wheel zoom, reading the picture (legend,
 readout, probe, zero level; and the layout without legend and readout), and an open, a save
-and a broken file under a decimal-comma locale.
+and a broken file under a decimal-comma locale; the picture's options (tests/e2e/options_e2e.py)
+and unsaved work kept (tests/e2e/unsaved_e2e.py).
 Exit status 0 only when every check passed.
 """
 
@@ -493,7 +494,7 @@ def large_grid_session(c, exe, repo, tmp):
         c.check("large grid: on release the node is drawn where the button was let go",
                 any(xd.near(m[0], rx, 3) and xd.near(m[1], ry, 3) for m in after.node_marks()),
                 "marks %s, released at %d,%d" % (after.node_marks(), rx, ry))
-        s.press("q")
+        quit_discarding(s)   # the drag is left unsaved on purpose
         c.check("large grid: 'q' ends the program", p.wait_exit(10) == 0)
 
 
@@ -505,6 +506,12 @@ EDIT_FORM = "Editar n"
 def window_title(wid):
     _, out = xd.run(["xdotool", "getwindowname", str(wid)])
     return out.decode("utf-8", "replace").strip()
+
+
+def quit_discarding(s):
+    """Presses "q" and answers Descartar to the question about unsaved changes."""
+    from unsaved_e2e import quit_discarding as quit_
+    quit_(s)
 
 
 def drag_pixels(s, start, end):
@@ -850,6 +857,9 @@ def decimal_comma_session(c, exe, repo, tmp):
 
 
 def main():
+    # Sessions of their own modules, which use this module's helpers.
+    from options_e2e import options_session
+    from unsaved_e2e import unsaved_session
     exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
     c = xd.Checks()
     main_session(c, exe, repo, tmp)
@@ -865,6 +875,8 @@ def main():
     reading_session(c, exe, repo, tmp)
     without_reading_session(c, exe, repo, tmp, good)
     decimal_comma_session(c, exe, repo, tmp)
+    options_session(c, exe, repo, tmp)
+    unsaved_session(c, exe, repo, tmp)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
 
@@ -1019,7 +1031,7 @@ def reading_session(c, exe, repo, tmp):
         c.check("reading: a valid element's readout is not red and its legend has no zero tick",
                 red_text(valid, r.readout) == 0 and vbar is not None and vbar[1] == [],
                 "%d red pixels, bar %s" % (red_text(valid, r.readout), vbar))
-        s.press("q")
+        quit_discarding(s)   # the drags are left unsaved on purpose
         c.check("reading: 'q' ends the program with status 0", p.wait_exit(10) == 0)
 
 

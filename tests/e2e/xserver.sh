@@ -65,6 +65,9 @@ e2e_program_env() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  # What the program keeps across runs (the file dialogs' folder) goes to a scratch folder,
+  # never to the user's own configuration.
+  export XDG_CONFIG_HOME="$E2E_TMP/config"
   # Window decorations and fonts stay the same from run to run.
   unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 }

@@ -1,0 +1,271 @@
+// The command line: GNU-style options, the usage text and the dispatch to the modes.
+#include "app/cli.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "app/startup.h"
+#include "element/numtext.h"
+
+#ifndef ZEMLO_VERSION
+#define ZEMLO_VERSION "0"
+#endif
+
+namespace {
+
+// The grid's limits are those of the subdivision box: at least 2, at most five digits.
+constexpr int kMinN = 2;
+constexpr int kMaxN = 99999;
+// A canvas side takes what a layout's SIZE may ask for.
+constexpr int kMaxSide = 16384;
+
+struct Flag {
+    const char* name;
+    bool takesValue;
+};
+
+const Flag kFlags[] = {
+    {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
+    {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
+    {"--scale", true},  {"--figure", false}, {"--layout", true},
+};
+
+const Flag* findFlag(const std::string& name) {
+    for (const Flag& s : kFlags)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+// "-3", "-.5": a negative coordinate of --probe, not an option.
+bool looksNegative(const std::string& a) {
+    if (a.size() < 2 || a[0] != '-') return false;
+    const std::size_t k = a[1] == '.' ? 2 : 1;
+    return k < a.size() && std::isdigit(static_cast<unsigned char>(a[k]));
+}
+
+std::string invalid(const std::string& option, const std::string& value,
+                    const std::string& why = "") {
+    return "valor inválido para " + option + ": " + value + (why.empty() ? "" : " (" + why + ")");
+}
+
+// A whole number of decimal digits only, within lo..hi.
+bool readCount(const std::string& text, int lo, int hi, int* value) {
+    if (text.empty() || text.size() > 9) return false;
+    long v = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < lo || v > hi) return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool endsWithNoCase(const std::string& text, const char* tail) {
+    const std::string t(tail);
+    if (text.size() < t.size()) return false;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - t.size() + k])) != t[k])
+            return false;
+    return true;
+}
+
+// The value of one option into the options; "" or the error.
+std::string takeValue(const std::string& name, const std::string& value, CliOptions* o) {
+    if (name == "--n") {
+        if (!readCount(value, kMinN, kMaxN, &o->n)) return invalid(name, value, "de 2 a 99999");
+    } else if (name == "--size") {
+        const std::size_t x = value.find('x');
+        if (x == std::string::npos || !readCount(value.substr(0, x), 1, kMaxSide, &o->width) ||
+            !readCount(value.substr(x + 1), 1, kMaxSide, &o->height))
+            return invalid(name, value, "LxA em pixels, de 1 a 16384");
+    } else if (name == "--scale") {
+        const std::size_t colon = value.find(':');
+        if (value == "elemento") {
+            o->scale = kCliScaleElement;
+        } else if (value == "zero") {
+            o->scale = kCliScaleZero;
+        } else if (colon == std::string::npos ||
+                   !numReadWhole(value.substr(0, colon), &o->scaleLo) ||
+                   !numReadWhole(value.substr(colon + 1), &o->scaleHi) ||
+                   !std::isfinite(o->scaleLo) || !std::isfinite(o->scaleHi)) {
+            return invalid(name, value, "elemento, zero ou MÍN:MÁX");
+        } else if (!(o->scaleLo < o->scaleHi)) {
+            return invalid(name, value, "o mínimo deve ficar abaixo do máximo");
+        } else {
+            o->scale = kCliScaleFixed;
+        }
+    } else if (name == "--export") {
+        if (!endsWithNoCase(value, ".png") && !endsWithNoCase(value, ".svg") &&
+            !endsWithNoCase(value, ".pdf"))
+            return invalid(name, value, "o nome deve terminar em .png, .svg ou .pdf");
+        o->out = value;
+    } else if (name == "--layout") {
+        if (value.empty()) return invalid(name, value);
+        o->layout = value;
+    }
+    return "";
+}
+
+const char* modeOption(CliMode mode) {
+    switch (mode) {
+        case kCliCheck: return "--check";
+        case kCliProbe: return "--probe";
+        case kCliExport: return "--export";
+        default: return "";
+    }
+}
+
+// The options that belong to one mode only, and the positional arguments each mode takes.
+std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
+    for (const std::string& name : given) {
+        const bool ok = name == "--json"     ? o->mode == kCliCheck
+                        : name == "--layout" ? o->mode == kCliWindow
+                        : name == "--n" || name == "--size" || name == "--scale" ||
+                                  name == "--figure"
+                            ? o->mode == kCliExport
+                            : true;
+        if (!ok)
+            return "a opção " + name + " não vale " +
+                   (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
+                                          : std::string("com ") + modeOption(o->mode));
+    }
+    const std::size_t count = o->files.size();
+    switch (o->mode) {
+        case kCliWindow:
+            if (count > 0) return "argumento inesperado: " + o->files[0];
+            break;
+        case kCliCheck:
+            if (count == 0) return "--check precisa de ao menos um arquivo de elemento";
+            break;
+        case kCliProbe:
+            if (count != 3) return "--probe precisa de X, Y e um arquivo de elemento";
+            if (!numReadWhole(o->files[0], &o->x) || !std::isfinite(o->x))
+                return invalid("X", o->files[0]);
+            if (!numReadWhole(o->files[1], &o->y) || !std::isfinite(o->y))
+                return invalid("Y", o->files[1]);
+            o->files.erase(o->files.begin(), o->files.begin() + 2);
+            break;
+        case kCliExport:
+            if (count != 1) return "--export precisa de um arquivo de elemento";
+            break;
+        default: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
+    CliOptions o;
+    std::vector<std::string> given;
+    bool help = false;
+    bool version = false;
+    bool optionsEnded = false;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (optionsEnded || a.empty() || a[0] != '-' || a == "-" || looksNegative(a)) {
+            o.files.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = a.find('=');
+        const std::string name = a == "-h" ? "--help" : a.substr(0, eq);
+        const Flag* flag = a.rfind("--", 0) == 0 || a == "-h" ? findFlag(name) : nullptr;
+        if (flag == nullptr) return "opção desconhecida: " + a.substr(0, eq);
+        if (!flag->takesValue && eq != std::string::npos)
+            return "a opção " + name + " não leva valor";
+        std::string value;
+        if (flag->takesValue) {
+            if (eq != std::string::npos) {
+                value = a.substr(eq + 1);
+            } else if (k + 1 < args.size()) {
+                value = args[++k];
+            } else {
+                return "falta o valor de " + name;
+            }
+            const std::string error = takeValue(name, value, &o);
+            if (!error.empty()) return error;
+        }
+        if (name == "--help") help = true;
+        if (name == "--version") version = true;
+        if (name == "--json") o.json = true;
+        if (name == "--figure") o.figure = true;
+        if (name == "--json" || name == "--n" || name == "--size" || name == "--scale" ||
+            name == "--figure" || name == "--layout")
+            given.push_back(name);
+        const CliMode mode = name == "--check"    ? kCliCheck
+                             : name == "--probe"  ? kCliProbe
+                             : name == "--export" ? kCliExport
+                                                  : kCliWindow;
+        if (mode == kCliWindow) continue;
+        if (o.mode != kCliWindow && o.mode != mode)
+            return std::string("as opções ") + modeOption(o.mode) + " e " + name +
+                   " não podem ser usadas juntas";
+        o.mode = mode;
+    }
+    // Help and version answer whatever else the line holds, once it could be read.
+    if (help || version) {
+        o.mode = help ? kCliHelp : kCliVersion;
+        *out = o;
+        return "";
+    }
+    const std::string error = checkCombination(given, &o);
+    if (!error.empty()) return error;
+    *out = o;
+    return "";
+}
+
+std::string cliHelpText() {
+    return "Uso: zemlo [--layout ARQUIVO]\n"
+           "     zemlo --check [--json] ARQUIVO...\n"
+           "     zemlo --probe X Y ARQUIVO\n"
+           "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
+           "           [--scale elemento|zero|MÍN:MÁX] [--figure] ARQUIVO\n"
+           "\n"
+           "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
+           "\n"
+           "  --layout ARQUIVO   abre a janela com este arquivo de leiaute\n"
+           "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"
+           "                     det J, razão mín/máx e veredito\n"
+           "  --json             com --check, um documento JSON (uma lista de objetos)\n"
+           "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
+           "                     com det J em cada um\n"
+           "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
+           "  --n N              subdivisões por lado (de 2 a 99999; 10 se omitido)\n"
+           "  --size LxA         tamanho da figura em pixels (800x600 se omitido)\n"
+           "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
+           "                     zero) ou MÍN:MÁX (fixa)\n"
+           "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
+           "  -h, --help         mostra este texto\n"
+           "  --version          mostra a versão\n"
+           "\n"
+           "Números com ponto decimal (1.5), qualquer que seja o idioma do sistema.\n"
+           "Estado de saída: 0 sucesso (--check: todos válidos); 1 erro de uso ou de arquivo;\n"
+           "2 (--check) algum elemento não é válido.\n";
+}
+
+int cliRun(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CliOptions options;
+    const std::string error = cliParse(args, &options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
+        return kCliError;
+    }
+    switch (options.mode) {
+        case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
+        case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
+        case kCliCheck: return cliCheck(options);
+        case kCliProbe: return cliProbe(options);
+        case kCliExport: return cliExport(argv, options);
+        case kCliWindow: break;
+    }
+    // The window system sees the program's name only: the options are the program's own.
+    int windowArgc = 1;
+    return drvRun(windowArgc, argv, options.layout.c_str());
+}

@@ -1,0 +1,61 @@
+// The command line: the window with a layout of the user's choice, and the batch modes that
+// need no window: the check of element files, the probe of a world point and the export of
+// the picture to a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit statuses of the command line.
+constexpr int kCliOk = 0;
+constexpr int kCliError = 1;       // a usage error, a file that cannot be read or written
+constexpr int kCliNotValid = 2;    // --check: an element that is not valid
+
+enum CliMode { kCliWindow, kCliHelp, kCliVersion, kCliCheck, kCliProbe, kCliExport };
+enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
+
+// What a command line asks for.
+struct CliOptions {
+    CliMode mode = kCliWindow;
+    std::string layout = "zemlo.led";   // the window's layout file
+    bool json = false;                  // --check: a JSON document instead of lines
+    double x = 0.0, y = 0.0;            // --probe: the world point
+    std::string out;                    // --export: the file to write
+    int n = 10;                         // --export: subdivisions
+    int width = 800, height = 600;      // --export: the canvas in pixels
+    CliScale scale = kCliScaleElement;  // --export: the colour scale
+    double scaleLo = 0.0, scaleHi = 0.0;
+    bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    std::vector<std::string> files;     // the element files
+};
+
+// Reads the arguments after the program's name in GNU style: "--n 30" or "--n=30", "--" ends
+// the options, and an argument that starts as a negative number ("-3", "-.5") is not an
+// option. Returns "" with the options in *out, or the error text to show (Portuguese, without
+// the program's name and the hint), *out then undefined.
+std::string cliParse(const std::vector<std::string>& args, CliOptions* out);
+
+// Runs the program for a command line with arguments: parses them, reports a usage error on
+// standard error ("zemlo: opção desconhecida: --foo", then "Use zemlo --help.") and runs the
+// mode asked for. Returns the exit status.
+int cliRun(int argc, char** argv);
+
+// The usage text of --help.
+std::string cliHelpText();
+
+// --check: one line per file (or a JSON array) on standard output, errors on standard error.
+// Returns kCliOk when every element is valid, kCliNotValid when one is not, kCliError when a
+// file cannot be read (which wins). Creates no application object.
+int cliCheck(const CliOptions& options);
+// --probe: the readout's answer for the world point on standard output. Returns kCliOk on an
+// answer, kCliError when the file cannot be read. Creates no application object.
+int cliProbe(const CliOptions& options);
+// --export: the picture of the element in a file, drawn without a display on Qt's offscreen
+// platform; argv is the program's, of which the application object sees argv[0] only.
+// Returns kCliOk when written, else kCliError after a message on standard error.
+int cliExport(char** argv, const CliOptions& options);
+
+// Reads one element file into the loaded element (elmRead). Returns "" on success, else the
+// error to report (the file cannot be opened, or its data are wrong); no element is loaded
+// then.
+std::string cliLoadElement(const std::string& path);

@@ -1,0 +1,161 @@
+// The batch modes without a window: the check of element files and the probe of a point.
+// Neither creates an application object, so they run where no display exists.
+#include <cmath>
+#include <cstdio>
+
+#include "app/cli.h"
+#include "display/readout.h"
+#include "element/bounds.h"
+#include "element/element.h"
+#include "element/numtext.h"
+#include "element/subdiv.h"
+
+namespace {
+
+const char* const kSep = " · ";
+
+// The verdict in the readout's own first word.
+const char* verdictWord(BdsVerdict verdict) {
+    switch (verdict) {
+        case kBdsValid: return "válido";
+        case kBdsInvalid: return "inválido";
+        case kBdsDegenerate: return "degenerado";
+        case kBdsUndecided: return "indeterminado";
+        case kBdsNone: break;
+    }
+    return "";
+}
+
+// Length of the valid UTF-8 sequence at text[k], or 0 when none starts there.
+std::size_t utf8Length(const std::string& text, std::size_t k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    const std::size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
+                          : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    if (len == 0 || k + len > text.size()) return 0;
+    for (std::size_t i = 1; i < len; ++i)
+        if ((static_cast<unsigned char>(text[k + i]) & 0xC0) != 0x80) return 0;
+    const unsigned char d = static_cast<unsigned char>(text[k + 1 < text.size() ? k + 1 : k]);
+    // Overlong forms, surrogates and code points beyond U+10FFFF are not UTF-8.
+    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
+        (c == 0xF4 && d >= 0x90))
+        return 0;
+    return len;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; a byte that is not part
+// of valid UTF-8 (a file name in another encoding) becomes U+FFFD, so the document stays valid.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t k = 0; k < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        const std::size_t len = utf8Length(text, k);
+        if (len == 0) {
+            out += "\\ufffd";
+            ++k;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out.append(text, k, len);
+        }
+        k += len;
+    }
+    return out + "\"";
+}
+
+// A JSON number with a point whatever the locale, all seventeen digits; null when the figure is
+// no finite number.
+std::string jsonNumber(double v, bool known = true) {
+    return known && std::isfinite(v) ? numFormat(v, 17) : "null";
+}
+
+// One file checked: its line or its JSON object. Returns its status: kCliOk, kCliNotValid or
+// kCliError.
+int checkOne(const std::string& path, bool json, std::string* out) {
+    const std::string error = cliLoadElement(path);
+    if (!error.empty()) {
+        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        if (json) *out = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
+        return kCliError;
+    }
+    const ElementType* type = shpTypeOf(elmNumNodes);
+    DetBounds b;
+    bdsCompute(type, elmNodes, &b);
+    const BdsVerdict verdict = bdsVerdict(b);
+    double ratio = 0.0;
+    const bool hasRatio = bdsRatio(b, &ratio) == 1;
+    if (json) {
+        *out = "{\"file\": " + jsonString(path) + ", \"type\": " + jsonString(type->name) +
+               ", \"lower\": " + jsonNumber(b.lower, b.inRange) +
+               ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
+               ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
+               ", \"verdict\": " + jsonString(verdictWord(verdict)) +
+               ", \"converged\": " + (b.converged ? "true" : "false") + "}";
+    } else {
+        // As in the readout, a bound that is zero but for rounding shows as 0.
+        const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
+        auto figure = [scale](double v) {
+            return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6);
+        };
+        *out = path + ": " + type->name + kSep + verdictWord(verdict) + kSep +
+               (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
+                          : std::string("det J certificado: valores fora do alcance dos números")) +
+               (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
+               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
+    }
+    return verdict == kBdsValid ? kCliOk : kCliNotValid;
+}
+
+}  // namespace
+
+std::string cliLoadElement(const std::string& path) {
+    elmNumNodes = 0;
+    std::FILE* in = elmOpenForReading(path);
+    if (in == nullptr) return "não foi possível abrir o arquivo";
+    const int ok = elmRead(in);
+    std::fclose(in);
+    if (!ok) {
+        elmNumNodes = 0;
+        return "erro nos dados do arquivo de elemento";
+    }
+    return "";
+}
+
+// Every file is checked even after a failure; an unreadable file decides the status.
+int cliCheck(const CliOptions& options) {
+    int status = kCliOk;
+    std::string document = "[";
+    for (std::size_t k = 0; k < options.files.size(); ++k) {
+        std::string entry;
+        const int one = checkOne(options.files[k], options.json, &entry);
+        if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
+        if (options.json) {
+            if (!entry.empty()) document += std::string(document.size() > 1 ? ",\n " : "\n ") + entry;
+        } else if (!entry.empty()) {
+            std::printf("%s\n", entry.c_str());
+        }
+    }
+    if (options.json) std::printf("%s\n]\n", document.c_str());
+    std::fflush(stdout);
+    return status;
+}
+
+// The probe answers from the element's index, which needs the element's grid to exist.
+int cliProbe(const CliOptions& options) {
+    const std::string& path = options.files[0];
+    const std::string error = cliLoadElement(path);
+    if (!error.empty()) {
+        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        return kCliError;
+    }
+    sdvRebuild();
+    std::printf("%s\n", rdoProbeText(options.x, options.y).c_str());
+    std::fflush(stdout);
+    return kCliOk;
+}

@@ -1,0 +1,74 @@
+// The valid region of a node: the view option and the best position.
+#include "commands/node_region.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "display/display.h"
+#include "display/message.h"
+#include "display/noderegion.h"
+#include "display/readout.h"
+#include "display/refresh.h"
+#include "element/bounds.h"
+#include "element/element.h"
+#include "element/history.h"
+#include "element/region.h"
+#include "interact/pick.h"
+
+namespace {
+
+void tell(const std::string& text) { gui::message(kMsgErrorTitle, "\n " + text + " \n"); }
+
+// The certified ratio of the loaded element as it stands; NaN when it is not valid.
+double currentRatio() {
+    double ratio = 0.0;
+    return bdsVerdict(bdsBounds) == kBdsValid && bdsRatio(bdsBounds, &ratio)
+               ? ratio
+               : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+int drvNodeRegion(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    nrgShown = value == "ON" ? 1 : value == "OFF" ? 0 : !nrgShown;
+    if (elmNumNodes != 0 && !pckDragging) dspRedraw();
+    rdoRefresh();
+    return gui::kDefault;
+}
+
+int drvBestPosition(gui::Handle) {
+    if (pckDragging) return gui::kDefault;
+    if (elmNumNodes == 0) {
+        tell("Abra um elemento primeiro.");
+        return gui::kDefault;
+    }
+    const int k = pckLastPicked;
+    if (k < 0 || k >= elmNumNodes) {
+        tell("Escolha um nó primeiro: clique nele no desenho.");
+        return gui::kDefault;
+    }
+    nrgSetNode(k);
+    const std::string node = std::to_string(k + 1);
+    NodeRegion region{};
+    rgnCompute(shpTypeOf(elmNumNodes), elmNodes, k, &region);
+    if (region.ok && region.empty) {
+        tell("Nenhuma posição do nó " + node + " torna o elemento válido: nada foi movido.");
+        return gui::kDefault;
+    }
+    double x = 0.0, y = 0.0, after = 0.0;
+    if (!region.ok || !rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after)) {
+        tell("Não foi possível achar uma posição do nó " + node +
+             " que torne o elemento válido: nada foi movido.");
+        return gui::kDefault;
+    }
+    const double before = currentRatio();
+    const ElementState was = hstSnapshot();
+    elmNodes[k].x = x;
+    elmNodes[k].y = y;
+    hstRecord(was);
+    nrgNoteBest(k, before, after);
+    rfsElementChanged(kRfsRedraw);
+    return gui::kDefault;
+}

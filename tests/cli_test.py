@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""The command line of the built program: a table of command lines with their exit status,
+standard output and standard error, run without a display and under a decimal-comma locale;
+the probe on a folded element; files written by --export and their sizes.
+
+Usage: cli_test.py PROGRAM SOURCE_DIR VERSION
+"""
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM, SOURCE, VERSION = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+EXAMPLES = os.path.join(SOURCE, "examples")
+HINT = "Use zemlo --help.\n"
+LOCALES = ("C", "pt_BR.UTF-8")
+
+
+def run(args, locale="C", cwd=None, platform=None):
+    """Runs the program with no display and no Qt platform chosen (unless asked)."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(LANG=locale, LC_ALL=locale)
+    if platform is not None:
+        env["QT_QPA_PLATFORM"] = platform
+    p = subprocess.run([PROGRAM] + args, capture_output=True, cwd=cwd, env=env, timeout=120)
+    return p.returncode, p.stdout.decode(), p.stderr.decode()
+
+
+def example(name):
+    return os.path.join(EXAMPLES, name)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", head[:8]
+    return struct.unpack(">II", head[16:24])
+
+
+class CommandLine(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.dir = cls.tmp.name
+        # A Q4 shaped like an arrowhead folds over its inward corner: (3, 3) is covered twice.
+        cls.arrow = cls.write("arrow.dat", "4\n0 0\n10 0\n2 2\n0 10\n")
+        cls.baddata = cls.write("bad.dat", "4\n0 0\n10 0\n10 abc\n")
+        cls.badcount = cls.write("count.dat", "5\n0 0 1 0 1 1 0 1 0 0\n")
+        # A file name that JSON must escape: a quote, a backslash, a tab and an accent.
+        cls.oddname = cls.write('q4 "a\\b\tç".dat', "4\n0 0\n2 0\n2 2\n0 2\n")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    @classmethod
+    def write(cls, name, text):
+        path = os.path.join(cls.dir, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def test_table(self):
+        """Each command line: its status, and its output and error as written or matched."""
+        missing = os.path.join(self.dir, "missing.dat")
+        q4, q8d = example("q4.dat"), example("q8-distorted.dat")
+        line_q4 = q4 + ": Q4 · válido · det J certificado 16 a 16 · mín/máx = 1\n"
+        line_q8d = q8d + ": Q8 · inválido · det J certificado -2 a 16 · mín/máx = -0.125\n"
+        # (arguments, status, standard output: exact text or compiled pattern, standard error)
+        cases = [
+            (["--check", q4], 0, line_q4, ""),
+            (["--check", q8d, q4], 2, line_q8d + line_q4, ""),
+            (["--check", "--", q4], 0, line_q4, ""),
+            (["--check", example("q4-distorted.dat")], 0,
+             re.compile(r"Q4 · válido · det J certificado 5\.25 a 15\.75 · mín/máx = 0\.333333\n$"), ""),
+            (["--check", q4, missing, q8d], 1, line_q4 + line_q8d,
+             "zemlo: %s: não foi possível abrir o arquivo\n" % missing),
+            (["--check", self.baddata], 1, "",
+             "zemlo: %s: erro nos dados do arquivo de elemento\n" % self.baddata),
+            (["--check", self.badcount, q4], 1, line_q4,
+             "zemlo: %s: erro nos dados do arquivo de elemento\n" % self.badcount),
+            (["--check", self.dir], 1, "", re.compile("não foi possível abrir o arquivo")),
+            (["--foo"], 1, "", "zemlo: opção desconhecida: --foo\n" + HINT),
+            (["-x", q4], 1, "", "zemlo: opção desconhecida: -x\n" + HINT),
+            (["--check=yes", q4], 1, "", "zemlo: a opção --check não leva valor\n" + HINT),
+            (["--check"], 1, "", "zemlo: --check precisa de ao menos um arquivo de elemento\n" + HINT),
+            (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
+            (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
+            (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
+            ([q4], 1, "", "zemlo: argumento inesperado: %s\n" % q4 + HINT),
+            (["--export", "o.png", "--n", "abc", q4], 1, "",
+             "zemlo: valor inválido para --n: abc (de 2 a 99999)\n" + HINT),
+            (["--export", "o.png", "--n=1", q4], 1, "", re.compile(r"^zemlo: valor inválido para --n: 1 ")),
+            (["--export", "o.png", "--n", "100000", q4], 1, "", re.compile(r"para --n: 100000 ")),
+            (["--export", "o.png", q4, "--n"], 1, "", "zemlo: falta o valor de --n\n" + HINT),
+            (["--export", "o.png", "--size", "800", q4], 1, "", re.compile(r"para --size: 800 ")),
+            (["--export", "o.png", "--size", "0x600", q4], 1, "", re.compile(r"para --size: 0x600 ")),
+            (["--export", "o.png", "--scale", "5:1", q4], 1, "",
+             re.compile(r"para --scale: 5:1 \(o mínimo deve ficar abaixo do máximo\)")),
+            (["--export", "o.png", "--scale", "1,5:3", q4], 1, "", re.compile(r"para --scale: 1,5:3 ")),
+            (["--export", "o.gif", q4], 1, "", re.compile(r"para --export: o\.gif ")),
+            (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
+            (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
+            (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
+            (["--probe", "1.5", "1.5", q4], 0, re.compile(r"^\(x, y\) = \(1\.5, 1\.5\) · \(r, s\) = "), ""),
+            (["--probe", "3", "3", missing], 1, "",
+             "zemlo: %s: não foi possível abrir o arquivo\n" % missing),
+            (["--help"], 0, re.compile(r"^Uso: zemlo(.|\n)*--export(.|\n)*Estado de saída"), ""),
+            (["-h", "--foo"], 1, "", re.compile("opção desconhecida: --foo")),
+            (["--check", q4, "-h"], 0, re.compile(r"^Uso: zemlo"), ""),
+            (["--version"], 0, "zemlo %s\n" % VERSION, ""),
+        ]
+        for locale in LOCALES:
+            for args, status, out, err in cases:
+                with self.subTest(locale=locale, args=args):
+                    got = run(args, locale, cwd=self.dir)
+                    self.assertEqual(got[0], status, got)
+                    for want, text in ((out, got[1]), (err, got[2])):
+                        if isinstance(want, str):
+                            self.assertEqual(text, want)
+                        else:
+                            self.assertRegex(text, want)
+
+    def test_json(self):
+        """A valid document in either locale: escaped names, numbers with a point."""
+        q8d, missing = example("q8-distorted.dat"), os.path.join(self.dir, "missing.dat")
+        for locale in LOCALES:
+            status, out, err = run(["--check", "--json", self.oddname, q8d, missing], locale)
+            self.assertEqual(status, 1)
+            self.assertIn("não foi possível abrir o arquivo", err)
+            self.assertNotRegex(out, r"\d,\d")
+            doc = json.loads(out)
+            self.assertEqual([d["file"] for d in doc], [self.oddname, q8d, missing])
+            self.assertEqual(doc[0]["type"], "Q4")
+            for key in ("lower", "upper", "ratio"):   # a 2 x 2 square: det J = 1
+                self.assertAlmostEqual(doc[0][key], 1.0, places=12)
+            self.assertEqual((doc[0]["verdict"], doc[0]["converged"]), ("válido", True))
+            self.assertEqual(doc[1]["verdict"], "inválido")
+            self.assertAlmostEqual(doc[1]["lower"], -2, places=6)
+            self.assertAlmostEqual(doc[1]["ratio"], -0.125, places=6)
+            self.assertEqual(doc[2], {"file": missing, "error": "não foi possível abrir o arquivo"})
+            self.assertEqual(run(["--check", "--json", q8d], locale)[0], 2)
+
+    def test_probe_folded(self):
+        """Where the arrowhead folds both parametric points are given, with det J's two signs."""
+        for locale in LOCALES:
+            status, out, _ = run(["--probe", "3", "3", self.arrow], locale)
+            self.assertEqual(status, 0)
+            self.assertEqual(out, "(x, y) = (3, 3) · 2 pontos do elemento pai: "
+                                  "(r, s) = (0, 0) · det J = 5; (r, s) = (0.5, 0.5) · det J = -5\n")
+            self.assertEqual(run(["--probe", "-1", "-0.5", self.arrow], locale)[1],
+                             "(x, y) = (-1, -0.5) · fora do elemento\n")
+            self.assertEqual(run(["--probe", "--", "4", "4", self.arrow], locale)[1],
+                             "(x, y) = (4, 4) · fora do elemento\n")
+
+    def test_batch_modes_create_no_application(self):
+        """With a Qt platform that cannot exist, any application object would abort."""
+        self.assertEqual(run(["--check", example("t10.dat")], platform="none")[0], 0)
+        self.assertEqual(run(["--probe", "3", "3", self.arrow], platform="none")[0], 0)
+
+    def test_export_sizes(self):
+        """Files of the asked size, without a display, whatever platform the caller chose."""
+        q9d = example("q9-distorted.dat")
+        png, svg, pdf = (os.path.join(self.dir, "out." + e) for e in ("png", "svg", "pdf"))
+        for path in (png, svg, pdf):
+            if os.path.exists(path):
+                os.remove(path)
+        self.assertEqual(run(["--export", png, "--size=320x200", "--n", "30", q9d],
+                             platform="none")[0], 0)
+        self.assertEqual(png_size(png), (320, 200))
+        self.assertEqual(run(["--export", svg, "--size", "300x150", "--scale", "zero", q9d],
+                             "pt_BR.UTF-8")[0], 0)
+        with open(svg, encoding="utf-8") as f:
+            self.assertRegex(f.read(), r'<svg width="300" height="150"')
+        self.assertEqual(run(["--export=" + pdf, "--scale=-5:20", q9d])[0], 0)
+        with open(pdf, "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
+        default = os.path.join(self.dir, "default.PNG")
+        self.assertEqual(run(["--export", default, example("t3.dat")])[0], 0)
+        self.assertEqual(png_size(default), (800, 600))
+
+    def test_export_pictures_differ_by_scale(self):
+        """The scale asked for reaches the picture: the centred scale repaints a valid Q9."""
+        q9d = example("q9-distorted.dat")
+        a, b = os.path.join(self.dir, "a.png"), os.path.join(self.dir, "b.png")
+        self.assertEqual(run(["--export", a, "--size", "200x200", q9d])[0], 0)
+        self.assertEqual(run(["--export", b, "--size", "200x200", "--scale", "zero", q9d])[0], 0)
+        with open(a, "rb") as fa, open(b, "rb") as fb:
+            self.assertNotEqual(fa.read(), fb.read())
+
+    def test_export_figure(self):
+        """--figure writes the whole figure, wider than the canvas it holds."""
+        out = os.path.join(self.dir, "figure.png")
+        status, _, err = run(["--export", out, "--figure", "--size", "400x300", example("q8.dat")])
+        self.assertEqual(status, 0, err)
+        w, h = png_size(out)
+        self.assertGreater(w, 400)
+        self.assertGreaterEqual(h, 300)
+
+    def test_export_errors_write_nothing(self):
+        out = os.path.join(self.dir, "none.png")
+        status, _, err = run(["--export", out, self.baddata])
+        self.assertEqual(status, 1)
+        self.assertIn("erro nos dados do arquivo de elemento", err)
+        self.assertFalse(os.path.exists(out))
+        status, _, err = run(["--export", os.path.join(self.dir, "no", "such", "dir.png"),
+                              example("q4.dat")])
+        self.assertEqual(status, 1)
+        self.assertIn("não foi possível gravar o arquivo", err)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=1)
