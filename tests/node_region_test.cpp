@@ -95,16 +95,6 @@ protected:
         gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
         gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, px, py);
     }
-    // A drag of node k to the world point (x, y), through a motion halfway.
-    void drag(int k, double x, double y) {
-        int px = 0, py = 0, tx = 0, ty = 0;
-        pixelOf(elmNodes[k].x, elmNodes[k].y, &px, &py);
-        pixelOf(x, y, &tx, &ty);
-        gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
-        gui::canvasMotion(drvDataScreen, (px + tx) / 2, (py + ty) / 2);
-        gui::canvasMotion(drvDataScreen, tx, ty);
-        gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, tx, ty);
-    }
 
     fs::path dir_;
     std::vector<std::string> messages_;
@@ -148,15 +138,27 @@ TEST_F(NodeRegionView, EdgeCrossesTheSideAtTheQuarterPoints) {
     EXPECT_EQ(canvas(), off);
 }
 
-// The readout follows the node across the edge: inside while valid, outside (and the verdict
-// red) once the node passes the quarter point. "Melhor posição do nó" then brings the node to
+// The readout follows the node across the edge during the drag: inside while valid, outside
+// (and the verdict red) as soon as the node passes the quarter point. "Melhor posição do nó" then brings the node to
 // the middle of its side, the ratio 1, as one step that undo takes back.
 TEST_F(NodeRegionView, ReadoutAndBestPosition) {
     place(kSquareQ8);
     choose("region");
     click(4);
     EXPECT_TRUE(contains(readout(), " · nó 5 dentro da região válida")) << readout();
-    drag(4, 2.0, 1.0);   // beyond the quarter point x = 3
+    // While the button is held: past the quarter point x = 3 the verdict turns red at once.
+    int px = 0, py = 0, tx = 0, ty = 0;
+    pixelOf(5.0, 1.0, &px, &py);
+    pixelOf(2.0, 1.0, &tx, &ty);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
+    gui::canvasMotion(drvDataScreen, (px + tx) / 2 + 10, py);   // x about 3.8: still inside
+    EXPECT_TRUE(contains(readout(), " · nó 5 dentro da região válida")) << readout();
+    EXPECT_EQ(gui::getAttribute(rdoLabel, "FGCOLOR"), "");
+    gui::canvasMotion(drvDataScreen, tx, ty);
+    EXPECT_EQ(pckDragging, 1);
+    EXPECT_TRUE(contains(readout(), " · nó 5 fora da região válida")) << readout();
+    EXPECT_EQ(gui::getAttribute(rdoLabel, "FGCOLOR"), "255 0 0");
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, tx, ty);
     ASSERT_NEAR(elmNodes[4].x, 2.0, 0.05);
     EXPECT_TRUE(contains(readout(), "inválido")) << readout();
     EXPECT_TRUE(contains(readout(), " · nó 5 fora da região válida")) << readout();
