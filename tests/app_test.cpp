@@ -32,6 +32,7 @@
 #include "gui/gui.h"
 #include "interact/pick.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,7 @@ const char* const kLayout =
 const char* const kInfoTitle = "  Informacoes do Projeto  ";
 
 // A folder of its own for each test, removed at the end.
-fs::path scratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "zemlo-app-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-}
+fs::path scratchDir() { return makeScratchFolder("app"); }
 
 fs::path writeFile(const fs::path& dir, const std::string& name, const std::string& text) {
     fs::path p = dir / name;

@@ -14,6 +14,7 @@
 #include "element/history.h"
 #include "gui/gui.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,8 @@ namespace {
 class DialogFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-folder-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = makeScratchFolder("folder");
+        ASSERT_FALSE(dir_.empty());
         const char* old = std::getenv("XDG_CONFIG_HOME");
         oldConfig_ = old ? old : "";
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);

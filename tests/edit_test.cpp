@@ -32,6 +32,7 @@
 #include "gui/gui.h"
 #include "interact/pick.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,8 @@ const char* const kShort = "8\n0 0\n2 0\n2 2\n0 2\n1 0\n2 1\n1 2\n";   // seven 
 class Edit : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-edit-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = makeScratchFolder("edit");
+        ASSERT_FALSE(dir_.empty());
         std::ofstream(dir_ / "a.dat") << kSquare;
         std::ofstream(dir_ / "b.dat") << kTriangle;
         std::ofstream(dir_ / "bad.dat") << kShort;

@@ -26,6 +26,7 @@
 #include "element/element.h"
 #include "element/subdiv.h"
 #include "gui/gui.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +67,9 @@ std::vector<QPoint> uniformPoints(const QImage& img) {
 class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        dspCanvas = draw::createImageCanvas(kW, kH);
-        draw::activate(dspCanvas);
-        draw::clipArea(0, kW - 1, 0, kH - 1);
-        draw::setViewport(0, kW - 1, 0, kH - 1);
-        dspSetupCanvas();
+        dir_ = makeScratchFolder("export");
+        ASSERT_FALSE(dir_.empty());
+        openImageScreen(kW, kH);
         const Node nodes[8] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {2, 0.6}, {4.6, 1.5}, {2, 3}, {0.3, 1.5}};
         for (int i = 0; i < 8; ++i) elmNodes[i] = nodes[i];
         elmNumNodes = 8;

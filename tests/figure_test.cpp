@@ -23,6 +23,7 @@
 #include "display/refresh.h"
 #include "element/element_actions.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -77,9 +78,8 @@ std::vector<int> barBands(const QImage& legend) {
 class Figure : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-figure-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = makeScratchFolder("figure");
+        ASSERT_FALSE(dir_.empty());
         std::ofstream(dir_ / "zemlo.led") << kLayout;
         ASSERT_TRUE(openTestShell((dir_ / "zemlo.led").string(), 400, 300));
         gui::setModalAnswerer([this](const gui::ModalRequest& r) { return answer(r); });

@@ -18,6 +18,7 @@
 #include "element/region.h"
 #include "element/subdiv_actions.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -53,9 +54,8 @@ draw::Color rgb(const QImage& img, int x, int y) {
 class NodeRegionView : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-region-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = makeScratchFolder("region");
+        ASSERT_FALSE(dir_.empty());
         const fs::path file = dir_ / "zemlo.led";
         std::ofstream(file) << kLayout;
         ASSERT_TRUE(openTestShell(file.string(), kW, kH));

@@ -28,6 +28,7 @@
 #include "element/numtext.h"
 #include "element/subdiv.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -85,9 +86,8 @@ protected:
         if (layout.empty()) {
             ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", 400, 300));
         } else {
-            std::string pattern = (fs::temp_directory_path() / "zemlo-parent-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            dir_ = pattern;
+            dir_ = makeScratchFolder("parent");
+            ASSERT_FALSE(dir_.empty());
             const fs::path file = dir_ / "zemlo.led";
             std::ofstream(file) << layout;
             ASSERT_TRUE(openTestShell(file.string(), 400, 300));

@@ -23,6 +23,7 @@
 #include "gui/gui.h"
 #include "interact/pick.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -84,8 +85,8 @@ const char* const kLayout =
 class Drag : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-pick-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = makeScratchFolder("pick");
+        ASSERT_FALSE(dir_.empty());
         fs::path layout = dir_ / "zemlo.led";
         std::ofstream(layout) << kLayout;
         ASSERT_TRUE(openTestShell(layout.string(), 400, 300));

@@ -31,6 +31,7 @@
 #include "element/numtext.h"
 #include "element/subdiv_actions.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -105,9 +106,8 @@ std::vector<double> levelsNow() {
 class PictureOptions : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = makeScratchFolder("options");
+        ASSERT_FALSE(dir_.empty());
         const fs::path file = dir_ / "zemlo.led";
         std::ofstream(file) << kLayout;
         ASSERT_TRUE(openTestShell(file.string(), kW, kH));

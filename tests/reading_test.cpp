@@ -27,6 +27,7 @@
 #include "element/subdiv_actions.h"
 #include "element/subdiv.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -58,9 +59,8 @@ std::string example(const char* name) {
 class Reading : public ::testing::Test {
 protected:
     void open(const std::string& layout) {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-reading-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = makeScratchFolder("reading");
+        ASSERT_FALSE(dir_.empty());
         const fs::path file = dir_ / "zemlo.led";
         std::ofstream(file) << layout;
         ASSERT_TRUE(openTestShell(file.string(), 400, 300));

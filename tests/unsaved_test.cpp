@@ -19,6 +19,7 @@
 #include "element/unsaved_actions.h"
 #include "gui/gui.h"
 #include "test_shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +43,8 @@ enum class Command { Key, Menu, CloseBox, Open };
 class Unsaved : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-unsaved-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = makeScratchFolder("unsaved");
+        ASSERT_FALSE(dir_.empty());
         std::ofstream(dir_ / "a.dat") << kSquare;
         std::ofstream(dir_ / "b.dat") << kTriangle;
         open();

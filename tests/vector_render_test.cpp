@@ -18,6 +18,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -58,14 +59,9 @@ int mismatches(const QImage& png, const QImage& drawn, int* checked) {
 class VectorRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zemlo-vector-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        dspCanvas = draw::createImageCanvas(kW, kH);
-        draw::activate(dspCanvas);
-        draw::clipArea(0, kW - 1, 0, kH - 1);
-        draw::setViewport(0, kW - 1, 0, kH - 1);
-        dspSetupCanvas();
+        dir_ = makeScratchFolder("vector");
+        ASSERT_FALSE(dir_.empty());
+        openImageScreen(kW, kH);
         for (int i = 0; i < 8; ++i) elmNodes[i] = kFolded[i];
         elmNumNodes = 8;
     }

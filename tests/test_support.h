@@ -1,0 +1,32 @@
+// Small pieces shared by the test programs: a scratch folder of a test's own, and an image
+// canvas standing in for the screen canvas.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "display/display.h"
+#include "draw/draw.h"
+
+// A new empty folder under the system's temporary folder, its name made from `name`
+// ("zemlo-NAME-" and six random characters); the empty path when none could be made. The
+// test removes it.
+inline std::filesystem::path makeScratchFolder(const std::string& name) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("zemlo-" + name + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
+                                              : std::filesystem::path();
+}
+
+// An image canvas of w x h pixels made the screen canvas (dspCanvas) and the active one, with
+// the clip area, viewport and drawing attributes the program gives its screen canvas. The
+// test kills it.
+inline void openImageScreen(int w, int h) {
+    dspCanvas = draw::createImageCanvas(w, h);
+    draw::activate(dspCanvas);
+    draw::clipArea(0, w - 1, 0, h - 1);
+    draw::setViewport(0, w - 1, 0, h - 1);
+    dspSetupCanvas();
+}
