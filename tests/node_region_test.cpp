@@ -68,25 +68,15 @@ protected:
         closeTestShell();
         fs::remove_all(dir_);
     }
-    void choose(const char* name) {
-        gui::Handle item = gui::getHandle(name);
-        ASSERT_NE(item, nullptr) << name;
-        static_cast<QAction*>(item->native)->trigger();
-    }
+    void choose(const char* name) { chooseItem(name); }
     void place(const std::vector<Node>& nodes) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
-        elmNumNodes = static_cast<int>(nodes.size());
         hstClear();
-        sdvRebuild();
-        vwFit();
-        rfsFiguresChanged();
+        placeElement(nodes);
     }
     std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
     QImage canvas() const { return draw::canvasImage(dspCanvas)->copy(); }
     void pixelOf(double x, double y, int* px, int* py) const {
-        const WorldWindow& w = vwWindow;
-        *px = static_cast<int>(std::lround((x - w.xmin) / (w.xmax - w.xmin) * (kW - 1)));
-        *py = kH - 1 - static_cast<int>(std::lround((y - w.ymin) / (w.ymax - w.ymin) * (kH - 1)));
+        canvasPixelOf(x, y, kW, kH, px, py);
     }
     // A click on node k (press and release on its pixel): picks it, moves nothing.
     void click(int k) {

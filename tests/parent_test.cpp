@@ -110,27 +110,17 @@ protected:
     }
     // An element given by its nodes, as a load leaves it: rebuilt, fitted, every view refreshed.
     void place(const std::vector<Node>& nodes) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
-        elmNumNodes = static_cast<int>(nodes.size());
-        sdvRebuild();
-        vwFit();
-        rfsFiguresChanged();
+        placeElement(nodes);
     }
     // Chooses a menu item of the view options, as the user does.
-    void choose(const char* item) {
-        auto* action = static_cast<QAction*>(gui::getHandle(item)->native);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-    }
+    void choose(const char* item) { chooseItem(item); }
     QImage canvas() const { return draw::canvasImage(dspCanvas)->copy(); }
     QImage parentView() const { return draw::canvasImage(prnCanvas)->copy(); }
     std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
 
     // The window-layer pixel of a world point of the drawing canvas.
     void pixelOf(double x, double y, int* px, int* py) const {
-        const WorldWindow& w = vwWindow;
-        *px = static_cast<int>(std::lround((x - w.xmin) / (w.xmax - w.xmin) * 399));
-        *py = 299 - static_cast<int>(std::lround((y - w.ymin) / (w.ymax - w.ymin) * 299));
+        canvasPixelOf(x, y, 400, 300, px, py);
     }
     // The window-layer pixel of a parametric point in the parent view.
     void parentPixelOf(double r, double s, int* px, int* py) const {

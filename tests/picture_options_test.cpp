@@ -137,11 +137,7 @@ protected:
     }
 
     // A menu item chosen as the user chooses it: an on/off item flips, then its action runs.
-    void choose(const char* name) {
-        gui::Handle item = gui::getHandle(name);
-        ASSERT_NE(item, nullptr) << name;
-        static_cast<QAction*>(item->native)->trigger();
-    }
+    void choose(const char* name) { chooseItem(name); }
     std::string value(const char* name) const {
         return gui::getAttribute(gui::getHandle(name), "VALUE");
     }
@@ -156,19 +152,13 @@ protected:
     }
     // An element given by its nodes: rebuilt, fitted, shown.
     void place(const std::vector<Node>& nodes) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
-        elmNumNodes = static_cast<int>(nodes.size());
-        sdvRebuild();
-        vwFit();
-        rfsFiguresChanged();
+        placeElement(nodes);
     }
     std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
     QImage canvas() const { return draw::canvasImage(dspCanvas)->copy(); }
     // The window-layer pixel of a world point of the drawing canvas.
     void pixelOf(double x, double y, int* px, int* py) const {
-        const WorldWindow& w = vwWindow;
-        *px = static_cast<int>(std::lround((x - w.xmin) / (w.xmax - w.xmin) * (kW - 1)));
-        *py = kH - 1 - static_cast<int>(std::lround((y - w.ymin) / (w.ymax - w.ymin) * (kH - 1)));
+        canvasPixelOf(x, y, kW, kH, px, py);
     }
     // The texts the legend shows, in drawing order.
     std::vector<std::string> legendTexts() const {

@@ -85,20 +85,14 @@ protected:
     }
     // An element given by its nodes, as a drag leaves it: rebuilt, fitted, refreshed.
     void place(const std::vector<Node>& nodes) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
-        elmNumNodes = static_cast<int>(nodes.size());
-        sdvRebuild();
-        vwFit();
-        rfsFiguresChanged();
+        placeElement(nodes);
     }
     std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
     QImage legend() const { return draw::canvasImage(lgdCanvas)->copy(); }
     QImage canvas() const { return draw::canvasImage(dspCanvas)->copy(); }
     // The window-layer pixel of a world point of the drawing canvas.
     void pixelOf(double x, double y, int* px, int* py) const {
-        const WorldWindow& w = vwWindow;
-        *px = static_cast<int>(std::lround((x - w.xmin) / (w.xmax - w.xmin) * 399));
-        *py = 299 - static_cast<int>(std::lround((y - w.ymin) / (w.ymax - w.ymin) * 299));
+        canvasPixelOf(x, y, 400, 300, px, py);
     }
 
     fs::path dir_;

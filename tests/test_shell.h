@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
+
+#include <QAction>
+#include <QImage>
 
 #include "app/driver.h"
 #include "app/startup.h"
@@ -15,6 +20,8 @@
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
 #include "display/noderegion.h"
+#include "display/readout.h"
+#include "display/refresh.h"
 #include "display/scale.h"
 #include "display/view.h"
 #include "display/workload.h"
@@ -83,3 +90,35 @@ inline void closeTestShell() {
     gui::close();
     drvShutDown();
 }
+
+// ---- Driving the opened shell as a user would, and reading what it shows ----------------------
+
+// An element given by its nodes, as a load or a drag leaves it: the grid rebuilt, the view
+// fitted, the legend, the readout and the parent view refreshed.
+inline void placeElement(const std::vector<Node>& nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) elmNodes[i] = nodes[i];
+    elmNumNodes = static_cast<int>(nodes.size());
+    sdvRebuild();
+    vwFit();
+    rfsFiguresChanged();
+}
+
+// A menu item of the layout chosen as the user chooses it: an on/off item flips, then its
+// action runs.
+inline void chooseItem(const char* name) {
+    gui::Handle item = gui::getHandle(name);
+    ASSERT_NE(item, nullptr) << name;
+    static_cast<QAction*>(item->native)->trigger();
+}
+
+// The window-layer pixel (rows from the top) of the world point (x, y) on the screen canvas,
+// w x h pixels, showing vwWindow.
+inline void canvasPixelOf(double x, double y, int w, int h, int* px, int* py) {
+    const WorldWindow& v = vwWindow;
+    *px = static_cast<int>(std::lround((x - v.xmin) / (v.xmax - v.xmin) * (w - 1)));
+    *py = h - 1 - static_cast<int>(std::lround((y - v.ymin) / (v.ymax - v.ymin) * (h - 1)));
+}
+
+// What the readout label and the screen canvas show now.
+inline std::string readoutText() { return gui::getAttribute(rdoLabel, "TITLE"); }
+inline QImage screenImage() { return draw::canvasImage(dspCanvas)->copy(); }
