@@ -22,13 +22,7 @@ void setUp(int n) {
     for (int i = 0; i < 8; ++i) elmNodes[i] = kQ8[i];
     sdvSetNumDiv(n);
     sdvRebuild();
-    if (dspCanvas == nullptr) {
-        dspCanvas = draw::createImageCanvas(800, 600);
-        draw::activate(dspCanvas);
-        draw::clipArea(0, 799, 0, 599);
-        draw::setViewport(0, 799, 0, 599);
-        dspSetupCanvas();
-    }
+    openBenchScreen();
     dspGridLines = 1;
     vwFit();
 }

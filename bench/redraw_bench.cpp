@@ -25,13 +25,7 @@ void setUp(const Node* nodes, int count, int n) {
     for (int i = 0; i < count; ++i) elmNodes[i] = nodes[i];
     sdvSetNumDiv(n);
     sdvRebuild();
-    if (dspCanvas == nullptr) {
-        dspCanvas = draw::createImageCanvas(800, 600);
-        draw::activate(dspCanvas);
-        draw::clipArea(0, 799, 0, 599);
-        draw::setViewport(0, 799, 0, 599);
-        dspSetupCanvas();
-    }
+    openBenchScreen();
     vwWindow = {-1, 5, -1, 5};
     vwFitWindow(1.0, vwWindow);
 }
