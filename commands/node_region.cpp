@@ -49,16 +49,17 @@ int drvBestPosition(gui::Handle) {
         tell("Escolha um nó primeiro: clique nele no desenho.");
         return gui::kDefault;
     }
+    // The region the view shows, computed once for the node as the element stands.
     nrgSetNode(k);
+    const NodeRegion* region = nrgRegion();
     const std::string node = std::to_string(k + 1);
-    NodeRegion region{};
-    rgnCompute(shpTypeOf(elmNumNodes), elmNodes, k, &region);
-    if (region.ok && region.empty) {
+    if (region != nullptr && region->empty) {
         tell("Nenhuma posição do nó " + node + " torna o elemento válido: nada foi movido.");
         return gui::kDefault;
     }
     double x = 0.0, y = 0.0, after = 0.0;
-    if (!region.ok || !rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after)) {
+    if (region == nullptr ||
+        !rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after)) {
         tell("Não foi possível achar uma posição do nó " + node +
              " que torne o elemento válido: nada foi movido.");
         return gui::kDefault;

@@ -56,10 +56,14 @@ bool sameOtherNodes(const ElementState& a, const ElementState& b, int k) {
 bool nodeInRange(int k) { return elmNumNodes != 0 && k >= 0 && k < elmNumNodes; }
 
 // Brings `known` up to date for node k of the loaded element; false when it cannot be.
-bool update(int k) {
+// *computed, when given, tells whether the region had to be computed anew.
+bool update(int k, bool* computed = nullptr) {
+    if (computed != nullptr) *computed = false;
     if (!nodeInRange(k)) return false;
     const ElementState now = hstSnapshot();
-    if (known.valid && known.node == k && sameOtherNodes(known.state, now, k)) return known.region.ok;
+    if (known.valid && known.node == k && sameOtherNodes(known.state, now, k))
+        return known.region.ok != 0;
+    if (computed != nullptr) *computed = true;
     known.valid = true;
     known.node = k;
     known.state = now;
@@ -208,10 +212,9 @@ int nrgSetNode(int k) {
     const bool changed = k != nrgNode;
     nrgNode = k;
     if (!nrgShown) return 0;
-    const bool wasKnown = known.valid && known.node == k &&
-                          sameOtherNodes(known.state, hstSnapshot(), k);
-    update(k);
-    return changed || !wasKnown;
+    bool computed = false;
+    update(k, &computed);
+    return changed || computed;
 }
 
 const NodeRegion* nrgRegion() { return update(nrgNode) ? &known.region : nullptr; }
@@ -236,7 +239,9 @@ void nrgDraw() {
 std::string nrgReadoutText() {
     const std::string sep = " · ";
     if (note.valid && nodeInRange(note.node) && hstSame(note.state, hstSnapshot())) {
-        const auto ratio = [](double r) { return std::isnan(r) ? std::string("—") : numFormat(r, 4); };
+        const auto ratio = [](double r) {
+            return std::isnan(r) ? std::string("—") : numFormat(r, 4);
+        };
         return sep + "nó " + std::to_string(note.node + 1) + " na melhor posição: mín/máx " +
                ratio(note.before) + " → " + ratio(note.after);
     }
@@ -244,7 +249,8 @@ std::string nrgReadoutText() {
     const NodeRegion* region = nrgRegion();
     if (region == nullptr) return "";
     const std::string node = std::to_string(nrgNode + 1);
-    if (region->empty) return sep + "nenhuma posição do nó " + node + " torna o elemento válido";
+    if (region->empty)
+        return sep + "nenhuma posição do nó " + node + " torna o elemento válido";
     switch (rgnContains(*region, elmNodes[nrgNode].x, elmNodes[nrgNode].y)) {
         case 1: return sep + "nó " + node + " dentro da região válida";
         case 0: return sep + "nó " + node + " fora da região válida";
