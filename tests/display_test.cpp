@@ -20,12 +20,9 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/subdiv.h"
+#include "test_support.h"
 
 namespace {
-
-draw::Color rgb(const QImage& img, int x, int y) {
-    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
-}
 
 int countColor(const QImage& img, draw::Color color) {
     int count = 0;

@@ -47,10 +47,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-draw::Color rgb(const QImage& img, int x, int y) {
-    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
-}
-
 class NodeRegionView : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -65,20 +65,6 @@ const std::vector<Node> kInnerMinimumQ8 = {{1, 1},   {9, 1},   {9, 9}, {1, 9},
 // An arrowhead: the notch is covered twice, (3, 3) by (r, s) = (0, 0) and (0.5, 0.5).
 const std::vector<Node> kArrowhead = {{0, 0}, {10, 0}, {2, 2}, {0, 10}};
 
-std::string example(const char* name) {
-    return std::string(ZEMLO_SOURCE_DIR) + "/examples/" + name;
-}
-
-draw::Color rgb(const QImage& img, int x, int y) {
-    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
-}
-
-int bandOf(draw::Color c) {
-    for (int b = 0; b < 9; ++b)
-        if (bndColors[b] == c) return b;
-    return -1;
-}
-
 class Parent : public ::testing::Test {
 protected:
     // Opens the program on a layout text, or on the shipped layout file when layout is empty.

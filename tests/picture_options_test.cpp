@@ -63,20 +63,6 @@ const char* const kLayout =
 // corner.
 const std::vector<Node> kFoldedQ4 = {{1, 1}, {9, 1}, {4, 4}, {1, 9}};
 
-std::string example(const char* name) {
-    return std::string(ZEMLO_SOURCE_DIR) + "/examples/" + name;
-}
-
-draw::Color rgb(const QImage& img, int x, int y) {
-    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
-}
-
-int bandOf(draw::Color c) {
-    for (int b = 0; b < 9; ++b)
-        if (bndColors[b] == c) return b;
-    return -1;
-}
-
 // The band a value takes among ten levels, the end bands taking everything beyond them.
 int bandAmong(double v, const double* levels) {
     int b = 0;

@@ -52,10 +52,6 @@ const std::string kFull = std::string(kBase) +
 const std::string kMinimal =
     std::string(kBase) + "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, datascreen))\n";
 
-std::string example(const char* name) {
-    return std::string(ZEMLO_SOURCE_DIR) + "/examples/" + name;
-}
-
 class Reading : public ::testing::Test {
 protected:
     void open(const std::string& layout) {
@@ -98,16 +94,6 @@ protected:
     fs::path dir_;
     std::string next_;
 };
-
-draw::Color rgb(const QImage& img, int x, int y) {
-    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
-}
-
-int bandOf(draw::Color c) {
-    for (int b = 0; b < 9; ++b)
-        if (bndColors[b] == c) return b;
-    return -1;
-}
 
 // The legend's bar: the column with the most band-coloured pixels, and the rows (from the top)
 // of each band along it. Rows of other colours (the zero tick) belong to no band.

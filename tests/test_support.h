@@ -1,5 +1,5 @@
-// Small pieces shared by the test programs: a scratch folder of a test's own, and an image
-// canvas standing in for the screen canvas.
+// Small pieces shared by the test programs: a scratch folder of a test's own, an image
+// canvas standing in for the screen canvas, the sample files, and the colours of pixels.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include <QImage>
+
+#include "display/bands.h"
 #include "display/display.h"
 #include "draw/draw.h"
 
@@ -29,4 +32,21 @@ inline void openImageScreen(int w, int h) {
     draw::clipArea(0, w - 1, 0, h - 1);
     draw::setViewport(0, w - 1, 0, h - 1);
     dspSetupCanvas();
+}
+
+// The path of a sample element file of the source tree (examples/NAME).
+inline std::string example(const char* name) {
+    return std::string(ZEMLO_SOURCE_DIR) + "/examples/" + name;
+}
+
+// The colour of a pixel of a picture, as the drawing layer writes colours.
+inline draw::Color rgb(const QImage& img, int x, int y) {
+    return static_cast<draw::Color>(img.pixel(x, y) & 0xFFFFFF);
+}
+
+// The band (0 to 8) whose colour c is, or -1 for any other colour.
+inline int bandOf(draw::Color c) {
+    for (int b = 0; b < 9; ++b)
+        if (bndColors[b] == c) return b;
+    return -1;
 }
