@@ -5,10 +5,10 @@
 
 #include "app/cli.h"
 #include "display/readout.h"
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/numtext.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/history.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 
 namespace {

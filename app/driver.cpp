@@ -7,8 +7,8 @@
 #include "display/display.h"
 #include "display/hardcopy.h"
 #include "display/view.h"
-#include "element/element_actions.h"
-#include "element/subdiv_actions.h"
+#include "element/actions/element_actions.h"
+#include "element/actions/subdiv_actions.h"
 #include "interact/pick.h"
 
 // Toggles the help screen. The flag only remembers what drvHelp itself drew last, so after

@@ -10,9 +10,9 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/history.h"
-#include "element/subdiv.h"
-#include "element/subdiv_actions.h"
-#include "element/unsaved_actions.h"
+#include "element/grid/subdiv.h"
+#include "element/actions/subdiv_actions.h"
+#include "element/actions/unsaved_actions.h"
 
 gui::Handle drvMainDialog = nullptr;
 

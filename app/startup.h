@@ -24,6 +24,6 @@ void drvShutDown();
 int drvRun(int& argc, char** argv, const char* layoutFile);
 
 // Quit action, also the main window's close box: with unsaved changes of the element, first
-// asks whether to save them (element/unsaved_actions.h) and returns kDefault when the user
+// asks whether to save them (element/actions/unsaved_actions.h) and returns kDefault when the user
 // cancels; else releases the screen canvas and returns kClose.
 int drvExit(gui::Handle);

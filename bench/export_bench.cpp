@@ -10,7 +10,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "bench/window_bench_main.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/startup.h"
 #include "display/view.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
 #include "bench/window_bench_main.h"

@@ -10,10 +10,10 @@
 #include "display/noderegion.h"
 #include "display/readout.h"
 #include "display/refresh.h"
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/history.h"
-#include "element/region.h"
+#include "element/region/region.h"
 #include "interact/pick.h"
 
 namespace {

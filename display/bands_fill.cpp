@@ -7,8 +7,8 @@
 #include "display/gridmap.h"
 #include "display/scale.h"
 #include "element/element.h"
-#include "element/gridshape.h"
-#include "element/subdiv.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/subdiv.h"
 
 const double bndPalette[9][3] = {
     {0.0, 0.0, 1.0}, {0.0, 0.6, 1.0}, {0.0, 1.0, 1.0}, {0.0, 1.0, 0.6}, {0.0, 1.0, 0.0},

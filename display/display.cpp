@@ -16,7 +16,7 @@
 #include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 
 namespace {

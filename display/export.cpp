@@ -8,7 +8,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/safefile.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 int expWriteFile(const std::string& path) {
     if (elmNumNodes == 0) return kExpNothing;

@@ -11,11 +11,11 @@
 #include "display/readout.h"
 #include "display/view.h"
 #include "display/workload.h"
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/history.h"
 #include "element/safefile.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/gridshape.h"
-#include "element/subdiv.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

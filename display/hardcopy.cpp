@@ -10,7 +10,7 @@
 #include "display/workload.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 
 // A page at a grid too large for the memory of pictures is refused with a message.

@@ -11,7 +11,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/numtext.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 draw::Canvas* lgdCanvas = nullptr;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "draw/draw.h"
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/numtext.h"
 

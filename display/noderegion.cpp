@@ -10,7 +10,7 @@
 #include "element/element.h"
 #include "element/history.h"
 #include "element/numtext.h"
-#include "element/region.h"
+#include "element/region/region.h"
 
 int nrgShown = 0;
 int nrgNode = -1;

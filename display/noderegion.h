@@ -1,6 +1,6 @@
 // The valid region of a node on the picture, on request: where the node picked last may go,
 // the other nodes kept where they are, for det J to stay positive over the whole element
-// (element/region.h). The region's edge is a dashed black line with a white halo, drawn along
+// (element/region/region.h). The region's edge is a dashed black line with a white halo, drawn along
 // the certified inner polygon, and the plane beyond the outer polygon is hatched in light grey,
 // so that both read on every band. While that node is dragged only it moves: its region stays the
 // one computed when it was picked.

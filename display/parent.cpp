@@ -16,10 +16,10 @@
 #include "display/view.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
-#include "element/gridshape.h"
-#include "element/subdiv.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/subdiv.h"
 
 draw::Canvas* prnCanvas = nullptr;
 

@@ -10,9 +10,9 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/invmap.h"
+#include "element/probe/invmap.h"
 #include "element/numtext.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

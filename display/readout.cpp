@@ -5,11 +5,11 @@
 
 #include "display/noderegion.h"
 #include "display/scale.h"
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
-#include "element/invmap.h"
+#include "element/probe/invmap.h"
 #include "element/numtext.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 // Owned here: set by rdoOpen, cleared by rdoClose.
 gui::Handle rdoLabel = nullptr;

@@ -8,7 +8,7 @@
 #include "display/title.h"
 #include "display/view.h"
 #include "display/workload.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 
 void rfsElementChanged(RfsPicture picture) {

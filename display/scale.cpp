@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "element/numtext.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void centredLevels(double levels[10]) {
     levels[9] = m;
 }
 
-// The element's spacing (element/subdiv.cpp): eight steps added up from lo, then hi.
+// The element's spacing (element/grid/subdiv.cpp): eight steps added up from lo, then hi.
 void evenLevels(double lo, double hi, double levels[10]) {
     const double step = (hi - lo) * (1.0 / 9.0);
     levels[0] = lo;

@@ -8,7 +8,7 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 WorldWindow vwWindow = {0.0, 10.0, 0.0, 10.0};
 draw::Canvas* dspCanvas = nullptr;

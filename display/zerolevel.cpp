@@ -9,8 +9,8 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/gridshape.h"
-#include "element/subdiv.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/subdiv.h"
 
 int zlvShown = 0;
 

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/numtext.h"
 #include "element/safefile.h"
 

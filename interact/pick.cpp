@@ -15,7 +15,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/history.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 int pckDragging = 0;
 int pckSelected = -1;

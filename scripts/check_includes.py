@@ -21,7 +21,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# What each layer may include besides itself. The model is element/ without *_actions files.
+# What each layer may include besides itself. The model is element/ and its rooms, without
+# element/actions/.
 MAY_USE = {
     "gui": set(),
     "draw": {"gui"},
@@ -45,7 +46,7 @@ def layer_of(path: str) -> str:
     """The layer of a file or header given by its path from the root."""
     folder, _, name = path.partition("/")
     if folder == "element":
-        return "element_actions" if name.endswith(("_actions.h", "_actions.cpp")) else "model"
+        return "element_actions" if name.startswith("actions/") else "model"
     if path == "app/help.h" or path == "app/help.cpp":
         return "display"   # the help screen is drawn by the views and built with them
     return folder
@@ -55,7 +56,7 @@ def main() -> int:
     faults = []
     folders = ["gui", "draw", "element", "display", "interact", "commands", "app"]
     for folder in folders:
-        for source in sorted((ROOT / folder).glob("*.[ch]*")):
+        for source in sorted((ROOT / folder).rglob("*.[ch]*")):
             rel = source.relative_to(ROOT).as_posix()
             own = layer_of(rel)
             for number, line in enumerate(source.read_text(encoding="utf-8").splitlines(), 1):

@@ -27,7 +27,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/canvas_surface.h"
 #include "gui/gui.h"
 #include "interact/pick.h"

@@ -11,7 +11,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

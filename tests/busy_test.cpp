@@ -10,7 +10,7 @@
 
 #include <QTemporaryDir>
 
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "test_shell.h"
 
 namespace {

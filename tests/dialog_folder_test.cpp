@@ -10,7 +10,7 @@
 
 #include "app/driver.h"
 #include "commands/export.h"
-#include "element/element_actions.h"
+#include "element/actions/element_actions.h"
 #include "element/history.h"
 #include "gui/gui.h"
 #include "test_shell.h"

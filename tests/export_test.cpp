@@ -24,7 +24,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 #include "test_support.h"
 

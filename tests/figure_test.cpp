@@ -21,7 +21,7 @@
 #include "display/legend.h"
 #include "display/readout.h"
 #include "display/refresh.h"
-#include "element/element_actions.h"
+#include "element/actions/element_actions.h"
 #include "test_shell.h"
 #include "test_support.h"
 

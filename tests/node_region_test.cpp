@@ -15,8 +15,8 @@
 #include "display/noderegion.h"
 #include "display/readout.h"
 #include "display/refresh.h"
-#include "element/region.h"
-#include "element/subdiv_actions.h"
+#include "element/region/region.h"
+#include "element/actions/subdiv_actions.h"
 #include "test_shell.h"
 #include "test_support.h"
 

@@ -19,7 +19,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "gui/gui.h"
 #include "interact/pick.h"
 #include "test_shell.h"

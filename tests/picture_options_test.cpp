@@ -26,10 +26,10 @@
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "display/scale.h"
-#include "element/element_actions.h"
-#include "element/invmap.h"
+#include "element/actions/element_actions.h"
+#include "element/probe/invmap.h"
 #include "element/numtext.h"
-#include "element/subdiv_actions.h"
+#include "element/actions/subdiv_actions.h"
 #include "test_shell.h"
 #include "test_support.h"
 

@@ -22,10 +22,10 @@
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "display/zerolevel.h"
-#include "element/element_actions.h"
+#include "element/actions/element_actions.h"
 #include "element/numtext.h"
-#include "element/subdiv_actions.h"
-#include "element/subdiv.h"
+#include "element/actions/subdiv_actions.h"
+#include "element/grid/subdiv.h"
 #include "test_shell.h"
 #include "test_support.h"
 

@@ -17,7 +17,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

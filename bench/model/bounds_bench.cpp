@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
-#include "element/invmap.h"
-#include "element/subdiv.h"
+#include "element/probe/invmap.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

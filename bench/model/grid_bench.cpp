@@ -6,7 +6,7 @@
 
 #include "element/element.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

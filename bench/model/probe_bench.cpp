@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/invmap.h"
-#include "element/subdiv.h"
+#include "element/probe/invmap.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

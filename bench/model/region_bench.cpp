@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/region.h"
+#include "element/region/region.h"
 
 namespace {
 

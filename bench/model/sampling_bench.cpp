@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/sampling.h"
+#include "element/grid/sampling.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

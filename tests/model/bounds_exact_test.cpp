@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/shape.h"
 #include "tests/model/elements.h"

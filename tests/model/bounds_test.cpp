@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "element/bezier.h"
-#include "element/bounds.h"
+#include "element/certify/bezier.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "tests/model/elements.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/invmap.h"
+#include "element/probe/invmap.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "tests/model/elements.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "element/bezier.h"
-#include "element/bounds.h"
+#include "element/certify/bezier.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
-#include "element/region.h"
-#include "element/region_polygon.h"
-#include "element/region_search.h"
+#include "element/region/region.h"
+#include "element/region/region_polygon.h"
+#include "element/region/region_search.h"
 #include "element/shape.h"
 #include "tests/model/elements.h"
 

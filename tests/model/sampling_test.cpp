@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/gridshape.h"
-#include "element/sampling.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/sampling.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 #include "tests/model/elements.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "element/element.h"
-#include "element/gridshape.h"
+#include "element/grid/gridshape.h"
 #include "element/shape.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // valid element is mostly left at the lattice, an element that folds is cut finer along the
 // fold, where a query would otherwise cut the same pieces every time. The leaves are listed
 // in every bin of a 16 x 16 grid over the union of their boxes that their box meets.
-#include "element/invmap_index.h"
+#include "element/probe/invmap_index.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "element/region_polygon.h"
-#include "element/region_refine.h"
+#include "element/region/region_polygon.h"
+#include "element/region/region_refine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "element/region_search.h"
+#include "element/region/region_search.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The subdivision-count dialog.
-#include "element/subdiv_actions.h"
+#include "element/actions/subdiv_actions.h"
 
 #include "display/message.h"
 #include "display/refresh.h"
 #include "display/workload.h"
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 int sdvAskValue = 10;
 

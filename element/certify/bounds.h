@@ -1,6 +1,6 @@
 // Certified bounds of the Jacobian determinant over the whole parent element, not only at the
 // grid's samples. det J is expanded in Bernstein form with a bound on the rounding of its
-// coefficients (element/bezier.h); the smallest and largest coefficients, widened by that
+// coefficients (element/certify/bezier.h); the smallest and largest coefficients, widened by that
 // bound, enclose the exact det J of the stored node coordinates, and the coefficients at the
 // corners of a piece of the parent element are its values there up to the same bound. The
 // piece that holds the current lower (or upper) bound is cut in two by de Casteljau's

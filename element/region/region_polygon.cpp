@@ -1,5 +1,5 @@
 // Convex polygons of the region of a node.
-#include "element/region_polygon.h"
+#include "element/region/region_polygon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "element/region_polygon.h"
-#include "element/region_refine.h"
+#include "element/region/region_polygon.h"
+#include "element/region/region_refine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Moving node k by (dx, dy) adds (dx, dy) times dN_k/dr to the first column of J and times
 // dN_k/ds to the second, and the product dx dy cancels in the determinant: at every parent
 // point det J is an affine function of the node's position p. So is every Bernstein coefficient
-// of det J on every piece of the parent element (element/bezier.h, BezNodeDetJ). The region is
+// of det J on every piece of the parent element (element/certify/bezier.h, BezNodeDetJ). The region is
 // an intersection of open half-planes, a convex set, and two polygons enclose it:
 // - the inner polygon, the hull of positions proven valid, each by a subdivision of the parent
 //   element whose Bernstein coefficients are all positive beyond their rounding there: since

@@ -17,7 +17,7 @@
 // children whose enclosures hold the point are searched in turn, breadth first; at the depth
 // limit or when the query's budget is spent, Newton's method runs from several starts in the
 // piece, and a piece that yields no root is left undecided.
-#include "element/invmap.h"
+#include "element/probe/invmap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "element/element.h"
-#include "element/invmap_index.h"
-#include "element/invmap_piece.h"
-#include "element/subdiv.h"
+#include "element/probe/invmap_index.h"
+#include "element/probe/invmap_piece.h"
+#include "element/grid/subdiv.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The question before losing unsaved work.
-#include "element/unsaved_actions.h"
+#include "element/actions/unsaved_actions.h"
 
 #include <string>
 
 #include "element/element.h"
-#include "element/element_actions.h"
+#include "element/actions/element_actions.h"
 #include "element/history.h"
 #include "gui/gui.h"
 

@@ -1,9 +1,9 @@
-// The search of element/bounds.cpp for one place of the node: the coefficients of det J are
+// The search of element/certify/bounds.cpp for one place of the node: the coefficients of det J are
 // evaluated there (each within rgnErrorAt of the exact one), and the pieces are cut from then
 // on as bounds.cpp cuts them, with the same bound on the rounding of each cut: a half inherits
 // err + d u m, m the largest |coefficient| of the piece, with 2^-1000 for underflow and the
 // factor 1 + 2^-20 for the rounding of the bound itself.
-#include "element/region_search.h"
+#include "element/region/region_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "element/bezier.h"
+#include "element/certify/bezier.h"
 
 namespace {
 

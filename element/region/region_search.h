@@ -1,11 +1,11 @@
-// det J of an element as an affine function of the position q of one node (element/bezier.h,
+// det J of an element as an affine function of the position q of one node (element/certify/bezier.h,
 // BezNodeDetJ), in the scaled units of that expansion: its values at parent points, bounds on
 // their rounding, and the certified search for the least det J with the node at one place.
-// Inside the model: the region of a node and its best position (element/region.h) use them.
+// Inside the model: the region of a node and its best position (element/region/region.h) use them.
 #pragma once
 
-#include "element/bezier.h"
-#include "element/region_cut.h"
+#include "element/certify/bezier.h"
+#include "element/region/region_cut.h"
 
 // An affine function of the node's position, a + bx qx + by qy, with bounds on the rounding of
 // its three figures.
@@ -64,7 +64,7 @@ enum RgnStop {
 };
 
 // Best-first search for the least value of sign det J (sign 1 or -1) with the node at the
-// scaled point (qx, qy), as element/bounds.cpp searches det J: the piece of the parent element
+// scaled point (qx, qy), as element/certify/bounds.cpp searches det J: the piece of the parent element
 // holding the lowest bound is cut in two by de Casteljau's algorithm until that bound and the
 // best value met agree within gap (or within twice the rounding of the piece), or as stop
 // says; or a limit on the cuts. Returns 0 when the degree of det J exceeds kRgnMaxDegree. Not

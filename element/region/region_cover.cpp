@@ -3,7 +3,7 @@
 // evaluates the pieces at the place asked, each array within its own rounding (as
 // rgnErrorAt), and cuts those whose bound is not above the floor. A cut halves the three
 // arrays alike (de Casteljau's algorithm is linear), each array's rounding growing as in
-// element/bounds.cpp: e + d u m, m that array's largest |coefficient|, with 2^-1000 for
+// element/certify/bounds.cpp: e + d u m, m that array's largest |coefficient|, with 2^-1000 for
 // underflow and the factor 1 + 2^-20. A piece whose bound at the last place cleared the floor
 // by more than its coefficients can change on the way to the new one is not evaluated again.
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "element/bezier.h"
-#include "element/region_search.h"
+#include "element/certify/bezier.h"
+#include "element/region/region_search.h"
 
 namespace {
 

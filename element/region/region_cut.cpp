@@ -1,10 +1,10 @@
 // de Casteljau's cuts of the pieces of the region of a node (see region_cut.h).
-#include "element/region_cut.h"
+#include "element/region/region_cut.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "element/bezier.h"
+#include "element/certify/bezier.h"
 
 namespace {
 

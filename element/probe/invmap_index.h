@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "element/invmap_piece.h"
+#include "element/probe/invmap_piece.h"
 
 // Makes the index belong to the loaded element (elmNodes, of that type): built again when
 // the type or any node differs, to the last bit, from those it was built for. Returns 0 when

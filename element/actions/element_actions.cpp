@@ -1,5 +1,5 @@
 // The load and save actions and the file selection they share.
-#include "element/element_actions.h"
+#include "element/actions/element_actions.h"
 
 #include <cstring>
 #include <string>
@@ -9,8 +9,8 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/history.h"
-#include "element/subdiv.h"
-#include "element/unsaved_actions.h"
+#include "element/grid/subdiv.h"
+#include "element/actions/unsaved_actions.h"
 
 namespace {
 

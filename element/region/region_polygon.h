@@ -1,9 +1,9 @@
 // Convex polygons for the region of a node: a box cut by half-planes, distances and centroids.
 // Vertices run counter-clockwise. A polygon of fewer than three vertices is empty.
-// Inside the model: element/region.h uses them.
+// Inside the model: element/region/region.h uses them.
 #pragma once
 
-#include "element/region.h"
+#include "element/region/region.h"
 
 // The square of half-width half around the origin.
 void rgnBox(double half, RgnPolygon* poly);

@@ -1,6 +1,6 @@
 // The samples of a whole grid: the coordinates of each row, the sample routine of the code path
 // in use, and the split of the rows between two threads.
-#include "element/sampling.h"
+#include "element/grid/sampling.h"
 
 #include <condition_variable>
 #include <limits>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "element/gridshape.h"
+#include "element/grid/gridshape.h"
 #include "element/shape.h"
 
 // Measured with bench/model/sampling_bench (Q8, AVX-512 path, medians, 2 virtual cores, the

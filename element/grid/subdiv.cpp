@@ -1,6 +1,6 @@
 // The subdivision grid: every grid point of the parent element mapped into the world with its
 // Jacobian determinant, the determinant range and the ten band levels.
-#include "element/subdiv.h"
+#include "element/grid/subdiv.h"
 
 #include <cstdlib>
 #include <new>
@@ -12,10 +12,10 @@
 #include <malloc.h>
 #endif
 
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
-#include "element/gridshape.h"
-#include "element/sampling.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/sampling.h"
 #include "element/shape.h"
 
 int sdvNumDiv = 10;

@@ -22,12 +22,12 @@
 #include <cmath>
 #include <vector>
 
-#include "element/bezier.h"
-#include "element/bounds.h"
+#include "element/certify/bezier.h"
+#include "element/certify/bounds.h"
 #include "element/element.h"
-#include "element/region.h"
-#include "element/region_polygon.h"
-#include "element/region_search.h"
+#include "element/region/region.h"
+#include "element/region/region_polygon.h"
+#include "element/region/region_search.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Cutting a piece of the parent element in two by de Casteljau's algorithm at 1/2, as
-// element/bounds.cpp cuts its pieces, for the region of a node (element/region.h): the choice
+// element/certify/bounds.cpp cuts its pieces, for the region of a node (element/region/region.h): the choice
 // of the cut, the halves of each array of Bernstein coefficients (layout as BezDetJ) and the
 // corners of the halves.
 //

@@ -22,7 +22,7 @@
 // - 2^-1000 covers the underflows: in scaled units no value here exceeds 2^20 and fewer than
 //   10^4 operations enter one coefficient, so their terms add up to less than 2^-1040.
 // The largest bound of all coefficients is the expansion's error (BezDetJ::error).
-#include "element/bezier.h"
+#include "element/certify/bezier.h"
 
 #include <algorithm>
 #include <climits>

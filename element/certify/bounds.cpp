@@ -9,9 +9,9 @@
 // the at most d levels adds one rounding of the sum, at most u m, m the largest |coefficient|
 // of the piece (the halving is exact in binary; the values stay within m (1 + u)^d). So a half
 // inherits err + d u m; with 2^-1000 more for underflow and the factor 1 + 2^-20 for the
-// rounding of the bound itself, as in element/bezier.cpp. All of it is in scaled units, where
+// rounding of the bound itself, as in element/certify/bezier.cpp. All of it is in scaled units, where
 // |det J| stays below 2^20 and nothing overflows.
-#include "element/bounds.h"
+#include "element/certify/bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "element/bezier.h"
+#include "element/certify/bezier.h"
 #include "element/element.h"
 
 DetBounds bdsBounds = {};

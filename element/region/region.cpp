@@ -14,7 +14,7 @@
 // Every round takes each vertex of the outer polygon farther than the tolerance from the inner
 // one, finds the tangent there and a valid position near it on the way from a first valid one
 // (the anchor), and cuts the outer polygon by the tangents; until no vertex is so far.
-#include "element/region.h"
+#include "element/region/region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "element/bezier.h"
+#include "element/certify/bezier.h"
 #include "element/element.h"
-#include "element/region_polygon.h"
-#include "element/region_refine.h"
+#include "element/region/region_polygon.h"
+#include "element/region/region_refine.h"
 
 namespace {
 

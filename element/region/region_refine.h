@@ -1,4 +1,4 @@
-// The refinement of the region of a node (element/region.h), shared by its parts: the outer
+// The refinement of the region of a node (element/region/region.h), shared by its parts: the outer
 // polygon and the samples that cut it (region_outer.cpp), the valid positions whose hull is the
 // inner polygon (region_inner.cpp), and the rounds that join them (region.cpp). Everything is
 // in the scaled units of the expansion of det J with the node's position as a parameter.
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "element/bezier.h"
-#include "element/region.h"
-#include "element/region_search.h"
+#include "element/certify/bezier.h"
+#include "element/region/region.h"
+#include "element/region/region_search.h"
 
 struct RgnRefinement {
     BezNodeDetJ det;

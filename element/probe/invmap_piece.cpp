@@ -3,7 +3,7 @@
 // degree p in the local coordinates (the piece is an affine image of the unit square or
 // triangle), so its Bernstein control points follow from its values on the piece's degree-p
 // lattice through one fixed matrix per family and degree, the same for every piece.
-#include "element/invmap_piece.h"
+#include "element/probe/invmap_piece.h"
 
 #include <algorithm>
 #include <cmath>
