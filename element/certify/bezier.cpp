@@ -331,6 +331,144 @@ int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNode
     return 1;
 }
 
+namespace {
+
+// The control points of the tangents of a map with control points cx, cy of degree p: on the
+// square t_r of degree (p - 1, p) at k * (p + 1) + l and t_s of degree (p, p - 1) at k * p + l;
+// on the triangle both of degree p - 1 at i * p + j (see squareDet and triangleDet).
+void tangents(int family, const Tracked* cx, const Tracked* cy, int p, Tracked* xr, Tracked* yr,
+              Tracked* xs, Tracked* ys) {
+    const int n = p + 1;
+    if (family == 1) {
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; i + j < p; ++j) {
+                const Tracked x0 = cx[i * n + j], y0 = cy[i * n + j];
+                xr[i * p + j] = double(p) * (cx[(i + 1) * n + j] - x0);
+                yr[i * p + j] = double(p) * (cy[(i + 1) * n + j] - y0);
+                xs[i * p + j] = double(p) * (cx[i * n + j + 1] - x0);
+                ys[i * p + j] = double(p) * (cy[i * n + j + 1] - y0);
+            }
+        return;
+    }
+    const double f = 0.5 * p;
+    for (int k = 0; k < p; ++k)
+        for (int l = 0; l < n; ++l) {
+            xr[k * n + l] = f * (cx[(k + 1) * n + l] - cx[k * n + l]);
+            yr[k * n + l] = f * (cy[(k + 1) * n + l] - cy[k * n + l]);
+        }
+    for (int k = 0; k < n; ++k)
+        for (int l = 0; l < p; ++l) {
+            xs[k * p + l] = f * (cx[k * n + l + 1] - cx[k * n + l]);
+            ys[k * p + l] = f * (cy[k * n + l + 1] - cy[k * n + l]);
+        }
+}
+
+// A polynomial in Bernstein form on the square, of degree (dr, ds), coefficients at
+// i * (ds + 1) + j; on the triangle of total degree dr (ds unused), at i * (dr + 1) + j.
+struct Poly {
+    const Tracked* c;
+    int dr, ds;
+};
+
+// Adds sign * f * g, raised to degree d (in each direction on the square; d = the sum of the
+// degrees on the triangle), to out (layout as BezDetJ, degree d). On the square the product
+// B^m_a B^n_c = C(m, a) C(n, c) / C(m + n, a + c) B^(m+n)_(a+c) is raised by e = d - m - n with
+// B^q_b = sum_k C(q, b) C(e, k) / C(q + e, b + k) B^(q+e)_(b+k), per direction; the binomials
+// cancel to one integer quotient per term, rounded once.
+void addProduct(int family, int d, Poly f, Poly g, double sign, Tracked* out) {
+    const int n = d + 1;
+    if (family == 1) {
+        const int e = f.dr;
+        for (int i1 = 0; i1 <= e; ++i1)
+            for (int j1 = 0; i1 + j1 <= e; ++j1)
+                for (int i2 = 0; i2 <= e; ++i2)
+                    for (int j2 = 0; i2 + j2 <= e; ++j2) {
+                        const double w = sign * multinomial(e, i1, j1) * multinomial(e, i2, j2) /
+                                         multinomial(d, i1 + i2, j1 + j2);
+                        Tracked& c = out[(i1 + i2) * n + j1 + j2];
+                        c = c + Tracked{w, std::fabs(w), 1} *
+                                    (f.c[i1 * (e + 1) + j1] * g.c[i2 * (e + 1) + j2]);
+                    }
+        return;
+    }
+    const int er = d - f.dr - g.dr, es = d - f.ds - g.ds;
+    for (int a = 0; a <= f.dr; ++a)
+        for (int b = 0; b <= f.ds; ++b)
+            for (int c1 = 0; c1 <= g.dr; ++c1)
+                for (int c2 = 0; c2 <= g.ds; ++c2) {
+                    const Tracked term = f.c[a * (f.ds + 1) + b] * g.c[c1 * (g.ds + 1) + c2];
+                    for (int kr = 0; kr <= er; ++kr)
+                        for (int ks = 0; ks <= es; ++ks) {
+                            const int i = a + c1 + kr, j = b + c2 + ks;
+                            const double num = binomial(f.dr, a) * binomial(g.dr, c1) *
+                                               binomial(er, kr) * binomial(f.ds, b) *
+                                               binomial(g.ds, c2) * binomial(es, ks);
+                            const double w = sign * num / (binomial(d, i) * binomial(d, j));
+                            Tracked& c = out[i * n + j];
+                            c = c + Tracked{w, std::fabs(w), 1} * term;
+                        }
+                }
+}
+
+}  // namespace
+
+int bezFormDegree(const ElementType* type) {
+    if (type == nullptr) return -1;
+    return type->family == 1 ? 2 * (type->degree - 1) : 2 * type->degree;
+}
+
+int bezExpandForms(const ElementType* type, const Node* nodes, int count,
+                   const double (*weights)[4], BezForms* out) {
+    if (type == nullptr || !knownType(type) || count < 1 || count > kBezMaxForms) return 0;
+    Tracked x[kShpMaxNodes], y[kShpMaxNodes];
+    double diagonal2;
+    if (!relativeNodes(type->count, nodes, x, y, &out->shift, &diagonal2)) return 0;
+    const int p = type->degree, fam = type->family, d = bezFormDegree(type);
+    Tracked cx[kMaxControl], cy[kMaxControl];
+    if (fam == 1) {
+        triangleControl(type->count, x, cx);
+        triangleControl(type->count, y, cy);
+    } else {
+        squareControl(type->count, x, cx);
+        squareControl(type->count, y, cy);
+    }
+    Tracked xr[kMaxControl], yr[kMaxControl], xs[kMaxControl], ys[kMaxControl];
+    tangents(fam, cx, cy, p, xr, yr, xs, ys);
+    // The degrees of t_r and t_s: (p - 1, p) and (p, p - 1) on the square, p - 1 in total on
+    // the triangle.
+    const int sr = fam == 1 ? p - 1 : p, ss = fam == 1 ? 0 : p - 1;
+    const Poly Xr{xr, p - 1, p}, Yr{yr, p - 1, p}, Xs{xs, sr, ss}, Ys{ys, sr, ss};
+    // The four products, each into its own sum: det J, |t_r|^2, t_r . t_s, |t_s|^2.
+    Tracked basic[4][kBezMaxCoefs];
+    addProduct(fam, d, Xr, Ys, 1.0, basic[0]);
+    addProduct(fam, d, Yr, Xs, -1.0, basic[0]);
+    addProduct(fam, d, Xr, Xr, 1.0, basic[1]);
+    addProduct(fam, d, Yr, Yr, 1.0, basic[1]);
+    addProduct(fam, d, Xr, Xs, 1.0, basic[2]);
+    addProduct(fam, d, Yr, Ys, 1.0, basic[2]);
+    addProduct(fam, d, Xs, Xs, 1.0, basic[3]);
+    addProduct(fam, d, Ys, Ys, 1.0, basic[3]);
+    bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
+    for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
+    out->family = fam;
+    out->degree = d;
+    out->count = count;
+    for (int k = 0; k < count; ++k) {
+        Tracked form[kBezMaxCoefs];
+        for (int q = 0; q < 4; ++q) {
+            if (weights[k][q] == 0.0) continue;
+            for (int i = 0; i < kBezMaxCoefs; ++i) form[i] = form[i] + weights[k][q] * basic[q][i];
+        }
+        const double error = settle(form, out->coefs[k]);
+        out->error[k] = moved ? error : 0.0;
+    }
+    for (int k = count; k < kBezMaxForms; ++k) {
+        std::fill(out->coefs[k], out->coefs[k] + kBezMaxCoefs, 0.0);
+        out->error[k] = 0.0;
+    }
+    return 1;
+}
+
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s) {
     const int d = degree, n = d + 1;
     double c[kBezMaxCoefs];

@@ -75,6 +75,33 @@ struct BezNodeDetJ {
 // is null or not one of shpTypes' rows, k is out of range, or a node coordinate is not finite.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out);
 
+// Quadratic forms of the map's tangents t_r = (x_r, y_r) and t_s = (x_s, y_s) in Bernstein
+// form, all of one degree and in the scaled units of BezDetJ: form k is
+//   w[k][0] det J + w[k][1] |t_r|^2 + w[k][2] t_r . t_s + w[k][3] |t_s|^2,
+// w small integers. The degree is that of the largest product: 2p in each of r and s for
+// quadrilaterals whose map has degree p (det J and t_r . t_s raised from 2p - 1), 2 (p - 1)
+// for triangles of degree p, so that any two forms are fractions of one degree.
+constexpr int kBezMaxForms = 5;
+struct BezForms {
+    int family;                                 // as BezDetJ
+    int degree;                                 // bezFormDegree
+    int shift;                                  // as BezDetJ: each form in true units is the
+                                                // polynomial times 2^(2 shift)
+    int count;                                  // the forms held
+    double coefs[kBezMaxForms][kBezMaxCoefs];   // layout as BezDetJ; unused entries 0
+    double error[kBezMaxForms];                 // every coefficient of the exact form of the
+                                                // stored node doubles lies within error[k]
+};
+
+// The degree of the forms for an element type (see BezForms); -1 for null.
+int bezFormDegree(const ElementType* type);
+
+// Expands count (1 to kBezMaxForms) forms with those weights of the element of that type with
+// those nodes into *out. Returns 0, and leaves *out undefined, when the type is null or not
+// one of shpTypes' rows, count is out of range, or a node coordinate is not a finite number.
+int bezExpandForms(const ElementType* type, const Node* nodes, int count,
+                   const double (*weights)[4], BezForms* out);
+
 // The value of an expansion at the parent point (r, s), by de Casteljau's algorithm, in the
 // units of its coefficients.
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s);
