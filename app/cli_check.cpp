@@ -19,6 +19,7 @@ const char* verdictWord(BdsVerdict verdict) {
     switch (verdict) {
         case kBdsValid: return "válido";
         case kBdsInvalid: return "inválido";
+        case kBdsClockwise: return "horário";
         case kBdsDegenerate: return "degenerado";
         case kBdsUndecided: return "indeterminado";
         case kBdsNone: break;

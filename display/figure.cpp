@@ -129,8 +129,8 @@ bool plan(Sheet* s) {
                             kNamePoints, draw::kBlack});
     s->texts.push_back({kLegendTitle, L.legendX + kLegendBarLeft, L.legendY - kTitleRise,
                         draw::FontStyle::Bold, kTitlePoints, draw::kBlack});
-    // An invalid element's figures are red, as in the readout on the screen.
-    const draw::Color color = bdsVerdict(bdsBounds) == kBdsInvalid ? draw::kRed : draw::kBlack;
+    // An invalid or clockwise element's figures are red, as in the readout on the screen.
+    const draw::Color color = rdoRedVerdict() ? draw::kRed : draw::kBlack;
     int y = bottom + kReadoutDrop;
     for (const std::string& line : readout) {
         s->texts.push_back({line, kMargin, y, draw::FontStyle::Plain, kReadoutPoints, color});

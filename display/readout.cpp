@@ -29,9 +29,9 @@ std::string figure(double v, double scale = 0.0) {
 const char* verdictText(const DetBounds& b) {
     switch (bdsVerdict(b)) {
         case kBdsValid: return "válido";
-        case kBdsInvalid:
-            return b.scaledUpper < 0.0 ? "inválido: det J < 0 em todo o elemento"
-                                       : "inválido: det J < 0 em parte do elemento";
+        case kBdsInvalid: return "inválido: det J < 0 em parte do elemento";
+        case kBdsClockwise:
+            return "horário: det J < 0 em todo o elemento (numeração no sentido horário)";
         case kBdsDegenerate: return "degenerado: det J = 0 em algum ponto";
         case kBdsUndecided: return "indeterminado: o sinal de det J não foi decidido";
         case kBdsNone: break;
@@ -45,7 +45,7 @@ void show(const std::string& text, bool red) {
     gui::setAttribute(rdoLabel, "FGCOLOR", red ? kRed : "");
 }
 
-void showSummary() { show(rdoSummaryText(), bdsVerdict(bdsBounds) == kBdsInvalid); }
+void showSummary() { show(rdoSummaryText(), rdoRedVerdict()); }
 
 }  // namespace
 
@@ -95,6 +95,11 @@ std::string rdoProbeText(double x, double y) {
     for (int k = 0; k < found.count; ++k)
         text += std::string(k == 0 ? ": " : "; ") + point(found.points[k]);
     return text;
+}
+
+int rdoRedVerdict() {
+    const BdsVerdict v = bdsVerdict(bdsBounds);
+    return v == kBdsInvalid || v == kBdsClockwise;
 }
 
 void rdoOpen(gui::Handle label) {

@@ -1,7 +1,7 @@
 // The readout line under the canvas, the optional label `readout` of the layout: what the
 // picture means in figures. For the loaded element: n, the smallest and largest det J of the
 // grid's samples, the certified bounds over the whole element, their ratio and the verdict in
-// words (in red when the element is invalid). While the pointer moves over the canvas with no
+// words (in red when det J < 0 somewhere for certain). While the pointer moves over the canvas with no
 // button held, the probe: the world point, its parametric point and det J there. The readout
 // never touches the message line.
 //
@@ -33,6 +33,9 @@ void rdoRefresh();
 // element.
 void rdoProbe(double x, double y);
 
+// 1 when the element's line is shown in red: the element is invalid or clockwise, det J < 0
+// somewhere for certain.
+int rdoRedVerdict();
 // The element's line: "" without an element.
 std::string rdoSummaryText();
 // The probe's line for the world point (x, y); "" without an element.

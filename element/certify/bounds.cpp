@@ -268,8 +268,9 @@ void run(Search& s, double rel, double floor) {
     }
 }
 
-BdsVerdict decide(double lower, double minValue, bool proven, double tolerance) {
+BdsVerdict decide(double lower, double upper, double minValue, bool proven, double tolerance) {
     if (lower > 0.0) return kBdsValid;
+    if (upper < 0.0) return kBdsClockwise;
     if (proven) return kBdsInvalid;
     if (lower >= -tolerance && minValue <= tolerance) return kBdsDegenerate;
     return kBdsUndecided;
@@ -287,7 +288,7 @@ void report(const BezDetJ& det, DetBounds* out) {
     const double minValue = minSearch.best, maxValue = -maxSearch.best;
     const double tolerance = kDegenerateTolerance * det.diagonal2;
     out->ok = 1;
-    out->verdict = decide(lower, minValue, minSearch.proven, tolerance);
+    out->verdict = decide(lower, upper, minValue, minSearch.proven, tolerance);
     out->lower = std::ldexp(lower, x);
     out->upper = std::ldexp(upper, x);
     out->minValue = std::ldexp(minValue, x);

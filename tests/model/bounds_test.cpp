@@ -173,8 +173,10 @@ TEST(Bounds, EncloseDenseSamplingOfEveryType) {
     const Shape shapes[] = {
         {"affine", [](const ElementType& t) { return place(t, affine); }, kBdsValid, all},
         {"distorted", distorted, kBdsValid, all},
-        {"mirrored", mirrored, kBdsInvalid, all},
-        {"folded", folded, kBdsInvalid, all},
+        {"mirrored", mirrored, kBdsClockwise, all},
+        // A T3 does not fold: reflected, its one corner turns it over, det J < 0 everywhere.
+        {"folded", folded, kBdsInvalid, [](const ElementType& t) { return t.count != 3; }},
+        {"turned over", folded, kBdsClockwise, [](const ElementType& t) { return t.count == 3; }},
         {"collapsed side",
          [](const ElementType& t) {
              return place(t, t.family == 0 ? collapsedSquare
