@@ -1,6 +1,7 @@
 // The registry of the commands beyond the twenty.
 #include "commands/commands.h"
 
+#include "commands/colorby.h"
 #include "commands/edit.h"
 #include "commands/export.h"
 #include "commands/figure.h"
@@ -17,6 +18,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvEditNode", drvEditNode);
     gui::setFunction("drvEditClickedNode", drvEditClickedNode);
     gui::setFunction("drvRestore", drvRestore);
+    gui::setFunction("drvReverseNumbering", drvReverseNumbering);
     gui::setFunction("drvExport", drvExport);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
@@ -31,6 +33,9 @@ void cmdRegisterActions() {
     gui::setFunction("drvScaleElement", drvScaleElement);
     gui::setFunction("drvScaleCentred", drvScaleCentred);
     gui::setFunction("drvScaleFixed", drvScaleFixed);
+    // What the bands paint.
+    gui::setFunction("drvColorDetJ", drvColorDetJ);
+    gui::setFunction("drvColorShape", drvColorShape);
     // Reading the picture: the legend canvas and the probe's end.
     gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
     gui::setFunction("drvLegendResize", drvLegendResize);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "display/colorby.h"
 #include "display/noderegion.h"
 #include "display/scale.h"
 #include "element/certify/bounds.h"
@@ -39,6 +40,9 @@ const char* verdictText(const DetBounds& b) {
     return "";
 }
 
+// The colour scale is named only while it colours det J.
+std::string scaleText() { return cbyQuantity() == kCbyDetJ ? sclReadoutText() : ""; }
+
 void show(const std::string& text, bool red) {
     if (rdoLabel == nullptr) return;
     gui::setAttribute(rdoLabel, "TITLE", text);
@@ -58,8 +62,8 @@ std::string rdoSummaryText() {
                                 figure(sdvDetMin, scale) + " a " + figure(sdvDetMax, scale);
     // The colour scale is named last, and only when it is not the element's own.
     if (!b.ok)
-        return "sem limites certificados" + std::string(kSep) + samples + sclReadoutText() +
-               nrgReadoutText();
+        return "sem limites certificados" + std::string(kSep) + samples + scaleText() +
+               cbyReadoutText() + nrgReadoutText();
     // Figures beyond what a double holds (an element of coordinates near 1e-160) are not
     // shown; the verdict and the ratio, decided in scaled units, still are.
     std::string text = verdictText(b) + std::string(kSep) +
@@ -69,7 +73,7 @@ std::string rdoSummaryText() {
     if (!b.converged) text += " (limite de refinamento atingido)";
     double ratio = 0.0;
     text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
-    return text + kSep + samples + sclReadoutText() + nrgReadoutText();
+    return text + kSep + samples + scaleText() + cbyReadoutText() + nrgReadoutText();
 }
 
 std::string rdoProbeText(double x, double y) {

@@ -16,6 +16,7 @@
 #include "app/driver.h"
 #include "app/startup.h"
 #include "display/bands.h"
+#include "display/colorby.h"
 #include "display/display.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
@@ -65,6 +66,7 @@ inline void resetProgramState() {
     nnrShown = 0;
     nrgReset();
     sclReset();
+    cbyReset();
     vwWindow = {0.0, 10.0, 0.0, 10.0};
     bndNumBands = 0;
     bndFirstPending = 1;
