@@ -8,6 +8,7 @@
 #include "commands/node_region.h"
 #include "commands/parent_view.h"
 #include "commands/scale.h"
+#include "commands/solver_view.h"
 #include "commands/view_options.h"
 #include "gui/gui.h"
 
@@ -33,6 +34,9 @@ void cmdRegisterActions() {
     gui::setFunction("drvScaleElement", drvScaleElement);
     gui::setFunction("drvScaleCentred", drvScaleCentred);
     gui::setFunction("drvScaleFixed", drvScaleFixed);
+    // What a finite element program sees: the points of a rule, the Jacobian matrix.
+    gui::setFunction("drvPoints", drvPoints);
+    gui::setFunction("drvJacobianMatrix", drvJacobianMatrix);
     // What the bands paint.
     gui::setFunction("drvColorDetJ", drvColorDetJ);
     gui::setFunction("drvColorShape", drvColorShape);

@@ -12,7 +12,9 @@
 #include "display/bands.h"
 #include "display/colorby.h"
 #include "display/display.h"
+#include "display/jacview.h"
 #include "display/minmark.h"
+#include "display/points.h"
 #include "display/view.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -419,6 +421,7 @@ void prnRedraw() {
     drawLines(n, triangular, dspGridLines == 0);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
+    iptDrawParent();
     if (mmkShown && bdsBounds.ok) mmkDrawMarker(bdsBounds.minR, bdsBounds.minS, mmkLabel());
 }
 
@@ -452,6 +455,7 @@ void prnDraw() {
     draw::activate(prnCanvas);
     prnRedraw();
     prnParentRedrawn();
+    jcvParentRedrawn();
     draw::activate(dspCanvas);
 }
 

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "display/colorby.h"
+#include "display/jacview.h"
 #include "display/noderegion.h"
+#include "display/points.h"
 #include "display/scale.h"
+#include "display/view.h"
 #include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/probe/invmap.h"
@@ -66,7 +69,7 @@ std::string rdoSummaryText() {
                cbyReadoutText() + nrgReadoutText();
     // Figures beyond what a double holds (an element of coordinates near 1e-160) are not
     // shown; the verdict and the ratio, decided in scaled units, still are.
-    std::string text = verdictText(b) + std::string(kSep) +
+    std::string text = verdictText(b) + iptReadoutText() + std::string(kSep) +
                        (b.inRange ? "certificado " + figure(b.lower, scale) + " a " +
                                         figure(b.upper, scale)
                                   : std::string("certificado: valores fora do alcance dos números"));
@@ -113,9 +116,25 @@ void rdoOpen(gui::Handle label) {
 
 void rdoRefresh() { showSummary(); }
 
+// On the screen the probe also snaps to a point of the rule shown, and adds the Jacobian
+// matrix at the point it stands on.
 void rdoProbe(double x, double y) {
     if (rdoLabel == nullptr || elmNumNodes == 0) return;
-    show(rdoProbeText(x, y), false);
+    double px = 0.0, py = 0.0, r = 0.0, s = 0.0;
+    int index = -1;
+    const bool on = vwScreenPixel(&px, &py) && iptProbePoint(x, y, px, &r, &s, &index);
+    const std::string matrix = on ? jcvReadoutText(r, s) : "";
+    QdrRule rule;
+    PchResult result;
+    if (on && index >= 0 && iptCurrent(&rule, &result)) {
+        show("(x, y) = (" + numFormat(x, 10) + ", " + numFormat(y, 10) + ")" + kSep +
+                 qdrTitle(rule) + ", " + (rule.nodes ? "nó " : "ponto ") +
+                 std::to_string(index + 1) + ": (r, s) = (" + numFormat(r, 4) + ", " +
+                 numFormat(s, 4) + ")" + kSep + "det J = " + figure(result.det[index]) + matrix,
+             false);
+        return;
+    }
+    show(rdoProbeText(x, y) + matrix, false);
 }
 
 void rdoProbeLeft() { showSummary(); }

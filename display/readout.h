@@ -29,8 +29,10 @@ void rdoClose();
 // calls it after every rebuild of the grid). Nothing without a readout label.
 void rdoRefresh();
 // The probe at the world point (x, y): shows in the readout where the point lies in the parent
-// element and det J there, or that it lies outside. Nothing without a readout label or an
-// element.
+// element and det J there, or that it lies outside. Within a few pixels of a point of the rule
+// shown (display/points.h) it names that point instead, "(x, y) = (5, 5) · regra 2×2, ponto 3:
+// (r, s) = (0.5774, 0.5774) · det J = 16", and with the Jacobian matrix on (display/jacview.h)
+// it adds J at the point it stands on. Nothing without a readout label or an element.
 void rdoProbe(double x, double y);
 
 // 1 when the element's line is shown in red: the element is invalid or clockwise, det J < 0
