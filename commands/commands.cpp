@@ -23,6 +23,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvHowToRead", drvHowToRead);
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);
+    gui::setFunction("drvGridAuto", drvGridAuto);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
     gui::setFunction("drvZeroLevel", drvZeroLevel);
     gui::setFunction("drvNodeNumbers", drvNodeNumbers);
@@ -31,6 +32,9 @@ void cmdRegisterActions() {
     gui::setFunction("drvScaleElement", drvScaleElement);
     gui::setFunction("drvScaleCentred", drvScaleCentred);
     gui::setFunction("drvScaleFixed", drvScaleFixed);
+    gui::setFunction("drvPaletteRainbow", drvPaletteRainbow);
+    gui::setFunction("drvPaletteSequential", drvPaletteSequential);
+    gui::setFunction("drvPaletteDiverging", drvPaletteDiverging);
     // Reading the picture: the legend canvas and the probe's end.
     gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
     gui::setFunction("drvLegendResize", drvLegendResize);

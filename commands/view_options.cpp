@@ -16,10 +16,34 @@
 #include "element/element.h"
 #include "interact/pick.h"
 
-int drvGridLines(gui::Handle item) {
-    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF";
+namespace {
+
+void showGridLines() {
     if (elmNumNodes != 0) dspRedisplay();
     prnDraw();
+}
+
+}  // namespace
+
+int drvGridLines(gui::Handle item) {
+    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF" ? kDspGridOn : kDspGridOff;
+    if (gui::Handle automatic = gui::getHandle("gridAutoItem"))
+        gui::setAttribute(automatic, "VALUE", "OFF");
+    showGridLines();
+    return gui::kDefault;
+}
+
+// Off, the lines are as the item "Linhas da grade" says (shown when there is no such item).
+int drvGridAuto(gui::Handle item) {
+    if (gui::getAttribute(item, "VALUE") == "ON") {
+        dspGridLines = kDspGridAuto;
+    } else {
+        gui::Handle lines = gui::getHandle("gridLinesItem");
+        dspGridLines = lines != nullptr && gui::getAttribute(lines, "VALUE") == "OFF"
+                           ? kDspGridOff
+                           : kDspGridOn;
+    }
+    showGridLines();
     return gui::kDefault;
 }
 

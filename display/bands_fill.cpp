@@ -5,6 +5,8 @@
 
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/options.h"
+#include "display/palette.h"
 #include "display/scale.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
@@ -171,6 +173,30 @@ void bndInit() {
     bndSetColors(bndColors);
 }
 
+draw::Color bndBandColor(const SclBands& bands, int band) {
+    int slot = 0, slots = 0;
+    sclBandSlot(bands, band, &slot, &slots);
+    return palBandColor(picPalette(), slot, slots);
+}
+
+// The engine's point pool is released when its number of bands changes, so it is set only
+// then.
+void bndApplyScale() {
+    SclBands b;
+    sclFillBands(&b);
+    if (b.count != bndNumBands) bndSetNumBands(b.count);
+    draw::Color colors[kSclMaxBands];
+    for (int k = 0; k < b.count; ++k) colors[k] = bndBandColor(b, k);
+    bndSetColors(colors);
+    bndSetLevels(b.levels);
+}
+
+draw::Color bndConstantColor() {
+    SclBands b;
+    sclBands(&b);
+    return bndBandColor(b, sclConstantBand());
+}
+
 // A determinant range below kBndConstantRange (absolute) counts as constant: the engine would
 // have no bands to tell apart, so the element is filled as one polygon, in the band the colour
 // scale gives it. The levels are the scale's (display/scale.h).
@@ -178,13 +204,11 @@ void bndFillElement() {
     if (elmNumNodes == 0) return;
     const double d = sdvDetMax - sdvDetMin;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
-        fillCornerPolygon(bndColors[sclConstantBand()]);
+        fillCornerPolygon(bndConstantColor());
         return;
     }
     if (sdvGrid == nullptr) return;
-    double levels[10];
-    sclFillLevels(levels);
-    bndSetLevels(levels);
+    bndApplyScale();
     prepareFastCells(sdvNumDiv, elmFamily() == 1);
     fillCells(sdvNumDiv, elmFamily() == 1);
 }

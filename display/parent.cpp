@@ -236,16 +236,14 @@ void fillBands(int n, int triangular) {
     const double d = sdvDetMax - sdvDetMin;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
         const ElementType* type = shpTypeOf(elmNumNodes);
-        draw::setForeground(bndColors[sclConstantBand()]);
+        draw::setForeground(bndConstantColor());
         draw::begin(draw::Figure::Fill);
         for (int k = 0; k < (triangular ? 3 : 4); ++k)
             draw::vertex(type->nodes[k][0], type->nodes[k][1]);
         draw::end();
         return;
     }
-    double levels[10];
-    sclFillLevels(levels);
-    bndSetLevels(levels);
+    bndApplyScale();
     if (!mapSamples(n, triangular)) {
         forEachCell(n, triangular, [](const Corner* corner, int m) { engineCell(corner, m); });
         return;
@@ -410,7 +408,10 @@ void prnRedraw() {
     if (px == 0.0) return;
     buildShape(n, triangular);
     fillBands(n, triangular);
-    drawLines(n, triangular, dspGridLines == 0);
+    const bool lines = dspGridLines == kDspGridAuto
+                           ? (triangular ? 1.0 : 2.0) / (n * px) >= kDspGridAutoPixels
+                           : dspGridLines != kDspGridOff;
+    drawLines(n, triangular, !lines);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
     if (mmkShown && bdsBounds.ok) mmkDrawMarker(bdsBounds.minR, bdsBounds.minS, mmkLabel());

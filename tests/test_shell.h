@@ -19,6 +19,7 @@
 #include "display/display.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
+#include "display/options.h"
 #include "display/noderegion.h"
 #include "display/readout.h"
 #include "display/refresh.h"
@@ -65,6 +66,7 @@ inline void resetProgramState() {
     nnrShown = 0;
     nrgReset();
     sclReset();
+    picReset();
     vwWindow = {0.0, 10.0, 0.0, 10.0};
     bndNumBands = 0;
     bndFirstPending = 1;
