@@ -24,6 +24,7 @@ void cmdRegisterActions() {
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);
     gui::setFunction("drvGridAuto", drvGridAuto);
+    gui::setFunction("drvHatchNegative", drvHatchNegative);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
     gui::setFunction("drvZeroLevel", drvZeroLevel);
     gui::setFunction("drvNodeNumbers", drvNodeNumbers);

@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "display/legend.h"
 #include "display/minmark.h"
+#include "display/options.h"
 #include "display/nodenumbers.h"
 #include "display/parent.h"
 #include "display/readout.h"
@@ -51,6 +52,14 @@ int drvZeroLevel(gui::Handle item) {
     const std::string value = gui::getAttribute(item, "VALUE");
     zlvShown = value == "ON" ? 1 : value == "OFF" ? 0 : !zlvShown;
     if (elmNumNodes != 0) dspRedraw();
+    prnDraw();
+    return gui::kDefault;
+}
+
+int drvHatchNegative(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    picOptions.hatchNegative = value == "ON" ? true : value == "OFF" ? false : !picOptions.hatchNegative;
+    if (elmNumNodes != 0 && !pckDragging) dspRedraw();
     prnDraw();
     return gui::kDefault;
 }

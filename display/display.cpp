@@ -9,6 +9,7 @@
 #include "app/help.h"
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/hatch.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
 #include "display/noderegion.h"
@@ -121,6 +122,7 @@ void dspRedraw() {
     prnElementRedrawn();   // the linked pointer's cross went with the old picture
     if (elmNumNodes == 0) return;
     bndFillElement();
+    hchDrawElement();
     if (dspGridLinesDrawn()) dspDrawGridLines();
     else if (dspGridLines == kDspGridAuto) dspDrawOutline();
     zlvDraw();

@@ -19,7 +19,8 @@ bool dspGridLinesDrawn();
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();
 // Full drawing in replace mode: clear, colour bands (in the colour scale of display/scale.h),
-// grid lines (unless hidden), the zero level of det J, node marks, and when those view options
+// the hatch of the negative part when it is asked for (display/hatch.h), grid lines (unless
+// hidden), the zero level of det J, node marks, and when those view options
 // are on the minimum's marker (display/minmark.h) and the node numbers
 // (display/nodenumbers.h).
 void dspRedraw();

@@ -11,6 +11,8 @@
 
 #include "display/bands.h"
 #include "display/display.h"
+#include "display/hatch.h"
+#include "display/options.h"
 #include "display/minmark.h"
 #include "display/scale.h"
 #include "display/view.h"
@@ -256,6 +258,11 @@ void fillBands(int n, int triangular) {
     flushRuns();
 }
 
+// The hatch of the negative part over the bands, in the parent plane.
+void hatchCells(double px) {
+    hchDrawGrid([](int i, int j, double* r, double* s) { param({i, j}, r, s); }, px, px);
+}
+
 void segment(Corner a, Corner b) {
     double r = 0.0, s = 0.0;
     draw::begin(draw::Figure::OpenLines);
@@ -408,6 +415,7 @@ void prnRedraw() {
     if (px == 0.0) return;
     buildShape(n, triangular);
     fillBands(n, triangular);
+    if (picOptions.hatchNegative) hatchCells(px);
     const bool lines = dspGridLines == kDspGridAuto
                            ? (triangular ? 1.0 : 2.0) / (n * px) >= kDspGridAutoPixels
                            : dspGridLines != kDspGridOff;

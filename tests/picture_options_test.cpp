@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -53,6 +54,9 @@ const char* const kLayout =
     "scaleCentredItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"centrada em zero\", drvScaleCentred)\n"
     "scaleFixedItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"fixa...\", drvScaleFixed)\n"
     "numbers = item[AUTOTOGGLE=YES, VALUE=OFF](\"Números dos nós\", drvNodeNumbers)\n"
+    "hatch = item[AUTOTOGGLE=YES, VALUE=OFF](\"Marcar det J < 0\", drvHatchNegative)\n"
+    "gridLinesItem = item[AUTOTOGGLE=YES, VALUE=ON](\"Linhas da grade\", drvGridLines)\n"
+    "gridAutoItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"automáticas\", drvGridAuto)\n"
     "follow = item[AUTOTOGGLE=YES, VALUE=OFF](\"Cores durante o arraste\", drvDragColours)\n"
     "paletteRainbowItem = item[AUTOTOGGLE=YES, VALUE=ON](\"arco-íris\", drvPaletteRainbow)\n"
     "paletteSequentialItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"sequencial\",\n"
@@ -60,7 +64,7 @@ const char* const kLayout =
     "paletteDivergingItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"divergente\", drvPaletteDiverging)\n"
     "escala = menu(scaleElementItem, scaleCentredItem, scaleFixedItem)\n"
     "paleta = menu(paletteRainbowItem, paletteSequentialItem, paletteDivergingItem)\n"
-    "vista = menu(numbers, follow, submenu(\"Escala de cores\", escala),\n"
+    "vista = menu(numbers, hatch, gridLinesItem, gridAutoItem, follow, submenu(\"Escala de cores\", escala),\n"
     "             submenu(\"Paleta\", paleta))\n"
     "bar = menu(submenu(\"Vista\", vista))\n"
     "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, vbox(hbox(datascreen, legend), readout)))\n";
@@ -379,6 +383,140 @@ TEST_F(PictureOptions, ZeroIsABandBoundaryInEveryPalette) {
             EXPECT_GE(expectBandsMatchTheSign(canvas(), 0.15 * band, &below), 200);
             if (sdvDetMin < -0.15 * band) EXPECT_GE(below, 10) << "the negative part is seen";
         }
+    }
+}
+
+// "Marcar det J < 0" hatches the negative part and nothing else, in black and white lines: a
+// pixel the hatch changes lies where the element has det J < 0 (within a pixel: a line's end
+// may reach past the zero level by one), and no patch of the negative part 9 pixels across is
+// left without a hatch pixel. A clockwise Q4 is hatched all over, a valid one not at all.
+TEST_F(PictureOptions, HatchCoversTheNegativePartAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;   // empty: the example file
+        const char* file;
+    };
+    const Case cases[] = {
+        {"T6", {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}}, nullptr},
+        {"Q8", {}, "q8-distorted.dat"},
+        {"Q4, clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, nullptr},
+        {"T3, clockwise", {{1, 1}, {5, 9}, {9, 1}}, nullptr},
+        {"Q4, valid", {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, nullptr},
+    };
+    dspGridLines = 0;
+    choose("scaleCentredItem");
+    int allPatches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file != nullptr) load(c.file);
+        else place(c.nodes);
+        typed_ = "60";
+        drvNumSdv(nullptr);
+        const QImage off = canvas();
+        choose("hatch");
+        EXPECT_TRUE(picOptions.hatchNegative);
+        const QImage on = canvas();
+        choose("hatch");
+        EXPECT_EQ(canvas(), off);
+        const WorldWindow& w = vwWindow;
+        // det J below this counts as negative: the fill's own interpolation tolerance.
+        const double near = 0.02 * std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
+        const auto negativeAt = [&](int px, int py) {
+            const double x = w.xmin + px * (w.xmax - w.xmin) / (kW - 1);
+            const double y = w.ymin + (kH - 1 - py) * (w.ymax - w.ymin) / (kH - 1);
+            InvResult found;
+            if (invProbe(x, y, &found) != kInvInside) return false;
+            for (int k = 0; k < found.count; ++k)
+                if (found.points[k].det < near) return true;
+            return found.more != 0;
+        };
+        int black = 0, white = 0, stray = 0;
+        std::vector<char> hatched(kW * kH, 0);
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                const draw::Color now = rgb(on, px, py);
+                if (now == rgb(off, px, py)) continue;
+                hatched[py * kW + px] = 1;
+                black += now == draw::kBlack;
+                white += now == draw::kWhite;
+                bool negative = negativeAt(px, py);
+                for (int dy = -1; dy <= 1 && !negative; ++dy)
+                    for (int dx = -1; dx <= 1 && !negative; ++dx)
+                        negative = negativeAt(px + dx, py + dy);
+                stray += !negative;
+            }
+        EXPECT_EQ(stray, 0) << "hatch pixels where det J is positive";
+        EXPECT_EQ(black + white, std::count(hatched.begin(), hatched.end(), 1));
+        // Patches 9 pixels across, every one of whose points is negative (every fourth pixel
+        // probed), hold a hatch pixel.
+        int patches = 0, bare = 0;
+        for (int py = 5; py + 5 < kH; py += 9)
+            for (int px = 5; px + 5 < kW; px += 9) {
+                bool negative = true;
+                for (int dy = -4; dy <= 4 && negative; dy += 4)
+                    for (int dx = -4; dx <= 4 && negative; dx += 4) {
+                        const double x = w.xmin + (px + dx) * (w.xmax - w.xmin) / (kW - 1);
+                        const double y = w.ymin + (kH - 1 - py - dy) * (w.ymax - w.ymin) / (kH - 1);
+                        InvResult found;
+                        negative = invProbe(x, y, &found) == kInvInside && found.count > 0 &&
+                                   found.points[0].det < -near;
+                    }
+                if (!negative) continue;
+                ++patches;
+                bool any = false;
+                for (int dy = -4; dy <= 4; ++dy)
+                    for (int dx = -4; dx <= 4; ++dx) any |= hatched[(py + dy) * kW + px + dx] != 0;
+                bare += !any;
+            }
+        allPatches += patches;
+        if (sdvDetMin < -near) {
+            EXPECT_GT(black, 0);
+            EXPECT_GT(white, 0);
+        } else {
+            EXPECT_EQ(black + white, 0);
+        }
+        EXPECT_EQ(bare, 0) << "of " << patches << " negative patches";
+        std::printf("%s: %d black, %d white hatch pixels, %d negative patches\n", c.what, black,
+                    white, patches);
+    }
+    EXPECT_GT(allPatches, 100);
+}
+
+// Automatic grid lines on the element canvas: at n = 10 every line, as with the lines on; at
+// n = 2000 (cells of a fraction of a pixel) the picture with the lines off plus the element's
+// outline in black, the bands showing as they do without lines.
+TEST_F(PictureOptions, AutomaticGridLinesLeaveTheBandsVisible) {
+    load("q8-distorted.dat");
+    for (int n : {10, 2000}) {
+        SCOPED_TRACE(n);
+        typed_ = std::to_string(n);
+        drvNumSdv(nullptr);
+        ASSERT_EQ(sdvNumDiv, n);
+        const QImage lines = canvas();
+        choose("gridLinesItem");   // off
+        const QImage none = canvas();
+        choose("gridAutoItem");
+        const QImage automatic = canvas();
+        choose("gridLinesItem");   // on
+        EXPECT_EQ(canvas(), lines);
+        if (n == 10) {
+            EXPECT_EQ(automatic, lines);
+            continue;
+        }
+        int outline = 0, other = 0, banded = 0, bandedWithout = 0, bandedUnder = 0;
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                const draw::Color a = rgb(automatic, px, py), b = rgb(none, px, py);
+                banded += bandNow(a) >= 0;
+                bandedWithout += bandNow(b) >= 0;
+                bandedUnder += bandNow(rgb(lines, px, py)) >= 0;
+                if (a == b) continue;
+                (a == draw::kBlack ? outline : other) += 1;
+            }
+        EXPECT_GT(outline, 200);
+        EXPECT_EQ(other, 0);
+        EXPECT_GT(banded, bandedWithout * 95 / 100);
+        EXPECT_LT(bandedUnder, banded / 2) << "all the lines bury the bands";
     }
 }
 
