@@ -1,5 +1,6 @@
 // The batch modes without a window: the check of element files and the probe of a point.
 // Neither creates an application object, so they run where no display exists.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -69,6 +70,32 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A file name as one line of text, quoted as the shell reads it back where it holds control
+// characters (a newline, a tab, an escape): 'a'$'\n''b'. Any other name stays as it is.
+std::string lineName(const std::string& name) {
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(name.begin(), name.end(), [&](char c) { return control(c); })) return name;
+    std::string out = "'";
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (ch == '\'') {
+            out += "'\\''";
+        } else if (control(c)) {
+            static const char kNamed[] = "abtnvfr";   // \a (7) to \r (13)
+            char buf[8];
+            if (c >= 7 && c <= 13) std::snprintf(buf, sizeof buf, "\\%c", kNamed[c - 7]);
+            else std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += "'$'" + std::string(buf) + "''";
+        } else {
+            out += ch;
+        }
+    }
+    out += "'";
+    // A piece quoted empty at the end adds nothing: 'a'$'\n''' is 'a'$'\n'.
+    if (out.size() >= 2 && out.compare(out.size() - 2, 2, "''") == 0) out.erase(out.size() - 2);
+    return out;
+}
+
 // A JSON number with a point whatever the locale, all seventeen digits; null when the figure is
 // no finite number.
 std::string jsonNumber(double v, bool known = true) {
@@ -80,7 +107,7 @@ std::string jsonNumber(double v, bool known = true) {
 int checkOne(const std::string& path, bool json, std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
         if (json) *out = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
         return kCliError;
     }
@@ -103,7 +130,7 @@ int checkOne(const std::string& path, bool json, std::string* out) {
         auto figure = [scale](double v) {
             return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6);
         };
-        *out = path + ": " + type->name + kSep + verdictWord(verdict) + kSep +
+        *out = lineName(path) + ": " + type->name + kSep + verdictWord(verdict) + kSep +
                (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
                           : std::string("det J certificado: valores fora do alcance dos números")) +
                (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
@@ -142,7 +169,6 @@ int cliCheck(const CliOptions& options) {
         }
     }
     if (options.json) std::printf("%s\n]\n", document.c_str());
-    std::fflush(stdout);
     return status;
 }
 
@@ -151,11 +177,10 @@ int cliProbe(const CliOptions& options) {
     const std::string& path = options.files[0];
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
         return kCliError;
     }
     sdvRebuild();
     std::printf("%s\n", rdoProbeText(options.x, options.y).c_str());
-    std::fflush(stdout);
     return kCliOk;
 }
