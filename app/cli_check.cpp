@@ -9,6 +9,8 @@
 #include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/numtext.h"
+#include "element/pointcheck.h"
+#include "element/quadrature.h"
 #include "element/grid/subdiv.h"
 
 namespace {
@@ -20,6 +22,7 @@ const char* verdictWord(BdsVerdict verdict) {
     switch (verdict) {
         case kBdsValid: return "válido";
         case kBdsInvalid: return "inválido";
+        case kBdsClockwise: return "horário";
         case kBdsDegenerate: return "degenerado";
         case kBdsUndecided: return "indeterminado";
         case kBdsNone: break;
@@ -102,9 +105,29 @@ std::string jsonNumber(double v, bool known = true) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
 }
 
+// What a check at the points of the rule named concludes, for the line (" · " and the
+// sentence) or for the JSON object (", \"points\": {...}"); "" without a rule. A rule of the
+// other family is named with null figures.
+std::string pointsPart(const std::string& name, const ElementType* type, BdsVerdict verdict,
+                       bool json) {
+    if (name.empty()) return "";
+    QdrRule rule;
+    PchResult r;
+    const bool applies =
+        qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, elmNodes, rule, &r);
+    if (json)
+        return ", \"points\": {\"rule\": " + jsonString(name) +
+               ", \"min\": " + jsonNumber(applies ? r.minValue : 0.0, applies) +
+               ", \"accepts\": " + (applies ? (r.accepts ? "true" : "false") : "null") + "}";
+    if (!applies)
+        return std::string(kSep) + "pontos " + name + ": " +
+               (type->family == 1 ? "só para quadriláteros" : "só para triângulos");
+    return kSep + pchConclusion(rule, r, verdict);
+}
+
 // One file checked: its line or its JSON object. Returns its status: kCliOk, kCliNotValid or
 // kCliError.
-int checkOne(const std::string& path, bool json, std::string* out) {
+int checkOne(const std::string& path, bool json, const std::string& points, std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
         std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
@@ -123,7 +146,8 @@ int checkOne(const std::string& path, bool json, std::string* out) {
                ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
                ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
                ", \"verdict\": " + jsonString(verdictWord(verdict)) +
-               ", \"converged\": " + (b.converged ? "true" : "false") + "}";
+               ", \"converged\": " + (b.converged ? "true" : "false") +
+               pointsPart(points, type, verdict, true) + "}";
     } else {
         // As in the readout, a bound that is zero but for rounding shows as 0.
         const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
@@ -134,7 +158,8 @@ int checkOne(const std::string& path, bool json, std::string* out) {
                (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
                           : std::string("det J certificado: valores fora do alcance dos números")) +
                (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
-               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
+               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—") +
+               pointsPart(points, type, verdict, false);
     }
     return verdict == kBdsValid ? kCliOk : kCliNotValid;
 }
@@ -160,7 +185,7 @@ int cliCheck(const CliOptions& options) {
     std::string document = "[";
     for (std::size_t k = 0; k < options.files.size(); ++k) {
         std::string entry;
-        const int one = checkOne(options.files[k], options.json, &entry);
+        const int one = checkOne(options.files[k], options.json, options.points, &entry);
         if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
         if (options.json) {
             if (!entry.empty()) document += std::string(document.size() > 1 ? ",\n " : "\n ") + entry;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/bands.h"
+#include "display/colorby.h"
 #include "display/gridmap.h"
 #include "display/scale.h"
 #include "element/element.h"
@@ -87,6 +88,7 @@ int insideBand(double v, const Levels& l) {
 Levels levels;
 int readyRows = 0;
 bool triangleGrid = false;
+Sample* const* valueGrid = nullptr;   // the samples of the quantity painted (cbyGrid)
 
 // Readies the fast path on the grid gmpBegin has just readied (mapped == 1); the rows are
 // mapped and their bands found as the cells reach them, while the rows are still in the cache.
@@ -112,7 +114,7 @@ void readyRow(int i) {
     const int start = gmpRowStart(i);
     const int count = grdRowLength(sdvNumDiv, triangleGrid, i);
     const draw::MappedPoint* points = gmpPoints() + start;
-    const Sample* row = sdvGrid[i];
+    const Sample* row = valueGrid[i];
     std::uint8_t* out = bands.data() + start;
     for (int j = 0; j < count; ++j) {
         const bool reached = points[j].x != draw::kOutOfReach;
@@ -124,7 +126,7 @@ void readyRow(int i) {
 const Sample* sampleAt(int index, int n) {
     const int* starts = gmpRowStarts;
     const int i = static_cast<int>(std::upper_bound(starts, starts + n + 1, index) - starts) - 1;
-    return &sdvGrid[i][index - starts[i]];
+    return &valueGrid[i][index - starts[i]];
 }
 
 // Draws the run of cells collected so far and empties it; should the mapped fill not draw
@@ -148,7 +150,7 @@ void flushRun() {
 [[gnu::noinline]] void engineCellAfterRun(const GrdCell& cell) {
     flushRun();
     const Sample* corners[4];
-    for (int k = 0; k < cell.m; ++k) corners[k] = &sdvGrid[cell.i[k]][cell.j[k]];
+    for (int k = 0; k < cell.m; ++k) corners[k] = &valueGrid[cell.i[k]][cell.j[k]];
     engineCell(corners, cell.m);
 }
 
@@ -205,20 +207,25 @@ void bndInit() {
     bndSetColors(bndColors);
 }
 
-// A determinant range below kBndConstantRange (absolute) counts as constant: the engine would
-// have no bands to tell apart, so the element is filled as one polygon, in the band the colour
-// scale gives it. The levels are the scale's (display/scale.h).
+// A range below kBndConstantRange (absolute) counts as constant: the engine would have no
+// bands to tell apart, so the element is filled as one polygon, in the band the colour scale
+// gives it. The values are those of the quantity painted, det J at the start, and the levels
+// its own (display/colorby.h), the colour scale's for det J (display/scale.h).
 int bndFillElement() {
     if (elmNumNodes == 0) return 0;
-    const double d = sdvDetMax - sdvDetMin;
+    Sample* const* grid = cbyGrid();
+    double lo = 0.0, hi = 0.0;
+    cbyRange(&lo, &hi);
+    const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
-        fillCornerPolygon(bndColors[sclConstantBand()]);
+        fillCornerPolygon(bndColors[cbyConstantBand()]);
         return 0;
     }
-    if (sdvGrid == nullptr) return 0;
+    if (grid == nullptr) return 0;
     double bandLevels[10];
-    sclFillLevels(bandLevels);
+    cbyFillLevels(bandLevels);
     bndSetLevels(bandLevels);
+    valueGrid = grid;
     const int mapped = gmpBegin();
     prepareFastCells(sdvNumDiv, elmFamily() == 1, mapped);
     fillCells(sdvNumDiv, elmFamily() == 1);
