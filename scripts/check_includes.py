@@ -7,6 +7,7 @@ The program's folders stand in layers, each calling only downward:
     commands                  every command beyond the twenty
     interact, element actions picking and dragging; the element file and n actions
     display                   the views: picture, legend, readout, title, message line
+    mesh                      mesh files and the check of every element, on the model
     element (the model)       plain C++, no window, no drawing
     draw -> gui               the drawing and the window layers on Qt
 
@@ -27,11 +28,12 @@ MAY_USE = {
     "gui": set(),
     "draw": {"gui"},
     "model": set(),
-    "display": {"model", "draw", "gui"},
-    "interact": {"display", "model", "draw", "gui"},
-    "element_actions": {"display", "model", "draw", "gui"},
-    "commands": {"interact", "display", "model", "draw", "gui"},
-    "app": {"commands", "element_actions", "interact", "display", "model", "draw", "gui"},
+    "mesh": {"model"},
+    "display": {"mesh", "model", "draw", "gui"},
+    "interact": {"display", "mesh", "model", "draw", "gui"},
+    "element_actions": {"display", "mesh", "model", "draw", "gui"},
+    "commands": {"interact", "display", "mesh", "model", "draw", "gui"},
+    "app": {"commands", "element_actions", "interact", "display", "mesh", "model", "draw", "gui"},
 }
 
 # Prescribed upward arrows: (layer of the including file, included header).
@@ -54,7 +56,7 @@ def layer_of(path: str) -> str:
 
 def main() -> int:
     faults = []
-    folders = ["gui", "draw", "element", "display", "interact", "commands", "app"]
+    folders = ["gui", "draw", "element", "mesh", "display", "interact", "commands", "app"]
     for folder in folders:
         for source in sorted((ROOT / folder).rglob("*.[ch]*")):
             rel = source.relative_to(ROOT).as_posix()

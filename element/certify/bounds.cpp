@@ -64,10 +64,10 @@ struct Search {
     int cuts = 0;
 };
 
-// The two searches of bdsCompute, and bdsCompute alone (not for threads). They live at file
-// scope so that their vectors keep their storage from one call to the next: the bounds are
-// rebuilt on every motion of a drag.
-Search minSearch, maxSearch;
+// The two searches of bdsCompute, one pair per thread (a mesh's elements are checked on every
+// core). They outlive a call so that their vectors keep their storage from one call to the
+// next: the bounds are rebuilt on every motion of a drag.
+thread_local Search minSearch, maxSearch;
 
 int at(int d, int i, int j) { return i * (d + 1) + j; }
 
