@@ -53,27 +53,32 @@ struct Reader {
     std::int64_t scratch[kMaxTypeNodes + 1];
 
     int fail(const std::string& text) { return in.fail(in.offset(), text, binary); }
+    // Where the next item begins: in text, after the blanks before it.
+    std::int64_t start() {
+        if (!binary) in.skipBlanks();
+        return in.offset();
+    }
     int failText(std::int64_t at, const std::string& text) { return in.fail(at, text); }
 
     // A whole number of text; name says what it is for the message.
     int integer(const char* name, std::int64_t* v) {
         std::string_view t;
-        const std::int64_t at = in.offset();
-        if (!in.token(&t)) return in.failed() ? 0 : failText(at, std::string("o arquivo termina onde se esperava ") + name);
+        if (!in.token(&t)) return in.failed() ? 0 : failText(in.offset(), std::string("o arquivo termina onde se esperava ") + name);
+        const std::int64_t at = in.tokenOffset();
         if (!minInteger(t, v)) return failText(at, std::string("esperado ") + name + ", lido \"" + std::string(t) + "\"");
         return 1;
     }
     int real(const char* name, double* v) {
         std::string_view t;
-        const std::int64_t at = in.offset();
-        if (!in.token(&t)) return in.failed() ? 0 : failText(at, std::string("o arquivo termina onde se esperava ") + name);
+        if (!in.token(&t)) return in.failed() ? 0 : failText(in.offset(), std::string("o arquivo termina onde se esperava ") + name);
+        const std::int64_t at = in.tokenOffset();
         if (!minReal(t, v)) return failText(at, std::string("esperado ") + name + ", lido \"" + std::string(t) + "\"");
         return 1;
     }
     int word(std::string_view expected) {
         std::string_view t;
-        const std::int64_t at = in.offset();
-        if (!in.token(&t)) return in.failed() ? 0 : failText(at, "o arquivo termina onde se esperava " + std::string(expected));
+        if (!in.token(&t)) return in.failed() ? 0 : failText(in.offset(), "o arquivo termina onde se esperava " + std::string(expected));
+        const std::int64_t at = in.tokenOffset();
         if (t != expected) return failText(at, "esperado " + std::string(expected) + ", lido \"" + std::string(t) + "\"");
         return 1;
     }
@@ -115,8 +120,9 @@ struct Reader {
     // anything is allocated for them.
     int fits(std::int64_t n, std::int64_t minBytes, const char* what) {
         if (n < 0 || (n > 0 && n > in.remaining() / minBytes))
-            return fail("contagem absurda: " + std::to_string(n) + " " + what +
-                        " não cabem no resto do arquivo");
+            return fail("contagem absurda: " + std::to_string(n) + " " + what + " não cabem nos " +
+                        std::to_string(in.remaining()) +
+                        " bytes restantes do arquivo (arquivo cortado ou contagem errada)");
         return 1;
     }
 
@@ -132,8 +138,8 @@ struct Reader {
 int Reader::header() {
     if (!word("$MeshFormat")) return 0;
     std::string_view t;
-    const std::int64_t at = in.offset();
-    if (!in.token(&t)) return failText(at, "o arquivo termina onde se esperava a versão do formato");
+    if (!in.token(&t)) return failText(in.offset(), "o arquivo termina onde se esperava a versão do formato");
+    const std::int64_t at = in.tokenOffset();
     if (t == "4.1") version = 4;
     else if (t == "2.2") version = 2;
     else return failText(at, "versão " + std::string(t) + " do formato não é lida (são lidas 2.2 e 4.1)");
@@ -180,7 +186,7 @@ int Reader::nodes4() {
         const std::size_t first = mesh->nodes.size();
         for (std::int64_t k = 0; k < n; ++k) {
             std::int64_t number;
-            const std::int64_t at = in.offset();
+            const std::int64_t at = start();
             if (!tag("um número de nó", &number)) return 0;
             if (number < 1) return in.fail(at, "número de nó " + std::to_string(number) + " não é positivo", binary);
             mesh->nodes.push_back(MeshNode{number, 0, 0, 0, 0});
@@ -189,7 +195,7 @@ int Reader::nodes4() {
         for (std::int64_t k = 0; k < n; ++k) {
             MeshNode& node = mesh->nodes[first + static_cast<std::size_t>(k)];
             double c[6];
-            node.offset = in.offset();
+            node.offset = start();
             if (binary) {
                 if (!reals(c, perNode)) return 0;
             } else {
@@ -232,7 +238,7 @@ int Reader::elements4() {
         std::int64_t dim, entity, type, n;
         if (!smallInt("a dimensão da entidade", &dim) || !smallInt("o número da entidade", &entity))
             return 0;
-        const std::int64_t typeAt = in.offset();
+        const std::int64_t typeAt = start();
         if (!smallInt("o tipo de elemento", &type) || !count("o número de elementos do bloco", &n)) return 0;
         int tdim = 0, nodes = 0;
         if (type < 0 || type > 1000 || !gmsTypeInfo(static_cast<int>(type), &tdim, &nodes))
@@ -245,7 +251,7 @@ int Reader::elements4() {
             mesh->refs.reserve(mesh->refs.size() + static_cast<std::size_t>(n * nodes));
         }
         for (std::int64_t k = 0; k < n; ++k) {
-            const std::int64_t at = in.offset();
+            const std::int64_t at = start();
             std::int64_t number;
             if (!tag("um número de elemento", &number)) return 0;
             for (int i = 0; i < nodes; ++i)
@@ -267,7 +273,7 @@ int Reader::nodes2() {
     mesh->nodes.reserve(static_cast<std::size_t>(total));
     for (std::int64_t k = 0; k < total; ++k) {
         std::int64_t number;
-        const std::int64_t at = in.offset();
+        const std::int64_t at = start();
         if (!tag("um número de nó", &number)) return 0;
         if (number < 1) return in.fail(at, "número de nó " + std::to_string(number) + " não é positivo", binary);
         MeshNode node{number, 0, 0, 0, in.offset()};
@@ -297,7 +303,7 @@ int Reader::elements2() {
     std::int64_t seen = 0;
     while (seen < total) {
         std::int64_t type, follow = 1, tags, number;
-        const std::int64_t at = in.offset();
+        const std::int64_t at = start();
         if (binary) {
             if (!int32(&type) || !int32(&follow) || !int32(&tags)) return 0;
             if (follow < 1 || follow > total - seen)
@@ -331,8 +337,8 @@ int Reader::run() {
     if (!header()) return 0;
     std::string_view t;
     for (;;) {
-        const std::int64_t at = in.offset();
         if (!in.token(&t)) break;
+        const std::int64_t at = in.tokenOffset();
         const std::string name(t);
         if (name.size() < 2 || name[0] != '$') return failText(at, "esperado o início de uma seção ($Nome), lido \"" + name + "\"");
         if (name == "$Nodes" || name == "$Elements") {

@@ -19,6 +19,18 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+int readFrom(MeshInput& in, const std::string& path, Mesh* out, std::string* error) {
+    Mesh mesh;
+    mesh.path = path;
+    const int ok = lowerExtension(path) == "inp" ? inpRead(in, &mesh) : gmsRead(in, &mesh);
+    if (!ok || in.failed()) {
+        *error = in.failed() ? minPlace(in) : "erro nos dados da malha";
+        return 0;
+    }
+    *out = std::move(mesh);
+    return 1;
+}
+
 }  // namespace
 
 int mshIsMeshPath(const std::string& path) {
@@ -28,19 +40,18 @@ int mshIsMeshPath(const std::string& path) {
 
 int mshRead(const std::string& path, Mesh* out, std::string* error) {
     MeshInput in;
-    Mesh mesh;
-    mesh.path = path;
     if (!in.open(path)) {
         *error = in.fault();
         return 0;
     }
-    const int ok = lowerExtension(path) == "inp" ? inpRead(in, &mesh) : gmsRead(in, &mesh);
-    if (!ok || in.failed()) {
-        *error = in.failed() ? minPlace(in) : "erro nos dados da malha";
-        return 0;
-    }
-    *out = std::move(mesh);
-    return 1;
+    return readFrom(in, path, out, error);
+}
+
+int mshReadBytes(const std::string& name, const char* data, std::size_t size, Mesh* out,
+                 std::string* error) {
+    MeshInput in;
+    in.openBytes(data, size);
+    return readFrom(in, name, out, error);
 }
 
 void mshElementNodes(const Mesh& mesh, std::size_t k, Node* nodes) {

@@ -44,6 +44,9 @@ struct Mesh {
 // (Abaqus/CalculiX). Returns 1 with the mesh in *out; else 0 with the fault in *error
 // ("linha 12: ..." or "byte 4096: ...", Portuguese) and *out untouched.
 int mshRead(const std::string& path, Mesh* out, std::string* error);
+// The same for the bytes of a file named name, whose extension chooses the reader.
+int mshReadBytes(const std::string& name, const char* data, std::size_t size, Mesh* out,
+                 std::string* error);
 // 1 for a path whose extension names a mesh format (.msh or .inp, in any case).
 int mshIsMeshPath(const std::string& path);
 

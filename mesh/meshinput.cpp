@@ -59,18 +59,24 @@ std::size_t MeshInput::fill(std::size_t n) {
 
 bool MeshInput::atEnd() { return fill(1) == 0; }
 
-int MeshInput::token(std::string_view* out) {
-    if (failed()) return 0;
+void MeshInput::skipBlanks() {
     for (;;) {
-        if (pos_ == end_ && fill(1) == 0) return 0;
-        if (!isBlank(buf_[pos_])) break;
+        if (pos_ == end_ && fill(1) == 0) return;
+        if (!isBlank(buf_[pos_])) return;
         ++pos_;
     }
+}
+
+int MeshInput::token(std::string_view* out) {
+    if (failed()) return 0;
+    skipBlanks();
+    if (pos_ == end_) return 0;
     fill(kMaxToken + 1);
     std::size_t k = pos_;
     while (k < end_ && k - pos_ <= kMaxToken && !isBlank(buf_[k])) ++k;
     if (k - pos_ > kMaxToken) return fail(offset(), "texto longo demais onde se esperava um número ou uma palavra");
     *out = std::string_view(buf_.data() + pos_, k - pos_);
+    tokenAt_ = offset();
     pos_ = k;
     return 1;
 }

@@ -29,6 +29,10 @@ public:
     // Text: the next token after blanks and line ends, up to the next blank (at most 255
     // bytes). Returns 0 at the end of the file or with a fault.
     int token(std::string_view* out);
+    // Where the last token began.
+    std::int64_t tokenOffset() const { return tokenAt_; }
+    // Passes blanks and line ends, so that offset() is where the next token begins.
+    void skipBlanks();
     // The next line (without its line end) and its offset; 0 at the end of the file or for a
     // line longer than 64 KiB (a fault).
     int line(std::string_view* out, std::int64_t* at);
@@ -59,6 +63,7 @@ private:
     std::size_t pos_ = 0, end_ = 0;
     std::int64_t base_ = 0, size_ = 0;
     bool eof_ = false;
+    std::int64_t tokenAt_ = 0;
     std::int64_t linesBefore_ = 0;   // line ends in the bytes before the window
     std::string fault_;
     std::int64_t faultAt_ = 0, faultLine_ = 0;
