@@ -62,10 +62,10 @@ void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results, int 
     for (int b = 0; b < kMckBins; ++b)
         bins += (b ? kCliSep : "") + std::string(mckBinNames[b]) + ": " + std::to_string(perBin[b]);
     std::printf("  razão mín/máx: %s\n", bins.c_str());
-    const std::vector<std::int32_t> order = mckWorstFirst(results);
-    const std::size_t shown = worst < 0 ? order.size() : std::min(order.size(), static_cast<std::size_t>(worst));
+    const std::vector<std::int32_t> order = mckWorstFirst(results, worst);
+    const std::size_t shown = order.size();
     if (shown == 0) return;
-    std::printf("  %s primeiro (%zu de %zu):\n", shown == 1 ? "o pior" : "os piores", shown, order.size());
+    std::printf("  %s primeiro (%zu de %zu):\n", shown == 1 ? "o pior" : "os piores", shown, results.size());
     for (std::size_t k = 0; k < shown; ++k) {
         const std::size_t e = static_cast<std::size_t>(order[k]);
         const MeshVerdict& v = results[e];

@@ -50,7 +50,7 @@ struct Reader {
     int version = 0;        // 2 or 4
     bool haveNodes = false, haveElements = false;
     MeshNodeIndex index;
-    std::int64_t scratch[kMaxTypeNodes + 1];
+    std::int64_t scratch[kMaxTypeNodes + 1];   // an element's number and nodes
 
     int fail(const std::string& text) { return in.fail(in.offset(), text, binary); }
     // Where the next item begins: in text, after the blanks before it.
@@ -97,6 +97,13 @@ struct Reader {
         *v = static_cast<std::int64_t>(x);
         return 1;
     }
+    // n binary size_t values at once.
+    int sizes(std::int64_t* v, int n) {
+        if (!in.bytes(v, 8 * static_cast<std::size_t>(n), 8, swap)) return 0;
+        for (int k = 0; k < n; ++k)
+            if (v[k] < 0) return in.fail(in.offset() - 8 * (n - k), "número fora do alcance", true);
+        return 1;
+    }
     int reals(double* v, int n) {
         if (!in.bytes(v, 8 * static_cast<std::size_t>(n), 8, swap)) return 0;
         for (int k = 0; k < n; ++k)
@@ -131,7 +138,8 @@ struct Reader {
     int elements4();
     int nodes2();
     int elements2();
-    int element(std::int64_t number, int type, int n, std::int64_t at);
+    // One element whose nodes' numbers are scratch[1...].
+    int element(std::int64_t number, int type, std::int64_t at);
     int run();
 };
 
@@ -215,16 +223,15 @@ int Reader::nodes4() {
     return 1;
 }
 
-int Reader::element(std::int64_t number, int type, int n, std::int64_t at) {
+int Reader::element(std::int64_t number, int type, std::int64_t at) {
     const int row = gmsProgramType(type);
-    int dim = 0, nodes = 0;
-    gmsTypeInfo(type, &dim, &nodes);
     if (row < 0) {
+        int dim = 0, nodes = 0;
+        gmsTypeInfo(type, &dim, &nodes);
         mshCountSkipped(mesh, dim, 1, "gmsh " + std::to_string(type));
         return 1;
     }
-    (void)n;
-    return mshAddElement(mesh, index, number, row, scratch, in, at, binary);
+    return mshAddElement(mesh, index, number, row, scratch + 1, in, at, binary);
 }
 
 int Reader::elements4() {
@@ -252,11 +259,15 @@ int Reader::elements4() {
         }
         for (std::int64_t k = 0; k < n; ++k) {
             const std::int64_t at = start();
-            std::int64_t number;
-            if (!tag("um número de elemento", &number)) return 0;
-            for (int i = 0; i < nodes; ++i)
-                if (!tag("um número de nó", &scratch[i])) return 0;
-            if (!element(number, static_cast<int>(type), nodes, at)) return 0;
+            // The element's number, then its nodes.
+            if (binary) {
+                if (!sizes(scratch, 1 + nodes)) return 0;
+            } else {
+                if (!tag("um número de elemento", &scratch[0])) return 0;
+                for (int i = 1; i <= nodes; ++i)
+                    if (!tag("um número de nó", &scratch[i])) return 0;
+            }
+            if (!element(scratch[0], static_cast<int>(type), at)) return 0;
         }
         seen += n;
     }
@@ -324,9 +335,9 @@ int Reader::elements2() {
             std::int64_t ignored;
             for (std::int64_t t = 0; t < tags; ++t)
                 if (!smallInt("uma etiqueta", &ignored)) return 0;
-            for (int i = 0; i < nodes; ++i)
+            for (int i = 1; i <= nodes; ++i)
                 if (!smallInt("um número de nó", &scratch[i])) return 0;
-            if (!element(number, static_cast<int>(type), nodes, elementAt)) return 0;
+            if (!element(number, static_cast<int>(type), elementAt)) return 0;
         }
         seen += follow;
     }

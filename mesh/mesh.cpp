@@ -145,13 +145,38 @@ int mshAddElement(Mesh* mesh, const MeshNodeIndex& index, std::int64_t number, i
 
 int mshFinish(Mesh* mesh, MeshInput& in) {
     if (mesh->refs.size() > 0x7fffffffu) return in.fail(in.offset(), "malha grande demais");
-    std::vector<std::int64_t> numbers;
-    numbers.reserve(mesh->elements.size());
-    for (const MeshElement& e : mesh->elements) numbers.push_back(e.number);
-    std::sort(numbers.begin(), numbers.end());
-    const auto twice = std::adjacent_find(numbers.begin(), numbers.end());
-    if (twice != numbers.end())
-        return in.fail(in.offset(), "o número de elemento " + std::to_string(*twice) +
+    // Dense numbers (the usual case) are checked in a table of bits, others sorted.
+    const std::vector<MeshElement>& els = mesh->elements;
+    std::int64_t lo = els.empty() ? 0 : els[0].number, hi = lo;
+    for (const MeshElement& e : els) {
+        lo = std::min(lo, e.number);
+        hi = std::max(hi, e.number);
+    }
+    std::int64_t twice = 0;
+    bool repeated = false;
+    const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    if (span < 8 * static_cast<std::uint64_t>(els.size()) + 1024) {
+        std::vector<bool> seen(static_cast<std::size_t>(span) + 1);
+        for (const MeshElement& e : els) {
+            const std::size_t k = static_cast<std::size_t>(static_cast<std::uint64_t>(e.number) - static_cast<std::uint64_t>(lo));
+            if (seen[k]) {
+                twice = e.number;
+                repeated = true;
+                break;
+            }
+            seen[k] = true;
+        }
+    } else {
+        std::vector<std::int64_t> numbers;
+        numbers.reserve(els.size());
+        for (const MeshElement& e : els) numbers.push_back(e.number);
+        std::sort(numbers.begin(), numbers.end());
+        const auto it = std::adjacent_find(numbers.begin(), numbers.end());
+        repeated = it != numbers.end();
+        if (repeated) twice = *it;
+    }
+    if (repeated)
+        return in.fail(in.offset(), "o número de elemento " + std::to_string(twice) +
                                         " aparece duas vezes");
     mesh->elements.shrink_to_fit();
     mesh->refs.shrink_to_fit();

@@ -12,12 +12,15 @@ namespace {
 MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     Node nodes[kShpMaxNodes];
     mshElementNodes(mesh, k, nodes);
+    // The verdict from the engine's verdict-first call; the range and the ratio, which the
+    // report shows for every element, from the bounds.
+    const ElementType* type = &mshType(mesh, k);
     DetBounds b;
-    bdsCompute(&mshType(mesh, k), nodes, &b);
+    bdsCompute(type, nodes, &b);
     MeshVerdict v{};
     v.lower = b.lower;
     v.upper = b.upper;
-    v.verdict = static_cast<std::int8_t>(bdsVerdict(b));
+    v.verdict = static_cast<std::int8_t>(bdsDecide(type, nodes));
     v.inRange = static_cast<std::int8_t>(b.inRange);
     v.converged = static_cast<std::int8_t>(b.converged);
     v.hasRatio = static_cast<std::int8_t>(bdsRatio(b, &v.ratio));
@@ -58,17 +61,25 @@ int mckRank(int verdict) {
     }
 }
 
-std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results) {
+std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count) {
     std::vector<std::int32_t> order(results.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
-    std::stable_sort(order.begin(), order.end(), [&results](std::int32_t a, std::int32_t b) {
+    const auto worse = [&results](std::int32_t a, std::int32_t b) {
         const MeshVerdict& x = results[static_cast<std::size_t>(a)];
         const MeshVerdict& y = results[static_cast<std::size_t>(b)];
         const int rx = mckRank(x.verdict), ry = mckRank(y.verdict);
         if (rx != ry) return rx < ry;
         if (x.hasRatio != y.hasRatio) return !x.hasRatio;
-        return x.hasRatio && x.ratio < y.ratio;
-    });
+        if (x.hasRatio && x.ratio != y.ratio) return x.ratio < y.ratio;
+        return a < b;
+    };
+    // The order is total (the index decides ties), so a partial sort gives the same first ones.
+    if (count >= 0 && static_cast<std::size_t>(count) < order.size()) {
+        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
+        order.resize(static_cast<std::size_t>(count));
+    } else {
+        std::sort(order.begin(), order.end(), worse);
+    }
     return order;
 }
 

@@ -1,5 +1,5 @@
-// The certified check of every element of a mesh, on every core: the verdict and the
-// certified range of det J of each (element/certify/bounds.h), the counts per verdict, the
+// The certified check of every element of a mesh, on every core: the verdict (bdsDecide) and
+// the certified range of det J (bdsCompute) of each, the counts per verdict, the
 // Jacobian ratio's distribution, and the elements ordered worst first.
 #pragma once
 
@@ -27,9 +27,9 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads = 0);
 
 // Rank of a verdict in the worst-first order: invalid 0, degenerate 1, undecided 2, valid 3.
 int mckRank(int verdict);
-// The element indices, worst first: by verdict's rank, then by ratio (none before any), then
-// by the file's order.
-std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results);
+// The first count element indices (all for count < 0), worst first: by verdict's rank, then by
+// ratio (none before any), then by the file's order.
+std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count = -1);
 
 // The bins of the ratio's distribution: no ratio (det J nowhere positive), below 0, then
 // [0, 0.1), [0.1, 0.25), [0.25, 0.5), [0.5, 0.75), [0.75, 1].

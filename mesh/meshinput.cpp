@@ -1,5 +1,6 @@
 #include "mesh/meshinput.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -38,10 +39,10 @@ MeshInput::~MeshInput() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-std::size_t MeshInput::fill(std::size_t n) {
-    if (end_ - pos_ >= n || eof_ || file_ == nullptr) return end_ - pos_;
+std::size_t MeshInput::refill(std::size_t n) {
+    if (eof_ || file_ == nullptr) return end_ - pos_;
     if (pos_ > 0) {
-        for (std::size_t k = 0; k < pos_; ++k) linesBefore_ += buf_[k] == '\n';
+        linesBefore_ += std::count(buf_.data(), buf_.data() + pos_, '\n');
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         base_ += static_cast<std::int64_t>(pos_);
         end_ -= pos_;

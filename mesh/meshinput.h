@@ -56,7 +56,8 @@ public:
 
 private:
     // At least n bytes after pos_ in the window unless the file ends first; returns the count.
-    std::size_t fill(std::size_t n);
+    std::size_t fill(std::size_t n) { return end_ - pos_ >= n ? end_ - pos_ : refill(n); }
+    std::size_t refill(std::size_t n);
 
     std::FILE* file_ = nullptr;
     std::vector<char> buf_;
