@@ -2,8 +2,10 @@
 #include "app/cli.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "app/startup.h"
 #include "element/numtext.h"
@@ -87,9 +89,8 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         } else if (value == "zero") {
             o->scale = kCliScaleZero;
         } else if (colon == std::string::npos ||
-                   !numReadWhole(value.substr(0, colon), &o->scaleLo) ||
-                   !numReadWhole(value.substr(colon + 1), &o->scaleHi) ||
-                   !std::isfinite(o->scaleLo) || !std::isfinite(o->scaleHi)) {
+                   !numReadDecimal(value.substr(0, colon), &o->scaleLo) ||
+                   !numReadDecimal(value.substr(colon + 1), &o->scaleHi)) {
             return invalid(name, value, "elemento, zero ou MÍN:MÁX");
         } else if (!(o->scaleLo < o->scaleHi)) {
             return invalid(name, value, "o mínimo deve ficar abaixo do máximo");
@@ -145,10 +146,8 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
             break;
         case kCliProbe:
             if (count != 3) return "--probe precisa de X, Y e um arquivo de elemento";
-            if (!numReadWhole(o->files[0], &o->x) || !std::isfinite(o->x))
-                return invalid("X", o->files[0]);
-            if (!numReadWhole(o->files[1], &o->y) || !std::isfinite(o->y))
-                return invalid("Y", o->files[1]);
+            if (!numReadDecimal(o->files[0], &o->x)) return invalid("X", o->files[0]);
+            if (!numReadDecimal(o->files[1], &o->y)) return invalid("Y", o->files[1]);
             o->files.erase(o->files.begin(), o->files.begin() + 2);
             break;
         case kCliExport:
@@ -159,7 +158,54 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
     return "";
 }
 
+// Runs the mode asked for. A lack of memory anywhere in it ends the mode with the message and
+// status 1, whatever the mode had written.
+int runMode(int argc, char** argv, const CliOptions& options) {
+    try {
+        switch (options.mode) {
+            case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
+            case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
+            case kCliCheck: return cliCheck(options);
+            case kCliProbe: return cliProbe(options);
+            case kCliExport: return cliExport(argv, options);
+            case kCliWindow: break;
+        }
+        // The window system sees the program's name only: the options are the program's own.
+        static_cast<void>(argc);
+        int windowArgc = 1;
+        return drvRun(windowArgc, argv, options.layout.c_str());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zemlo: %s\n", kCliMsgNoMemory);
+        return kCliError;
+    }
+}
+
+// Why standard output could not be written, in words.
+std::string writeErrorText(int error) {
+    switch (error) {
+        case ENOSPC: return "não há espaço no dispositivo";
+        case EDQUOT: return "a cota de disco acabou";
+        case EBADF: return "a saída padrão está fechada";
+        case EPIPE: return "o leitor fechou o canal";
+        case EIO: return "erro de entrada e saída";
+        case 0: return "a escrita falhou";
+        default: return "erro " + std::to_string(error) + " do sistema";
+    }
+}
+
 }  // namespace
+
+const char* const kCliMsgNoMemory = "não há memória suficiente para concluir esta operação";
+
+int cliFinishOutput(int status) {
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) return status;
+    const int error = errno;   // 0 when the failure happened in an earlier write
+    std::fprintf(stderr, "zemlo: não foi possível escrever a saída padrão: %s\n",
+                 writeErrorText(error).c_str());
+    return kCliError;
+}
 
 std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
     CliOptions o;
@@ -267,15 +313,5 @@ int cliRun(int argc, char** argv) {
         std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
         return kCliError;
     }
-    switch (options.mode) {
-        case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
-        case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
-        case kCliCheck: return cliCheck(options);
-        case kCliProbe: return cliProbe(options);
-        case kCliExport: return cliExport(argv, options);
-        case kCliWindow: break;
-    }
-    // The window system sees the program's name only: the options are the program's own.
-    int windowArgc = 1;
-    return drvRun(windowArgc, argv, options.layout.c_str());
+    return cliFinishOutput(runMode(argc, argv, options));
 }

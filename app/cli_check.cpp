@@ -1,5 +1,6 @@
 // The batch modes without a window: the check of element files and the probe of a point.
 // Neither creates an application object, so they run where no display exists.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,6 +72,30 @@ std::string cliJsonString(const std::string& text) {
     return out + "\"";
 }
 
+std::string cliLineName(const std::string& name) {
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(name.begin(), name.end(), [&](char c) { return control(c); })) return name;
+    std::string out = "'";
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (ch == '\'') {
+            out += "'\\''";
+        } else if (control(c)) {
+            static const char kNamed[] = "abtnvfr";   // \a (7) to \r (13)
+            char buf[8];
+            if (c >= 7 && c <= 13) std::snprintf(buf, sizeof buf, "\\%c", kNamed[c - 7]);
+            else std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += "'$'" + std::string(buf) + "''";
+        } else {
+            out += ch;
+        }
+    }
+    out += "'";
+    // A piece quoted empty at the end adds nothing: 'a'$'\n''' is 'a'$'\n'.
+    if (out.size() >= 2 && out.compare(out.size() - 2, 2, "''") == 0) out.erase(out.size() - 2);
+    return out;
+}
+
 std::string cliJsonNumber(double v, bool known) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
 }
@@ -94,7 +119,7 @@ namespace {
 int checkOne(const std::string& path, bool json, std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
         if (json) *out = "{\"file\": " + cliJsonString(path) + ", \"error\": " + cliJsonString(error) + "}";
         return kCliError;
     }
@@ -112,7 +137,7 @@ int checkOne(const std::string& path, bool json, std::string* out) {
                ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
                ", \"converged\": " + (b.converged ? "true" : "false") + "}";
     } else {
-        *out = path + ": " + cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange,
+        *out = cliLineName(path) + ": " + cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange,
                                             b.converged, hasRatio, ratio);
     }
     return verdict == kBdsValid ? kCliOk : kCliNotValid;
@@ -159,7 +184,6 @@ int cliCheck(const CliOptions& options) {
         if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
     }
     if (options.json) list.end();
-    std::fflush(stdout);
     return status;
 }
 
@@ -168,11 +192,10 @@ int cliProbe(const CliOptions& options) {
     const std::string& path = options.files[0];
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
         return kCliError;
     }
     sdvRebuild();
     std::printf("%s\n", rdoProbeText(options.x, options.y).c_str());
-    std::fflush(stdout);
     return kCliOk;
 }

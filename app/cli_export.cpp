@@ -2,6 +2,7 @@
 // window's, the element fitted into it and written by the window's own export.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/cli.h"
 #include "display/display.h"
@@ -87,7 +88,13 @@ int cliExport(char** argv, const CliOptions& options) {
     // The application sees the program's name only: the options are the program's own.
     int appArgc = 1;
     gui::open(appArgc, argv);
-    const std::string error = exportElement(options);
+    std::string error;
+    try {
+        error = exportElement(options);
+    } catch (const std::bad_alloc&) {
+        closeCanvas();
+        error = kCliMsgNoMemory;
+    }
     gui::close();
     if (error.empty()) return kCliOk;
     std::fprintf(stderr, "zemlo: %s\n", error.c_str());

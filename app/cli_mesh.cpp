@@ -24,7 +24,7 @@ std::string count(std::int64_t n, const char* one, const char* many) {
 }
 
 void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results, int worst) {
-    std::printf("%s: malha %s · %s\n", mesh.path.c_str(), formatName(mesh),
+    std::printf("%s: malha %s · %s\n", cliLineName(mesh.path).c_str(), formatName(mesh),
                 count(static_cast<std::int64_t>(mesh.elements.size()), "elemento 2D lido",
                       "elementos 2D lidos").c_str());
     std::int64_t perType[kShpMaxNodes + 1] = {};
@@ -107,7 +107,7 @@ int cliCheckMesh(const std::string& path, const CliOptions& options, CliJsonList
     Mesh mesh;
     std::string error;
     if (!mshRead(path, &mesh, &error)) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
         if (options.json) list->add("{\"file\": " + cliJsonString(path) + ", \"error\": " + cliJsonString(error) + "}");
         return kCliError;
     }

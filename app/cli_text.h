@@ -9,6 +9,9 @@ struct CliOptions;
 extern const char* const kCliSep;
 // The verdict (a BdsVerdict) in the readout's own first word.
 const char* cliVerdictWord(int verdict);
+// A file name as one line of text, quoted as the shell reads it back where it holds control
+// characters (a newline, a tab, an escape): 'a'$'\n''b'. Any other name stays as it is.
+std::string cliLineName(const std::string& name);
 // A JSON string: quotes, backslashes and control characters escaped; a byte that is not part
 // of valid UTF-8 (a file name in another encoding) becomes U+FFFD, so the document stays valid.
 std::string cliJsonString(const std::string& text);

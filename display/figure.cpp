@@ -165,6 +165,20 @@ draw::Canvas* pixelCanvas(int w, int h) {
     return c;
 }
 
+// The canvases of a figure's panels besides the screen's, killed when it goes.
+struct PanelCanvases {
+    draw::Canvas* page = nullptr;
+    draw::Canvas* legend = nullptr;
+    PanelCanvases() = default;
+    PanelCanvases(const PanelCanvases&) = delete;
+    PanelCanvases& operator=(const PanelCanvases&) = delete;
+    ~PanelCanvases() {
+        draw::killCanvas(page);
+        draw::killCanvas(legend);
+        draw::activate(dspCanvas);
+    }
+};
+
 }  // namespace
 
 FigLayout figLayout() {
@@ -179,20 +193,20 @@ int figWriteFile(const std::string& path) {
     if (format != draw::FileFormat::Png && !wklPictureFits(sdvNumDiv)) return kExpTooLarge;
     if (!plan(&sheet)) return kExpFailed;
     const FigLayout& L = sheet.layout;
-    draw::Canvas* page = pixelCanvas(L.w, L.h);
-    draw::Canvas* legend = draw::createImageCanvas(L.legendW, L.legendH);
-    draw::activate(legend);
+    // The sheet's and the legend's canvases go however the drawing ends, a lack of memory
+    // included, and the screen canvas is active again.
+    PanelCanvases own;
+    own.page = pixelCanvas(L.w, L.h);
+    own.legend = draw::createImageCanvas(L.legendW, L.legendH);
+    draw::activate(own.legend);
     lgdSetup(L.legendW, L.legendH);
     draw::activate(dspCanvas);
-    const std::vector<draw::Panel> panels = {{page, drawSheet, 0, 0},
+    const std::vector<draw::Panel> panels = {{own.page, drawSheet, 0, 0},
                                              {dspCanvas, dspRedraw, L.canvasX, L.canvasY},
-                                             {legend, lgdPaint, L.legendX, L.legendY}};
+                                             {own.legend, lgdPaint, L.legendX, L.legendY}};
     std::string bytes;
     std::vector<draw::TextRecord> texts;
     const int made = draw::hardcopyPanels(path, L.w, L.h, panels, &bytes, &texts);
-    draw::killCanvas(page);
-    draw::killCanvas(legend);
-    draw::activate(dspCanvas);
     if (!made) return kExpFailed;
     lastTexts = std::move(texts);
     return sflWrite(path, bytes) == kSflWritten ? kExpWritten : kExpFailed;

@@ -110,6 +110,15 @@ class CommandLine(unittest.TestCase):
             (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
             (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
             (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
+            # Numbers are decimal with a point, as element files write them: no hexadecimal,
+            # no infinities, no blanks, as --n refuses 0x10.
+            (["--probe", "0x1p3", "1", q4], 1, "", "zemlo: valor inválido para X: 0x1p3\n" + HINT),
+            (["--probe", "1", " 2", q4], 1, "", "zemlo: valor inválido para Y:  2\n" + HINT),
+            (["--probe", "1", "inf", q4], 1, "", "zemlo: valor inválido para Y: inf\n" + HINT),
+            (["--probe", "1e999", "1", q4], 1, "", re.compile(r"^zemlo: valor inválido para X: 1e999\n")),
+            (["--export", "o.png", "--scale", "0x1:3", q4], 1, "", re.compile(r"para --scale: 0x1:3 ")),
+            (["--export", "o.png", "--n", "0x10", q4], 1, "", re.compile(r"para --n: 0x10 ")),
+            (["--probe", "-.5", "5.", q4], 0, re.compile(r"^\(x, y\) = \(-0\.5, 5\) · "), ""),
             (["--probe", "1.5", "1.5", q4], 0, re.compile(r"^\(x, y\) = \(1\.5, 1\.5\) · \(r, s\) = "), ""),
             (["--probe", "3", "3", missing], 1, "",
              "zemlo: %s: não foi possível abrir o arquivo\n" % missing),
@@ -128,6 +137,43 @@ class CommandLine(unittest.TestCase):
                             self.assertEqual(text, want)
                         else:
                             self.assertRegex(text, want)
+
+    def test_names_with_control_characters(self):
+        """Each result of --check stays one line: a name with a newline or a tab is quoted as
+        the shell reads it back, as ls quotes it; the JSON document keeps the name as it is."""
+        names = [("a\nb.dat", r"'a'$'\n''b.dat'"), ("\tq'4.dat", r"''$'\t''q'\''4.dat'"),
+                 ("e\x1b.dat", r"'e'$'\033''.dat'"), ("x\n", r"'x'$'\n'")]
+        for name, shown in names:
+            path = self.write(name, "4\n0 0\n2 0\n2 2\n0 2\n")
+            with self.subTest(name=name):
+                status, out, _ = run(["--check", name], cwd=self.dir)
+                self.assertEqual((status, out), (0, shown + ": Q4 · válido · det J certificado "
+                                                 "1 a 1 · mín/máx = 1\n"))
+                status, out, _ = run(["--check", "--json", path])
+                self.assertEqual(json.loads(out)[0]["file"], path)
+            os.remove(path)
+
+    def test_output_that_cannot_be_written(self):
+        """Standard output on a full disk or closed: every mode that writes there says so and
+        ends with status 1, whatever it found; the export writes nothing there and succeeds."""
+        q4, q8d = example("q4.dat"), example("q8-distorted.dat")
+        modes = [["--help"], ["--version"], ["--check", q4], ["--check", q8d],
+                 ["--check", "--json", q4], ["--probe", "1", "1", q4]]
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        for where in ("full", "closed"):
+            for args in modes + [["--export", os.path.join(self.dir, "out.png"), q4]]:
+                with self.subTest(where=where, args=args):
+                    with open("/dev/full", "w") as full:
+                        p = subprocess.run([PROGRAM] + args, env=env, capture_output=False,
+                                           stdout=full if where == "full" else None,
+                                           stderr=subprocess.PIPE, timeout=120,
+                                           preexec_fn=None if where == "full" else lambda: os.close(1))
+                    err = p.stderr.decode()
+                    if args[0] == "--export":
+                        self.assertEqual(p.returncode, 0, err)
+                        continue
+                    self.assertEqual(p.returncode, 1)
+                    self.assertRegex(err, r"^zemlo: não foi possível escrever a saída padrão: ")
 
     def test_json(self):
         """A valid document in either locale: escaped names, numbers with a point."""
