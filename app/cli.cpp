@@ -9,6 +9,7 @@
 
 #include "app/startup.h"
 #include "element/numtext.h"
+#include "element/quadrature.h"
 
 #ifndef ZEMLO_VERSION
 #define ZEMLO_VERSION "0"
@@ -30,7 +31,8 @@ struct Flag {
 const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
-    {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--worst", true},
+    {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
+    {"--worst", true},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -109,6 +111,14 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
+    } else if (name == "--points") {
+        const std::string rule = value == "nós" ? "nos" : value;
+        bool known = false;
+        for (int family = 0; family <= 1; ++family)
+            for (const char* const* r = qdrRuleNames(family); *r != nullptr; ++r)
+                known = known || rule == *r;
+        if (!known) return invalid(name, value, "1x1, 2x2, 3x3, 4x4, 1, 3, 6, 7, 12 ou nos");
+        o->points = rule;
     }
     return "";
 }
@@ -130,7 +140,8 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
                         : name == "--n" || name == "--size" || name == "--scale" ||
                                   name == "--figure"
                             ? o->mode == kCliExport
-                            : true;
+                        : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
+                                             : true;
         if (!ok)
             return "a opção " + name + " não vale " +
                    (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
@@ -245,8 +256,8 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--worst" || name == "--n" || name == "--size" || name == "--scale" ||
-            name == "--figure" || name == "--layout")
+        if (name == "--json" || name == "--worst" || name == "--n" || name == "--size" ||
+            name == "--scale" || name == "--figure" || name == "--layout" || name == "--points")
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -272,10 +283,10 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO]\n"
-           "     zemlo --check [--json] [--worst K|all] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
-           "           [--scale elemento|zero|MÍN:MÁX] [--figure] ARQUIVO\n"
+           "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
            "\n"
@@ -297,6 +308,10 @@ std::string cliHelpText() {
            "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
            "                     zero) ou MÍN:MÁX (fixa)\n"
            "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
+           "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
+           "                     programa que só verifica aí; com --export, os pontos na\n"
+           "                     figura. REGRA: 1x1, 2x2, 3x3, 4x4 (quadriláteros), 1, 3, 6,\n"
+           "                     7, 12 (triângulos) ou nos (os nós)\n"
            "  -h, --help         mostra este texto\n"
            "  --version          mostra a versão\n"
            "\n"

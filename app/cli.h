@@ -27,6 +27,8 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    std::string points;                 // --check, --export: the rule whose points are checked
+                                        // and drawn ("2x2", "6", "nos"); "" for none
     std::vector<std::string> files;     // the element files (and, for --check, meshes)
 };
 

@@ -10,6 +10,8 @@
 #include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/numtext.h"
+#include "element/pointcheck.h"
+#include "element/quadrature.h"
 #include "element/grid/subdiv.h"
 #include "mesh/mesh.h"
 
@@ -20,6 +22,7 @@ const char* cliVerdictWord(int verdict) {
     switch (verdict) {
         case kBdsValid: return "válido";
         case kBdsInvalid: return "inválido";
+        case kBdsClockwise: return "horário";
         case kBdsDegenerate: return "degenerado";
         case kBdsUndecided: return "indeterminado";
         case kBdsNone: break;
@@ -114,9 +117,29 @@ std::string cliVerdictText(const char* type, int verdict, double lower, double u
 
 namespace {
 
+// What a check at the points of the rule named concludes, for the line (" · " and the
+// sentence) or for the JSON object (", \"points\": {...}"); "" without a rule. A rule of the
+// other family is named with null figures.
+std::string pointsPart(const std::string& name, const ElementType* type, BdsVerdict verdict,
+                       bool json) {
+    if (name.empty()) return "";
+    QdrRule rule;
+    PchResult r;
+    const bool applies =
+        qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, elmNodes, rule, &r);
+    if (json)
+        return ", \"points\": {\"rule\": " + cliJsonString(name) +
+               ", \"min\": " + cliJsonNumber(applies ? r.minValue : 0.0, applies) +
+               ", \"accepts\": " + (applies ? (r.accepts ? "true" : "false") : "null") + "}";
+    if (!applies)
+        return std::string(kCliSep) + "pontos " + name + ": " +
+               (type->family == 1 ? "só para quadriláteros" : "só para triângulos");
+    return kCliSep + pchConclusion(rule, r, verdict);
+}
+
 // One file checked: its line or its JSON object. Returns its status: kCliOk, kCliNotValid or
 // kCliError.
-int checkOne(const std::string& path, bool json, std::string* out) {
+int checkOne(const std::string& path, bool json, const std::string& points, std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
         std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
@@ -135,10 +158,12 @@ int checkOne(const std::string& path, bool json, std::string* out) {
                ", \"upper\": " + cliJsonNumber(b.upper, b.inRange) +
                ", \"ratio\": " + cliJsonNumber(ratio, hasRatio) +
                ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
-               ", \"converged\": " + (b.converged ? "true" : "false") + "}";
+               ", \"converged\": " + (b.converged ? "true" : "false") +
+               pointsPart(points, type, verdict, true) + "}";
     } else {
         *out = cliLineName(path) + ": " + cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange,
-                                            b.converged, hasRatio, ratio);
+                                            b.converged, hasRatio, ratio) +
+               pointsPart(points, type, verdict, false);
     }
     return verdict == kBdsValid ? kCliOk : kCliNotValid;
 }
@@ -177,7 +202,7 @@ int cliCheck(const CliOptions& options) {
             one = cliCheckMesh(options.files[k], options, &list);
         } else {
             std::string entry;
-            one = checkOne(options.files[k], options.json, &entry);
+            one = checkOne(options.files[k], options.json, options.points, &entry);
             if (options.json) list.add(entry);
             else if (!entry.empty()) std::printf("%s\n", entry.c_str());
         }

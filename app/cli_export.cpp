@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/export.h"
 #include "display/figure.h"
+#include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
 #include "draw/draw.h"
@@ -72,6 +73,7 @@ std::string exportElement(const CliOptions& o) {
         return "não há memória suficiente para n = " + std::to_string(o.n);
     error = applyScale(o);
     if (!error.empty()) return error;
+    iptSetRule(o.points);
     const Writer writer = chooseWriter(o.figure);
     openCanvas(o.width, o.height);
     vwFit();   // draws the element fitted into the canvas

@@ -47,17 +47,17 @@ void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results, int 
         if (mesh.offPlane.size() > 20) list += ", ...";
         std::printf("  fora do plano: elementos %s\n", list.c_str());
     }
-    std::int64_t perVerdict[kBdsUndecided + 1] = {};
+    std::int64_t perVerdict[kBdsClockwise + 1] = {};
     std::int64_t perBin[kMckBins] = {};
     for (const MeshVerdict& v : results) {
         ++perVerdict[v.verdict];
         ++perBin[mckBin(v)];
     }
-    std::printf("  vereditos: válido %lld%sinválido %lld%sdegenerado %lld%sindeterminado %lld\n",
-                static_cast<long long>(perVerdict[kBdsValid]), kCliSep,
-                static_cast<long long>(perVerdict[kBdsInvalid]), kCliSep,
-                static_cast<long long>(perVerdict[kBdsDegenerate]), kCliSep,
-                static_cast<long long>(perVerdict[kBdsUndecided]));
+    std::string verdicts;
+    for (int v : {kBdsValid, kBdsInvalid, kBdsClockwise, kBdsDegenerate, kBdsUndecided})
+        verdicts += (verdicts.empty() ? "" : kCliSep) + std::string(cliVerdictWord(v)) + " " +
+                    std::to_string(perVerdict[v]);
+    std::printf("  vereditos: %s\n", verdicts.c_str());
     std::string bins;
     for (int b = 0; b < kMckBins; ++b)
         bins += (b ? kCliSep : "") + std::string(mckBinNames[b]) + ": " + std::to_string(perBin[b]);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "display/colorby.h"
 #include "display/display.h"
 #include "display/export.h"
 #include "display/legend.h"
@@ -127,10 +128,12 @@ bool plan(Sheet* s) {
     if (!name.empty())
         s->texts.push_back({name, kMargin, kMargin + kNameDrop, draw::FontStyle::Bold,
                             kNamePoints, draw::kBlack});
-    s->texts.push_back({kLegendTitle, L.legendX + kLegendBarLeft, L.legendY - kTitleRise,
+    // The legend is named by the quantity painted: det J, or the one chosen instead.
+    const std::string painted = cbyLegendTitle();
+    s->texts.push_back({painted.empty() ? kLegendTitle : painted, L.legendX + kLegendBarLeft, L.legendY - kTitleRise,
                         draw::FontStyle::Bold, kTitlePoints, draw::kBlack});
-    // An invalid element's figures are red, as in the readout on the screen.
-    const draw::Color color = bdsVerdict(bdsBounds) == kBdsInvalid ? draw::kRed : draw::kBlack;
+    // An invalid or clockwise element's figures are red, as in the readout on the screen.
+    const draw::Color color = rdoRedVerdict() ? draw::kRed : draw::kBlack;
     int y = bottom + kReadoutDrop;
     for (const std::string& line : readout) {
         s->texts.push_back({line, kMargin, y, draw::FontStyle::Plain, kReadoutPoints, color});

@@ -55,9 +55,10 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
 int mckRank(int verdict) {
     switch (verdict) {
         case kBdsInvalid: return 0;
-        case kBdsDegenerate: return 1;
-        case kBdsUndecided: return 2;
-        default: return 3;
+        case kBdsClockwise: return 1;
+        case kBdsDegenerate: return 2;
+        case kBdsUndecided: return 3;
+        default: return 4;
     }
 }
 

@@ -25,7 +25,8 @@ struct MeshVerdict {
 // search is (bdsCompute).
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads = 0);
 
-// Rank of a verdict in the worst-first order: invalid 0, degenerate 1, undecided 2, valid 3.
+// Rank of a verdict in the worst-first order: invalid 0, clockwise (det J negative
+// everywhere) 1, degenerate 2, undecided 3, valid 4.
 int mckRank(int verdict);
 // The first count element indices (all for count < 0), worst first: by verdict's rank, then by
 // ratio (none before any), then by the file's order.

@@ -52,6 +52,8 @@ class CommandLine(unittest.TestCase):
         cls.baddata = cls.write("bad.dat", "4\n0 0\n10 0\n10 abc\n")
         cls.badcount = cls.write("count.dat", "5\n0 0 1 0 1 1 0 1 0 0\n")
         # A file name that JSON must escape: a quote, a backslash, a tab and an accent.
+        # Clockwise corners: det J = -16 everywhere.
+        cls.clockwise = cls.write("clockwise.dat", "4\n1 1\n1 9\n9 9\n9 1\n")
         cls.oddname = cls.write('q4 "a\\b\tç".dat', "4\n0 0\n2 0\n2 2\n0 2\n")
 
     @classmethod
@@ -126,6 +128,20 @@ class CommandLine(unittest.TestCase):
             (["-h", "--foo"], 1, "", re.compile("opção desconhecida: --foo")),
             (["--check", q4, "-h"], 0, re.compile(r"^Uso: zemlo"), ""),
             (["--version"], 0, "zemlo %s\n" % VERSION, ""),
+            # What a check only at the points of a rule concludes; a clockwise element.
+            (["--check", "--points", "2x2", q8d], 2, line_q8d[:-1] + " · regra 2×2: det J > 0 nos "
+             "4 pontos (mín. 4) — um programa que só verifica aí aceitaria este elemento inválido\n", ""),
+            (["--check", "--points=3x3", q8d], 2, re.compile(r"regra 3×3: det J ≤ 0 em 3 dos 9 "
+             r"pontos \(mín\. -2\) — um programa que só verifica aí recusaria"), ""),
+            (["--check", "--points", "nós", q4], 0, line_q4[:-1] + " · nos nós: det J > 0 nos 4 nós "
+             "(mín. 16) — um programa que só verifica aí aceita; o elemento é válido\n", ""),
+            (["--check", "--points", "6", q4], 0, line_q4[:-1] + " · pontos 6: só para triângulos\n", ""),
+            (["--check", "--points", "5x5", q4], 1, "", re.compile(r"^zemlo: valor inválido para "
+             r"--points: 5x5 ")),
+            (["--probe", "--points", "2x2", "1", "1", q4], 1, "",
+             re.compile(r"a opção --points não vale com --probe")),
+            (["--check", self.clockwise], 2,
+             self.clockwise + ": Q4 · horário · det J certificado -16 a -16 · mín/máx = —\n", ""),
         ]
         for locale in LOCALES:
             for args, status, out, err in cases:
@@ -194,6 +210,15 @@ class CommandLine(unittest.TestCase):
             self.assertAlmostEqual(doc[1]["ratio"], -0.125, places=6)
             self.assertEqual(doc[2], {"file": missing, "error": "não foi possível abrir o arquivo"})
             self.assertEqual(run(["--check", "--json", q8d], locale)[0], 2)
+            status, out, _ = run(["--check", "--json", "--points", "2x2", q8d, self.clockwise,
+                                  example("t6.dat")], locale)
+            self.assertEqual(status, 2)
+            doc = json.loads(out)
+            for d, least, accepts in ((doc[0], 4.0, True), (doc[1], -16.0, False)):
+                self.assertEqual((d["points"]["rule"], d["points"]["accepts"]), ("2x2", accepts))
+                self.assertAlmostEqual(d["points"]["min"], least, places=12)
+            self.assertEqual(doc[1]["verdict"], "horário")
+            self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
 
     def test_meshes_and_element_files_in_one_call(self):
         # Two Q4: element 5 is the unit square, element 9 folds over (its corners cross).
@@ -267,6 +292,15 @@ class CommandLine(unittest.TestCase):
         a, b = os.path.join(self.dir, "a.png"), os.path.join(self.dir, "b.png")
         self.assertEqual(run(["--export", a, "--size", "200x200", q9d])[0], 0)
         self.assertEqual(run(["--export", b, "--size", "200x200", "--scale", "zero", q9d])[0], 0)
+        with open(a, "rb") as fa, open(b, "rb") as fb:
+            self.assertNotEqual(fa.read(), fb.read())
+
+    def test_export_points(self):
+        """--points draws the rule's marks: the picture differs from the one without."""
+        a, b = os.path.join(self.dir, "plain.png"), os.path.join(self.dir, "points.png")
+        q8d = example("q8-distorted.dat")
+        self.assertEqual(run(["--export", a, "--size", "300x300", q8d])[0], 0)
+        self.assertEqual(run(["--export", b, "--size", "300x300", "--points", "3x3", q8d])[0], 0)
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
 
