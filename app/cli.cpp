@@ -2,11 +2,14 @@
 #include "app/cli.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "app/startup.h"
 #include "element/numtext.h"
+#include "element/quadrature.h"
 
 #ifndef ZEMLO_VERSION
 #define ZEMLO_VERSION "0"
@@ -28,8 +31,8 @@ struct Flag {
 const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
-    {"--scale", true},  {"--figure", false}, {"--layout", true},  {"--palette", true},
-    {"--grid", true},
+    {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
+    {"--worst", true},  {"--palette", true}, {"--grid", true},
 };
 
 // The options of --export alone: the canvas, the scale and the picture's options.
@@ -98,9 +101,8 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         } else if (value == "zero") {
             o->scale = kCliScaleZero;
         } else if (colon == std::string::npos ||
-                   !numReadWhole(value.substr(0, colon), &o->scaleLo) ||
-                   !numReadWhole(value.substr(colon + 1), &o->scaleHi) ||
-                   !std::isfinite(o->scaleLo) || !std::isfinite(o->scaleHi)) {
+                   !numReadDecimal(value.substr(0, colon), &o->scaleLo) ||
+                   !numReadDecimal(value.substr(colon + 1), &o->scaleHi)) {
             return invalid(name, value, "elemento, zero ou MÍN:MÁX");
         } else if (!(o->scaleLo < o->scaleHi)) {
             return invalid(name, value, "o mínimo deve ficar abaixo do máximo");
@@ -121,9 +123,21 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
             !endsWithNoCase(value, ".pdf"))
             return invalid(name, value, "o nome deve terminar em .png, .svg ou .pdf");
         o->out = value;
+    } else if (name == "--worst") {
+        if (value == "all") o->worst = -1;
+        else if (!readCount(value, 0, 999999999, &o->worst))
+            return invalid(name, value, "um número de 0 em diante, ou all");
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
+    } else if (name == "--points") {
+        const std::string rule = value == "nós" ? "nos" : value;
+        bool known = false;
+        for (int family = 0; family <= 1; ++family)
+            for (const char* const* r = qdrRuleNames(family); *r != nullptr; ++r)
+                known = known || rule == *r;
+        if (!known) return invalid(name, value, "1x1, 2x2, 3x3, 4x4, 1, 3, 6, 7, 12 ou nos");
+        o->points = rule;
     }
     return "";
 }
@@ -140,10 +154,11 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json"     ? o->mode == kCliCheck
+        const bool ok = name == "--json" || name == "--worst" ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : exportOption(name) ? o->mode == kCliExport
-                            : true;
+                        : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
+                                             : true;
         if (!ok)
             return "a opção " + name + " não vale " +
                    (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
@@ -155,14 +170,12 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
             if (count > 0) return "argumento inesperado: " + o->files[0];
             break;
         case kCliCheck:
-            if (count == 0) return "--check precisa de ao menos um arquivo de elemento";
+            if (count == 0) return "--check precisa de ao menos um arquivo de elemento ou malha";
             break;
         case kCliProbe:
             if (count != 3) return "--probe precisa de X, Y e um arquivo de elemento";
-            if (!numReadWhole(o->files[0], &o->x) || !std::isfinite(o->x))
-                return invalid("X", o->files[0]);
-            if (!numReadWhole(o->files[1], &o->y) || !std::isfinite(o->y))
-                return invalid("Y", o->files[1]);
+            if (!numReadDecimal(o->files[0], &o->x)) return invalid("X", o->files[0]);
+            if (!numReadDecimal(o->files[1], &o->y)) return invalid("Y", o->files[1]);
             o->files.erase(o->files.begin(), o->files.begin() + 2);
             break;
         case kCliExport:
@@ -173,7 +186,54 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
     return "";
 }
 
+// Runs the mode asked for. A lack of memory anywhere in it ends the mode with the message and
+// status 1, whatever the mode had written.
+int runMode(int argc, char** argv, const CliOptions& options) {
+    try {
+        switch (options.mode) {
+            case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
+            case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
+            case kCliCheck: return cliCheck(options);
+            case kCliProbe: return cliProbe(options);
+            case kCliExport: return cliExport(argv, options);
+            case kCliWindow: break;
+        }
+        // The window system sees the program's name only: the options are the program's own.
+        static_cast<void>(argc);
+        int windowArgc = 1;
+        return drvRun(windowArgc, argv, options.layout.c_str());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zemlo: %s\n", kCliMsgNoMemory);
+        return kCliError;
+    }
+}
+
+// Why standard output could not be written, in words.
+std::string writeErrorText(int error) {
+    switch (error) {
+        case ENOSPC: return "não há espaço no dispositivo";
+        case EDQUOT: return "a cota de disco acabou";
+        case EBADF: return "a saída padrão está fechada";
+        case EPIPE: return "o leitor fechou o canal";
+        case EIO: return "erro de entrada e saída";
+        case 0: return "a escrita falhou";
+        default: return "erro " + std::to_string(error) + " do sistema";
+    }
+}
+
 }  // namespace
+
+const char* const kCliMsgNoMemory = "não há memória suficiente para concluir esta operação";
+
+int cliFinishOutput(int status) {
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) return status;
+    const int error = errno;   // 0 when the failure happened in an earlier write
+    std::fprintf(stderr, "zemlo: não foi possível escrever a saída padrão: %s\n",
+                 writeErrorText(error).c_str());
+    return kCliError;
+}
 
 std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
     CliOptions o;
@@ -213,7 +273,9 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--layout" || exportOption(name)) given.push_back(name);
+        if (name == "--json" || name == "--worst" || name == "--layout" || name == "--points" ||
+            exportOption(name))
+            given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
                              : name == "--export" ? kCliExport
@@ -238,18 +300,24 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO]\n"
-           "     zemlo --check [--json] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
-           "           [--grid on|off|auto] [--figure] ARQUIVO\n"
+           "           [--grid on|off|auto] [--figure] [--points REGRA] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
            "\n"
            "  --layout ARQUIVO   abre a janela com este arquivo de leiaute\n"
            "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"
-           "                     det J, razão mín/máx e veredito\n"
-           "  --json             com --check, um documento JSON (uma lista de objetos)\n"
+           "                     det J, razão mín/máx e veredito; para cada malha (.msh do\n"
+           "                     gmsh, .inp do Abaqus/CalculiX): cada elemento 2D certificado,\n"
+           "                     contagens por veredito, distribuição da razão e os piores\n"
+           "                     elementos primeiro\n"
+           "  --worst K          com --check, quantos piores elementos de cada malha listar\n"
+           "                     (20 se omitido; all: todos)\n"
+           "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
+           "                     malha, um objeto por elemento)\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
@@ -262,6 +330,10 @@ std::string cliHelpText() {
            "  --grid on|off|auto linhas da grade: todas (on, o padrão), nenhuma (off) ou só\n"
            "                     enquanto as células têm ao menos 4 pixels (auto)\n"
            "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
+           "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
+           "                     programa que só verifica aí; com --export, os pontos na\n"
+           "                     figura. REGRA: 1x1, 2x2, 3x3, 4x4 (quadriláteros), 1, 3, 6,\n"
+           "                     7, 12 (triângulos) ou nos (os nós)\n"
            "  -h, --help         mostra este texto\n"
            "  --version          mostra a versão\n"
            "\n"
@@ -278,15 +350,5 @@ int cliRun(int argc, char** argv) {
         std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
         return kCliError;
     }
-    switch (options.mode) {
-        case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
-        case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
-        case kCliCheck: return cliCheck(options);
-        case kCliProbe: return cliProbe(options);
-        case kCliExport: return cliExport(argv, options);
-        case kCliWindow: break;
-    }
-    // The window system sees the program's name only: the options are the program's own.
-    int windowArgc = 1;
-    return drvRun(windowArgc, argv, options.layout.c_str());
+    return cliFinishOutput(runMode(argc, argv, options));
 }

@@ -2,16 +2,19 @@
 // window's, the element fitted into it and written by the window's own export.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/cli.h"
 #include "display/display.h"
 #include "display/export.h"
 #include "display/figure.h"
 #include "display/options.h"
+#include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
+#include "element/safefile.h"
 #include "element/history.h"
 #include "element/grid/subdiv.h"
 #include "gui/gui.h"
@@ -56,7 +59,11 @@ std::string writeError(int result) {
         case kExpNothing: return "não há elemento para exportar";
         case kExpUnknownFormat: return "formato desconhecido (use .png, .svg ou .pdf)";
         case kExpTooLarge: return "figura vetorial grande demais para a memória; exporte um PNG";
-        default: return "não foi possível gravar o arquivo";
+        case kExpFailed:
+            return "não foi possível gravar o arquivo: " + sflFailureText() + "; " + sflAfterText();
+        case kExpNotSynced:
+            return "o arquivo foi gravado, mas " + sflFailureText() + "; " + sflAfterText();
+        default: return "não foi possível fazer a figura";
     }
 }
 
@@ -74,6 +81,7 @@ std::string exportElement(const CliOptions& o) {
     if (!error.empty()) return error;
     picOptions = o.picture;
     dspGridLines = o.grid;
+    iptSetRule(o.points);
     const Writer writer = chooseWriter(o.figure);
     openCanvas(o.width, o.height);
     vwFit();   // draws the element fitted into the canvas
@@ -90,7 +98,13 @@ int cliExport(char** argv, const CliOptions& options) {
     // The application sees the program's name only: the options are the program's own.
     int appArgc = 1;
     gui::open(appArgc, argv);
-    const std::string error = exportElement(options);
+    std::string error;
+    try {
+        error = exportElement(options);
+    } catch (const std::bad_alloc&) {
+        closeCanvas();
+        error = kCliMsgNoMemory;
+    }
     gui::close();
     if (error.empty()) return kCliOk;
     std::fprintf(stderr, "zemlo: %s\n", error.c_str());

@@ -40,6 +40,17 @@ void BM_RedrawQ8(benchmark::State& state) {
     }
 }
 
+// The same with the grid lines off: the bands and the marks alone.
+void BM_RedrawQ8Bands(benchmark::State& state) {
+    setUp(kQ8, 8, static_cast<int>(state.range(0)));
+    dspGridLines = 0;
+    for (auto _ : state) {
+        dspRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+    dspGridLines = 1;
+}
+
 // The T6 whose negative sliver runs along its side r = 0, drawn with the options of its
 // picture off (state.range(1) = 0), with the hatch of the negative part (1), with the
 // automatic grid lines (2) and with both (3): the options' cost is the difference in one run.
@@ -149,6 +160,8 @@ void BM_GridLinesQ8(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawQ8Bands)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);

@@ -65,11 +65,13 @@ void bndInit();
 // palette's colour at the band's slot (sclBandSlot). Painting another quantity in the same
 // colours takes its bands' colours here.
 draw::Color bndBandColor(const SclBands& bands, int band);
-// Sets the engine up for the colour scale in use as the fill clips with it (sclFillBands):
-// its number of bands, its levels and their colours.
+// Sets the engine up for the bands of the quantity painted as the fill clips with them
+// (cbyFillBands, the colour scale's for det J): their number, their levels and their colours.
 void bndApplyScale();
-// The colour an element of constant det J is filled in: band sclConstantBand of the scale in
-// use.
+// The colour an element of constant value is filled in: band cbyConstantBand of the quantity
+// painted.
 draw::Color bndConstantColor();
 // Fills the element's cells in band colours on the active canvas; nothing without an element.
-void bndFillElement();
+// Returns 1 when it leaves the whole grid mapped onto the active canvas (display/gridmap.h),
+// for the figures drawn through it next; else 0.
+int bndFillElement();

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "display/bands.h"
+#include "display/colorby.h"
 #include "display/display.h"
 #include "display/hatch.h"
-#include "display/options.h"
+#include "display/jacview.h"
 #include "display/minmark.h"
-#include "display/scale.h"
+#include "display/options.h"
+#include "display/points.h"
 #include "display/view.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -70,6 +72,9 @@ void buildShape(int n, int triangular) {
 
 int at(Corner c) { return grid.rowStart[static_cast<std::size_t>(c.i)] + c.j; }
 double detAt(Corner c) { return sdvGrid[c.i][c.j].detJ; }
+// The grid the bands are painted from (display/colorby.h), set by fillBands.
+Sample* const* painted = nullptr;
+double paintedAt(Corner c) { return painted[c.i][c.j].detJ; }
 void param(Corner c, double* r, double* s) {
     grdSampleParam(grid.n, grid.triangular, grid.along.data(), c.i, c.j, r, s);
 }
@@ -87,7 +92,7 @@ bool mapSamples(int n, int triangular) {
         draw::mapPoints(&grid.row[0], &grid.row[1], 2, static_cast<std::size_t>(count), out);
         for (int j = 0; j < count; ++j) {
             int lower = 0, upper = 0;
-            bndClassify(sdvGrid[i][j].detJ, &lower, &upper);
+            bndClassify(painted[i][j].detJ, &lower, &upper);
             const bool inside = lower == upper && lower >= 1 && lower <= bndNumBands &&
                                 out[j].x != draw::kOutOfReach;
             grid.band[static_cast<std::size_t>(at({i, j}))] =
@@ -103,7 +108,7 @@ void engineCell(const Corner* corner, int m) {
     for (int k = 0; k < m; ++k) {
         double r = 0.0, s = 0.0;
         param(corner[k], &r, &s);
-        bndAddVertex(r, s, detAt(corner[k]));
+        bndAddVertex(r, s, paintedAt(corner[k]));
     }
     bndEndPolygon();
     bndDrawBands();
@@ -231,11 +236,14 @@ void fillTriangleStrip(int b, int n) {
     }
 }
 
-// The bands by det J of the samples, with the levels the element is filled with (the colour
-// scale's); a det J that counts as constant fills the parent element in one band colour, the
-// scale's, as the element is filled.
+// The bands of the samples, by the quantity the element is painted with (det J at the start,
+// display/colorby.h) and with its levels; a quantity that counts as constant fills the parent
+// element in one band colour, as the element is filled.
 void fillBands(int n, int triangular) {
-    const double d = sdvDetMax - sdvDetMin;
+    painted = cbyGrid();
+    double lo = 0.0, hi = 0.0;
+    cbyRange(&lo, &hi);
+    const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
         const ElementType* type = shpTypeOf(elmNumNodes);
         draw::setForeground(bndConstantColor());
@@ -422,6 +430,7 @@ void prnRedraw() {
     drawLines(n, triangular, !lines);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
+    iptDrawParent();
     if (mmkShown && bdsBounds.ok) mmkDrawMarker(bdsBounds.minR, bdsBounds.minS, mmkLabel());
 }
 
@@ -455,6 +464,7 @@ void prnDraw() {
     draw::activate(prnCanvas);
     prnRedraw();
     prnParentRedrawn();
+    jcvParentRedrawn();
     draw::activate(dspCanvas);
 }
 

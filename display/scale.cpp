@@ -27,16 +27,6 @@ void centredBands(SclBands* b) {
     b->zeroLevel = kSideBands;
 }
 
-// The element's spacing (element/grid/subdiv.cpp): eight steps added up from lo, then hi.
-void evenBands(double lo, double hi, SclBands* b) {
-    const double step = (hi - lo) * (1.0 / 9.0);
-    b->count = 9;
-    b->levels[0] = lo;
-    for (int k = 1; k <= 8; ++k) b->levels[k] = b->levels[k - 1] + step;
-    b->levels[9] = hi;
-    b->zeroLevel = 0;
-}
-
 // Bands on each side of 0 for lo < 0 < hi: five of a fifth of the larger limit on its side,
 // and on the other the number of such bands nearest to what its limit spans (at least one),
 // the last reaching the limit.
@@ -64,6 +54,16 @@ bool strictlyRising(const SclBands& b) {
 bool opposite(double lo, double hi) { return lo < 0.0 && 0.0 < hi; }
 
 }  // namespace
+
+// The element's spacing (element/grid/subdiv.cpp): eight steps added up from lo, then hi.
+void sclEvenBands(double lo, double hi, SclBands* b) {
+    const double step = (hi - lo) * (1.0 / 9.0);
+    b->count = 9;
+    b->levels[0] = lo;
+    for (int k = 1; k <= 8; ++k) b->levels[k] = b->levels[k - 1] + step;
+    b->levels[9] = hi;
+    b->zeroLevel = 0;
+}
 
 SclMode sclMode() { return mode; }
 
@@ -128,7 +128,7 @@ int sclFixRange(double lo, double hi) {
     if (opposite(lo, hi))
         signedBands(lo, hi, &b);
     else
-        evenBands(lo, hi, &b);
+        sclEvenBands(lo, hi, &b);
     if (!strictlyRising(b)) return kSclFixTooClose;
     fixedBands = b;
     mode = kSclFixed;

@@ -56,6 +56,10 @@ int sclConstantBand();
 // sign; otherwise band b of count is slot b of count.
 void sclBandSlot(const SclBands& bands, int band, int* slot, int* slots);
 
+// Nine bands from lo to hi, their levels spaced as the element's are (element/grid/subdiv.cpp):
+// eight steps of (hi - lo) / 9 added up from lo, then hi itself; no level counts as 0.
+void sclEvenBands(double lo, double hi, SclBands* bands);
+
 // Results of sclFixRange and sclFixCurrent.
 constexpr int kSclFixOk = 1;
 constexpr int kSclFixNotFinite = -1;     // a limit, or their difference, is not a finite number

@@ -16,6 +16,9 @@
 #include "app/driver.h"
 #include "app/startup.h"
 #include "display/bands.h"
+#include "display/colorby.h"
+#include "display/jacview.h"
+#include "display/points.h"
 #include "display/display.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
@@ -67,6 +70,10 @@ inline void resetProgramState() {
     nrgReset();
     sclReset();
     picReset();
+    cbyReset();
+    iptSetRule("");
+    jcvShown = 0;
+    jcvForget();
     vwWindow = {0.0, 10.0, 0.0, 10.0};
     bndNumBands = 0;
     bndFirstPending = 1;
