@@ -26,6 +26,9 @@ constexpr double kDegenerateTolerance = 1e-12;   // of the bounding box's square
 // the limits only end searches along a whole curve of minima.
 constexpr int kMaxCuts = 2000;
 constexpr int kMaxDepth = 64;
+// The work budget of one call (element/certify/search.h): both searches to their limits. It
+// counts only where a call runs within another one's budget (a region's best position).
+constexpr long kBudget = 2 * kMaxCuts;
 
 // The least value of sign det J: a piece's bound is its smallest coefficient less its
 // rounding, rounded down; its corner coefficients are values.
@@ -143,6 +146,7 @@ void report(const BezDetJ& det, DetBounds* out) {
 
 int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out) {
     *out = DetBounds{};
+    SrchBudget budget(kBudget);
     BezDetJ det;
     if (!bezExpandDetJ(type, nodes, &det)) return 0;
     double scale = 0.0;
@@ -182,6 +186,7 @@ BdsVerdict bdsDecide(const ElementType* type, const Node* nodes) {
     for (int k = 0; k < n; ++k)
         if (det.coefs[index[k]] + det.error < 0.0) return kBdsInvalid;
     // The sign undecided: the search of the smallest det J, as bdsCompute's, until it is known.
+    SrchBudget budget(kBudget);
     const double tolerance = kDegenerateTolerance * det.diagonal2;
     minSearch.start(det, 1.0);
     minSearch.run(0.0, 0.5 * tolerance, true);
