@@ -102,10 +102,20 @@ struct DetSearch final : SrchCaller<1> {
 // the next (the bounds are rebuilt on every motion of a drag).
 thread_local DetSearch minSearch, maxSearch;
 
+// The margin of the degenerate verdict: the tolerance widened by four times the largest rounding
+// bound e the search of the least det J carried. An element whose det J is zero everywhere has
+// computed coefficients only known to lie within e of zero, and reads degenerate wherever it
+// lies and whatever its type; more, a search that met its end without proving a sign reads
+// degenerate: it stopped with the best value b >= -e (unproven), the lowest bound L within
+// max(tolerance / 2, 2e) of it, and L <= 0, so that L >= -(tolerance + 3e) and b <= tolerance + 2e.
+// Only a search ended by its limits or the budget reads undecided.
+double degenerateMargin(double tolerance) { return tolerance + 4.0 * minSearch.maxErr * rndSafety; }
+
 BdsVerdict decide(double lower, double minValue, bool proven, double tolerance) {
     if (lower > 0.0) return kBdsValid;
     if (proven) return kBdsInvalid;
-    if (lower >= -tolerance && minValue <= tolerance) return kBdsDegenerate;
+    const double margin = degenerateMargin(tolerance);
+    if (lower >= -margin && minValue <= margin) return kBdsDegenerate;
     return kBdsUndecided;
 }
 

@@ -47,9 +47,12 @@ enum BdsVerdict {
     kBdsNone,            // no element
     kBdsValid,           // det J > 0 everywhere: the certified lower bound is above 0
     kBdsInvalid,         // det J < 0 somewhere: a value below 0 beyond its rounding was found
-    kBdsDegenerate,      // no sign proven, and the smallest det J is 0 within the tolerance:
-                         // lower >= -tolerance and minValue <= tolerance
-    kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts came first
+    kBdsDegenerate,      // no sign proven, and the smallest det J is 0 within the tolerance
+                         // widened by four times the rounding bound the search carried (e the
+                         // largest err of its pieces): lower >= -(tolerance + 4e) and
+                         // minValue <= tolerance + 4e
+    kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts or the
+                         // work budget came first (converged is then 0)
 };
 
 // The bounds of the loaded element. Owned by this module: written only by bdsRebuild, which the
