@@ -1,7 +1,11 @@
 // The batch modes without a window: the check of element files and the probe of a point.
 // Neither creates an application object, so they run where no display exists.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "app/cli.h"
 #include "display/readout.h"
@@ -75,70 +79,114 @@ std::string jsonNumber(double v, bool known = true) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
 }
 
-// One file checked: its line or its JSON object. Returns its status: kCliOk, kCliNotValid or
-// kCliError.
-int checkOne(const std::string& path, bool json, std::string* out) {
-    const std::string error = cliLoadElement(path);
+// The element file at path read into *count and nodes, on any thread: "" or the words of the
+// failure.
+std::string readElementFile(const std::string& path, int* count, Node* nodes) {
+    *count = 0;
+    std::FILE* in = elmOpenForReading(path);
+    if (in == nullptr) return "não foi possível abrir o arquivo";
+    const int ok = elmReadNodes(in, count, nodes);
+    std::fclose(in);
+    if (!ok) return "erro nos dados do arquivo de elemento";
+    return "";
+}
+
+// One file checked: its line or its JSON object, the message for the error stream, and its
+// status (kCliOk, kCliNotValid or kCliError). Touches nothing shared: files are checked on
+// several threads at once.
+struct Checked {
+    int status = kCliOk;
+    std::string entry;
+    std::string error;
+};
+
+Checked checkOne(const std::string& path, bool json) {
+    Checked c;
+    Node nodes[kShpMaxNodes];
+    int count = 0;
+    const std::string error = readElementFile(path, &count, nodes);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
-        if (json) *out = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
-        return kCliError;
+        c.error = "zemlo: " + path + ": " + error + "\n";
+        if (json) c.entry = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
+        c.status = kCliError;
+        return c;
     }
-    const ElementType* type = shpTypeOf(elmNumNodes);
+    const ElementType* type = shpTypeOf(count);
     DetBounds b;
-    bdsCompute(type, elmNodes, &b);
+    bdsCompute(type, nodes, &b);
     const BdsVerdict verdict = bdsVerdict(b);
     double ratio = 0.0;
     const bool hasRatio = bdsRatio(b, &ratio) == 1;
     if (json) {
-        *out = "{\"file\": " + jsonString(path) + ", \"type\": " + jsonString(type->name) +
-               ", \"lower\": " + jsonNumber(b.lower, b.inRange) +
-               ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
-               ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
-               ", \"verdict\": " + jsonString(verdictWord(verdict)) +
-               ", \"converged\": " + (b.converged ? "true" : "false") + "}";
+        c.entry = "{\"file\": " + jsonString(path) + ", \"type\": " + jsonString(type->name) +
+                  ", \"lower\": " + jsonNumber(b.lower, b.inRange) +
+                  ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
+                  ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
+                  ", \"verdict\": " + jsonString(verdictWord(verdict)) +
+                  ", \"converged\": " + (b.converged ? "true" : "false") + "}";
     } else {
         // As in the readout, a bound that is zero but for rounding shows as 0.
         const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
         auto figure = [scale](double v) {
             return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6);
         };
-        *out = path + ": " + type->name + kSep + verdictWord(verdict) + kSep +
-               (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
-                          : std::string("det J certificado: valores fora do alcance dos números")) +
-               (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
-               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
+        c.entry = path + ": " + type->name + kSep + verdictWord(verdict) + kSep +
+                  (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
+                             : std::string("det J certificado: valores fora do alcance dos números")) +
+                  (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
+                  "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
     }
-    return verdict == kBdsValid ? kCliOk : kCliNotValid;
+    c.status = verdict == kBdsValid ? kCliOk : kCliNotValid;
+    return c;
+}
+
+// The files first .. first + out->size() - 1 checked into *out, on every core.
+void checkBlock(const CliOptions& options, std::size_t first, std::vector<Checked>* out) {
+    const std::size_t n = out->size();
+    std::atomic<std::size_t> next{0};
+    auto work = [&]() {
+        for (std::size_t k = next++; k < n; k = next++)
+            (*out)[k] = checkOne(options.files[first + k], options.json);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min(cores, n); ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace
 
 std::string cliLoadElement(const std::string& path) {
     elmNumNodes = 0;
-    std::FILE* in = elmOpenForReading(path);
-    if (in == nullptr) return "não foi possível abrir o arquivo";
-    const int ok = elmRead(in);
-    std::fclose(in);
-    if (!ok) {
-        elmNumNodes = 0;
-        return "erro nos dados do arquivo de elemento";
-    }
+    Node nodes[kShpMaxNodes];
+    int count = 0;
+    const std::string error = readElementFile(path, &count, nodes);
+    if (!error.empty()) return error;
+    std::copy(nodes, nodes + count, elmNodes);
+    elmNumNodes = count;
     return "";
 }
 
-// Every file is checked even after a failure; an unreadable file decides the status.
+// Every file is checked even after a failure; an unreadable file decides the status. The files
+// are checked on every core, a block at a time, and reported in the order given.
 int cliCheck(const CliOptions& options) {
+    constexpr std::size_t kBlock = 4096;
     int status = kCliOk;
     std::string document = "[";
-    for (std::size_t k = 0; k < options.files.size(); ++k) {
-        std::string entry;
-        const int one = checkOne(options.files[k], options.json, &entry);
-        if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
-        if (options.json) {
-            if (!entry.empty()) document += std::string(document.size() > 1 ? ",\n " : "\n ") + entry;
-        } else if (!entry.empty()) {
-            std::printf("%s\n", entry.c_str());
+    std::vector<Checked> block;
+    for (std::size_t first = 0; first < options.files.size(); first += kBlock) {
+        block.assign(std::min(kBlock, options.files.size() - first), Checked{});
+        checkBlock(options, first, &block);
+        for (const Checked& one : block) {
+            if (!one.error.empty()) std::fputs(one.error.c_str(), stderr);
+            if (one.status == kCliError || (one.status == kCliNotValid && status == kCliOk))
+                status = one.status;
+            if (one.entry.empty()) continue;
+            if (options.json)
+                document += std::string(document.size() > 1 ? ",\n " : "\n ") + one.entry;
+            else
+                std::printf("%s\n", one.entry.c_str());
         }
     }
     if (options.json) std::printf("%s\n]\n", document.c_str());

@@ -146,6 +146,29 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(doc[2], {"file": missing, "error": "não foi possível abrir o arquivo"})
             self.assertEqual(run(["--check", "--json", q8d], locale)[0], 2)
 
+    def test_check_keeps_the_order_given(self):
+        """Many files, checked on every core, are reported in the order given, errors included."""
+        files, want, want_err = [], "", ""
+        for k in range(300):
+            if k % 37 == 5:
+                path = os.path.join(self.dir, "absent-%03d.dat" % k)
+                want_err += "zemlo: %s: não foi possível abrir o arquivo\n" % path
+            else:
+                side = 1 + k % 7
+                sign = -1 if k % 11 == 0 else 1
+                path = self.write("many-%03d.dat" % k,
+                                  "4\n0 0\n%d 0\n%d %d\n0 %d\n" % (side, side, sign * side, sign * side))
+                verdict = "inválido" if sign < 0 else "válido"
+                area = side * side / 4
+                low = -area if sign < 0 else area
+                want += "%s: Q4 · %s · det J certificado %g a %g · mín/máx = %s\n" % (
+                    path, verdict, low, low, "—" if sign < 0 else "1")
+            files.append(path)
+        status, out, err = run(["--check"] + files)
+        self.assertEqual(status, 1)
+        self.assertEqual(out, want)
+        self.assertEqual(err, want_err)
+
     def test_probe_folded(self):
         """Where the arrowhead folds both parametric points are given, with det J's two signs."""
         for locale in LOCALES:
