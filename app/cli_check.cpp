@@ -12,6 +12,8 @@
 #include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/numtext.h"
+#include "element/pointcheck.h"
+#include "element/quadrature.h"
 #include "element/grid/subdiv.h"
 
 namespace {
@@ -23,6 +25,7 @@ const char* verdictWord(BdsVerdict verdict) {
     switch (verdict) {
         case kBdsValid: return "válido";
         case kBdsInvalid: return "inválido";
+        case kBdsClockwise: return "horário";
         case kBdsDegenerate: return "degenerado";
         case kBdsUndecided: return "indeterminado";
         case kBdsNone: break;
@@ -73,10 +76,56 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A file name as one line of text, quoted as the shell reads it back where it holds control
+// characters (a newline, a tab, an escape): 'a'$'\n''b'. Any other name stays as it is.
+std::string lineName(const std::string& name) {
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(name.begin(), name.end(), [&](char c) { return control(c); })) return name;
+    std::string out = "'";
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (ch == '\'') {
+            out += "'\\''";
+        } else if (control(c)) {
+            static const char kNamed[] = "abtnvfr";   // \a (7) to \r (13)
+            char buf[8];
+            if (c >= 7 && c <= 13) std::snprintf(buf, sizeof buf, "\\%c", kNamed[c - 7]);
+            else std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += "'$'" + std::string(buf) + "''";
+        } else {
+            out += ch;
+        }
+    }
+    out += "'";
+    // A piece quoted empty at the end adds nothing: 'a'$'\n''' is 'a'$'\n'.
+    if (out.size() >= 2 && out.compare(out.size() - 2, 2, "''") == 0) out.erase(out.size() - 2);
+    return out;
+}
+
 // A JSON number with a point whatever the locale, all seventeen digits; null when the figure is
 // no finite number.
 std::string jsonNumber(double v, bool known = true) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
+}
+
+// What a check at the points of the rule named concludes, for the line (" · " and the
+// sentence) or for the JSON object (", \"points\": {...}"); "" without a rule. A rule of the
+// other family is named with null figures.
+std::string pointsPart(const std::string& name, const ElementType* type, const Node* nodes,
+                       BdsVerdict verdict, bool json) {
+    if (name.empty()) return "";
+    QdrRule rule;
+    PchResult r;
+    const bool applies =
+        qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, nodes, rule, &r);
+    if (json)
+        return ", \"points\": {\"rule\": " + jsonString(name) +
+               ", \"min\": " + jsonNumber(applies ? r.minValue : 0.0, applies) +
+               ", \"accepts\": " + (applies ? (r.accepts ? "true" : "false") : "null") + "}";
+    if (!applies)
+        return std::string(kSep) + "pontos " + name + ": " +
+               (type->family == 1 ? "só para quadriláteros" : "só para triângulos");
+    return kSep + pchConclusion(rule, r, verdict);
 }
 
 // The element file at path read into *count and nodes, on any thread: "" or the words of the
@@ -100,13 +149,13 @@ struct Checked {
     std::string error;
 };
 
-Checked checkOne(const std::string& path, bool json) {
+Checked checkOne(const std::string& path, bool json, const std::string& points) {
     Checked c;
     Node nodes[kShpMaxNodes];
     int count = 0;
     const std::string error = readElementFile(path, &count, nodes);
     if (!error.empty()) {
-        c.error = "zemlo: " + path + ": " + error + "\n";
+        c.error = "zemlo: " + lineName(path) + ": " + error + "\n";
         if (json) c.entry = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
         c.status = kCliError;
         return c;
@@ -123,18 +172,20 @@ Checked checkOne(const std::string& path, bool json) {
                   ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
                   ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
                   ", \"verdict\": " + jsonString(verdictWord(verdict)) +
-                  ", \"converged\": " + (b.converged ? "true" : "false") + "}";
+                  ", \"converged\": " + (b.converged ? "true" : "false") +
+                  pointsPart(points, type, nodes, verdict, true) + "}";
     } else {
         // As in the readout, a bound that is zero but for rounding shows as 0.
         const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
         auto figure = [scale](double v) {
             return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6);
         };
-        c.entry = path + ": " + type->name + kSep + verdictWord(verdict) + kSep +
+        c.entry = lineName(path) + ": " + type->name + kSep + verdictWord(verdict) + kSep +
                   (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
                              : std::string("det J certificado: valores fora do alcance dos números")) +
                   (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
-                  "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
+                  "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—") +
+                  pointsPart(points, type, nodes, verdict, false);
     }
     c.status = verdict == kBdsValid ? kCliOk : kCliNotValid;
     return c;
@@ -146,7 +197,7 @@ void checkBlock(const CliOptions& options, std::size_t first, std::vector<Checke
     std::atomic<std::size_t> next{0};
     auto work = [&]() {
         for (std::size_t k = next++; k < n; k = next++)
-            (*out)[k] = checkOne(options.files[first + k], options.json);
+            (*out)[k] = checkOne(options.files[first + k], options.json, options.points);
     };
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> helpers;
@@ -190,7 +241,6 @@ int cliCheck(const CliOptions& options) {
         }
     }
     if (options.json) std::printf("%s\n]\n", document.c_str());
-    std::fflush(stdout);
     return status;
 }
 
@@ -199,11 +249,10 @@ int cliProbe(const CliOptions& options) {
     const std::string& path = options.files[0];
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
         return kCliError;
     }
     sdvRebuild();
     std::printf("%s\n", rdoProbeText(options.x, options.y).c_str());
-    std::fflush(stdout);
     return kCliOk;
 }
