@@ -17,7 +17,7 @@ enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 // What a command line asks for.
 struct CliOptions {
     CliMode mode = kCliWindow;
-    std::string layout = "zemlo.led";   // the window's layout file
+    std::string layout;                 // the window's layout file ("": drvLayoutFile's)
     bool json = false;                  // --check: a JSON document instead of lines
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
@@ -26,7 +26,7 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
-    std::vector<std::string> files;     // the element files
+    std::vector<std::string> files;     // the element files (the window: at most one)
 };
 
 // Reads the arguments after the program's name in GNU style: "--n 30" or "--n=30", "--" ends

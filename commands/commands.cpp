@@ -2,6 +2,7 @@
 #include "commands/commands.h"
 
 #include "commands/edit.h"
+#include "commands/examples.h"
 #include "commands/export.h"
 #include "commands/figure.h"
 #include "commands/node_region.h"
@@ -18,6 +19,8 @@ void cmdRegisterActions() {
     gui::setFunction("drvEditClickedNode", drvEditClickedNode);
     gui::setFunction("drvRestore", drvRestore);
     gui::setFunction("drvExport", drvExport);
+    // The shipped examples.
+    gui::setFunction("drvExamples", drvExamples);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
     gui::setFunction("drvHowToRead", drvHowToRead);

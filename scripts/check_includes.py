@@ -30,7 +30,7 @@ MAY_USE = {
     "display": {"model", "draw", "gui"},
     "interact": {"display", "model", "draw", "gui"},
     "element_actions": {"display", "model", "draw", "gui"},
-    "commands": {"interact", "display", "model", "draw", "gui"},
+    "commands": {"interact", "element_actions", "display", "model", "draw", "gui"},
     "app": {"commands", "element_actions", "interact", "display", "model", "draw", "gui"},
 }
 
