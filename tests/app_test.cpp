@@ -147,8 +147,8 @@ TEST(StartUp, UnusableLayoutGivesOneAlarmAndStatusOne) {
         {"datascreen that is a label",
          "topmsg = label(\"x\")\ndatascreen = label(\"y\")\nmain = dialog(vbox(topmsg, datascreen))\n",
          "zemlo.led: element 'datascreen' is a label, not a canvas", nullptr},
-        {"a folder", nullptr, "zemlo.led: not a regular file", "."},
-        {"a link to an endless device", nullptr, "zemlo.led: not a regular file", "/dev/zero"},
+        {"a folder", nullptr, "zemlo.led: não é um arquivo regular", "."},
+        {"a link to an endless device", nullptr, "zemlo.led: não é um arquivo regular", "/dev/zero"},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
