@@ -109,7 +109,11 @@ done
 for stage in "${failed[@]}"; do
   echo
   echo "== $stage FAILED; the end of $logs/$stage.log:"
-  grep -h -e '^FAIL' -e '^!!' "$logs/$stage.log" | head -n 40
+  # A long log's failures may lie before its end.
+  if [ "$(wc -l <"$logs/$stage.log")" -gt 60 ]; then
+    grep -h -e '^FAIL' -e '^!!' "$logs/$stage.log" | head -n 40
+    echo "..."
+  fi
   tail -n 60 "$logs/$stage.log"
 done
 if [ ${#failed[@]} -gt 0 ]; then
