@@ -1,6 +1,8 @@
 """Every element file the README, the manual and the manual pages name as an example is shipped
 in examples/ (and so installed).
 
+A name inside a quoted file name (a shell quote before it) is an illustration, not an example.
+
 Usage: docs_test.py SOURCE_DIR
 """
 import glob
@@ -8,7 +10,7 @@ import os
 import re
 import sys
 
-NAME = re.compile(r"(?<![\w*.-])([\w./-]*\w\.dat)\b")
+NAME = re.compile(r"(?<![\w*.'-])([\w./-]*\w\.dat)\b")
 
 
 def main():

@@ -234,7 +234,8 @@ TEST_F(Reading, ReadoutTexts) {
          "mín/máx = -0.003177 · n = 10: amostras 0.096 a 19.2",
          true},
         {"clockwise", {{1, 1}, {3, 4}, {9, 1}}, nullptr,
-         "inválido: det J < 0 em todo o elemento · certificado -24 a -24 · mín/máx = — · "
+         "horário: det J < 0 em todo o elemento (numeração no sentido horário) · certificado -24 "
+         "a -24 · mín/máx = — · "
          "n = 10: amostras -24 a -24",
          true},
         // The top mid-side node dragged onto the bottom side: det J = 16 r^2, zero along r = 0.

@@ -5,39 +5,27 @@
 //   B^m_a B^n_b = C(m, a) C(n, b) / C(m + n, a + b) B^(m+n)_(a+b),
 // per direction on the square and with multinomial coefficients on the triangle.
 //
-// Rounding. Every coefficient comes from the node doubles by subtractions, additions,
-// multiplications and divisions by constants. Each rounds as |fl(a op b) - (a op b)| <=
-// u |a op b|, u = 2^-53 (round to nearest), except that a product or quotient below the normal
-// range may be off by up to 2^-1075 more. Written out, the computed value of an expression is the
-// sum of its monomials in the exact inputs, each multiplied by at most n factors (1 + delta),
-// n the roundings met along it: one more than the larger count of a sum's operands, one more
-// than the sum of a product's (Tracked::n). So it lies within gamma_n A of the exact value,
-// gamma_n = n u / (1 - n u), where A is the same expression evaluated on absolute values of
-// the inputs and constants (Tracked::a, computed alongside). The inputs are the coordinates
-// relative to a point c scaled by a power of two, fl(x - c) 2^-shift: one rounding each from
-// the exact (x - c) 2^-shift. The bound is taken as (n u A + 2^-1000) (1 + 2^-20):
-// - the factor 1 + 2^-20 covers 1 / (1 - n u), A being evaluated on the rounded inputs rather
-//   than the exact ones ((1 - u)^-2 for a quadratic), and the rounding of A and of the bound
-//   itself (all terms nonnegative, fewer than 100 roundings): below 1 + 1e-13 together;
-// - 2^-1000 covers the underflows: in scaled units no value here exceeds 2^20 and fewer than
-//   10^4 operations enter one coefficient, so their terms add up to less than 2^-1040.
-// The largest bound of all coefficients is the expansion's error (BezDetJ::error).
+// Rounding, as element/certify/rounding.h models it. Every coefficient comes from the node doubles
+// by subtractions, additions, multiplications and divisions by constants; Tracked carries, beside
+// each value, the same computation on absolute values (Tracked::a) and the roundings met along it
+// (Tracked::n): one more than the larger count of a sum's operands, one more than the sum of a
+// product's. The inputs are the coordinates relative to a point c scaled by a power of two,
+// fl(x - c) 2^-shift: one rounding each from the exact (x - c) 2^-shift. The bound of a
+// coefficient is rndBound(n, A); the largest of all is the expansion's error (BezDetJ::error).
 #include "element/certify/bezier.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "element/certify/rounding.h"
 #include "element/element.h"
 
 namespace {
 
-// The largest map degree whose determinant still fits kBezMaxDegree.
-constexpr int kMaxMapDegree = (kBezMaxDegree + 1) / 2;
+// The largest map degree of the types: the cubic triangle's.
+constexpr int kMaxMapDegree = 3;
 constexpr int kMaxControl = (kMaxMapDegree + 1) * (kMaxMapDegree + 1);
-constexpr double kUnit = 0x1p-53;
-constexpr double kSafety = 1.0 + 0x1p-20;
-constexpr double kUnderflowSlack = 0x1p-1000;
 
 // A computed value and what bounds its rounding (see above).
 struct Tracked {
@@ -290,9 +278,9 @@ double settle(const Tracked* coefs, double* values) {
     double worst = 0.0;
     for (int i = 0; i < kBezMaxCoefs; ++i) {
         values[i] = coefs[i].v;
-        worst = std::max(worst, coefs[i].n * kUnit * coefs[i].a);
+        worst = std::max(worst, rndBound(coefs[i].n, coefs[i].a));
     }
-    return (worst + kUnderflowSlack) * kSafety;
+    return worst;
 }
 
 }  // namespace
@@ -345,66 +333,140 @@ int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNode
 
 namespace {
 
-int at(int d, int i, int j) { return i * (d + 1) + j; }
-
-// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1):
-// the cut along the direction where det J bends most gains most.
-double bend(const double* c, int d, int dir) {
-    double m = 0.0;
-    for (int i = 0; i + 2 <= d; ++i)
-        for (int j = 0; j <= d; ++j) {
-            const double v =
-                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
-            m = std::max(m, std::fabs(v));
+// The control points of the tangents of a map with control points cx, cy of degree p: on the
+// square t_r of degree (p - 1, p) at k * (p + 1) + l and t_s of degree (p, p - 1) at k * p + l;
+// on the triangle both of degree p - 1 at i * p + j (see squareDet and triangleDet).
+void tangents(int family, const Tracked* cx, const Tracked* cy, int p, Tracked* xr, Tracked* yr,
+              Tracked* xs, Tracked* ys) {
+    const int n = p + 1;
+    if (family == 1) {
+        for (int i = 0; i < p; ++i)
+            for (int j = 0; i + j < p; ++j) {
+                const Tracked x0 = cx[i * n + j], y0 = cy[i * n + j];
+                xr[i * p + j] = double(p) * (cx[(i + 1) * n + j] - x0);
+                yr[i * p + j] = double(p) * (cy[(i + 1) * n + j] - y0);
+                xs[i * p + j] = double(p) * (cx[i * n + j + 1] - x0);
+                ys[i * p + j] = double(p) * (cy[i * n + j + 1] - y0);
+            }
+        return;
+    }
+    const double f = 0.5 * p;
+    for (int k = 0; k < p; ++k)
+        for (int l = 0; l < n; ++l) {
+            xr[k * n + l] = f * (cx[(k + 1) * n + l] - cx[k * n + l]);
+            yr[k * n + l] = f * (cy[(k + 1) * n + l] - cy[k * n + l]);
         }
-    return m;
+    for (int k = 0; k < n; ++k)
+        for (int l = 0; l < p; ++l) {
+            xs[k * p + l] = f * (cx[k * n + l + 1] - cx[k * n + l]);
+            ys[k * p + l] = f * (cy[k * n + l + 1] - cy[k * n + l]);
+        }
 }
 
-// Second difference of a triangle's coefficients along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
-double triangleBend(const double* c, int d, int e) {
-    double m = 0.0;
-    for (int i = 0; i <= d - 2; ++i)
-        for (int j = 0; i + j <= d - 2; ++j) {
-            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
-            double v;
-            if (e == 0)
-                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
-            else if (e == 1)
-                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
-            else
-                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
+// A polynomial in Bernstein form on the square, of degree (dr, ds), coefficients at
+// i * (ds + 1) + j; on the triangle of total degree dr (ds unused), at i * (dr + 1) + j.
+struct Poly {
+    const Tracked* c;
+    int dr, ds;
+};
+
+// Adds sign * f * g, raised to degree d (in each direction on the square; d = the sum of the
+// degrees on the triangle), to out (layout as BezDetJ, degree d). On the square the product
+// B^m_a B^n_c = C(m, a) C(n, c) / C(m + n, a + c) B^(m+n)_(a+c) is raised by e = d - m - n with
+// B^q_b = sum_k C(q, b) C(e, k) / C(q + e, b + k) B^(q+e)_(b+k), per direction; the binomials
+// cancel to one integer quotient per term, rounded once.
+void addProduct(int family, int d, Poly f, Poly g, double sign, Tracked* out) {
+    const int n = d + 1;
+    if (family == 1) {
+        const int e = f.dr;
+        for (int i1 = 0; i1 <= e; ++i1)
+            for (int j1 = 0; i1 + j1 <= e; ++j1)
+                for (int i2 = 0; i2 <= e; ++i2)
+                    for (int j2 = 0; i2 + j2 <= e; ++j2) {
+                        const double w = sign * multinomial(e, i1, j1) * multinomial(e, i2, j2) /
+                                         multinomial(d, i1 + i2, j1 + j2);
+                        Tracked& c = out[(i1 + i2) * n + j1 + j2];
+                        c = c + Tracked{w, std::fabs(w), 1} *
+                                    (f.c[i1 * (e + 1) + j1] * g.c[i2 * (e + 1) + j2]);
+                    }
+        return;
+    }
+    const int er = d - f.dr - g.dr, es = d - f.ds - g.ds;
+    for (int a = 0; a <= f.dr; ++a)
+        for (int b = 0; b <= f.ds; ++b)
+            for (int c1 = 0; c1 <= g.dr; ++c1)
+                for (int c2 = 0; c2 <= g.ds; ++c2) {
+                    const Tracked term = f.c[a * (f.ds + 1) + b] * g.c[c1 * (g.ds + 1) + c2];
+                    for (int kr = 0; kr <= er; ++kr)
+                        for (int ks = 0; ks <= es; ++ks) {
+                            const int i = a + c1 + kr, j = b + c2 + ks;
+                            const double num = binomial(f.dr, a) * binomial(g.dr, c1) *
+                                               binomial(er, kr) * binomial(f.ds, b) *
+                                               binomial(g.ds, c2) * binomial(es, ks);
+                            const double w = sign * num / (binomial(d, i) * binomial(d, j));
+                            Tracked& c = out[i * n + j];
+                            c = c + Tracked{w, std::fabs(w), 1} * term;
+                        }
+                }
 }
 
 }  // namespace
 
-void bezHalve(const double* a, int stride, int m, double* left, double* right) {
-    double t[kBezMaxDegree + 1];
-    for (int q = 0; q < m; ++q) t[q] = a[q * stride];
-    left[0] = t[0];
-    right[m - 1] = t[m - 1];
-    for (int level = 1; level < m; ++level) {
-        for (int q = 0; q < m - level; ++q) t[q] = 0.5 * (t[q] + t[q + 1]);
-        left[level] = t[0];
-        right[m - 1 - level] = t[m - 1 - level];
-    }
+int bezFormDegree(const ElementType* type) {
+    if (type == nullptr) return -1;
+    return type->family == 1 ? 2 * (type->degree - 1) : 2 * type->degree;
 }
 
-int bezCutChoice(int family, int d, const double* c) {
-    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
-    int e = 0;
-    double most = -1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double b = triangleBend(c, d, k);
-        if (b > most) {
-            most = b;
-            e = k;
-        }
+int bezExpandForms(const ElementType* type, const Node* nodes, int count,
+                   const double (*weights)[4], BezForms* out) {
+    if (type == nullptr || !knownType(type) || count < 1 || count > kBezMaxForms) return 0;
+    Tracked x[kShpMaxNodes], y[kShpMaxNodes];
+    double diagonal2;
+    if (!relativeNodes(type->count, nodes, x, y, &out->shift, &diagonal2)) return 0;
+    const int p = type->degree, fam = type->family, d = bezFormDegree(type);
+    Tracked cx[kMaxControl], cy[kMaxControl];
+    if (fam == 1) {
+        triangleControl(type->count, x, cx);
+        triangleControl(type->count, y, cy);
+    } else {
+        squareControl(type->count, x, cx);
+        squareControl(type->count, y, cy);
     }
-    return e;
+    Tracked xr[kMaxControl], yr[kMaxControl], xs[kMaxControl], ys[kMaxControl];
+    tangents(fam, cx, cy, p, xr, yr, xs, ys);
+    // The degrees of t_r and t_s: (p - 1, p) and (p, p - 1) on the square, p - 1 in total on
+    // the triangle.
+    const int sr = fam == 1 ? p - 1 : p, ss = fam == 1 ? 0 : p - 1;
+    const Poly Xr{xr, p - 1, p}, Yr{yr, p - 1, p}, Xs{xs, sr, ss}, Ys{ys, sr, ss};
+    // The four products, each into its own sum: det J, |t_r|^2, t_r . t_s, |t_s|^2.
+    Tracked basic[4][kBezMaxCoefs];
+    addProduct(fam, d, Xr, Ys, 1.0, basic[0]);
+    addProduct(fam, d, Yr, Xs, -1.0, basic[0]);
+    addProduct(fam, d, Xr, Xr, 1.0, basic[1]);
+    addProduct(fam, d, Yr, Yr, 1.0, basic[1]);
+    addProduct(fam, d, Xr, Xs, 1.0, basic[2]);
+    addProduct(fam, d, Yr, Ys, 1.0, basic[2]);
+    addProduct(fam, d, Xs, Xs, 1.0, basic[3]);
+    addProduct(fam, d, Ys, Ys, 1.0, basic[3]);
+    bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
+    for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
+    out->family = fam;
+    out->degree = d;
+    out->count = count;
+    for (int k = 0; k < count; ++k) {
+        Tracked form[kBezMaxCoefs];
+        for (int q = 0; q < 4; ++q) {
+            if (weights[k][q] == 0.0) continue;
+            for (int i = 0; i < kBezMaxCoefs; ++i) form[i] = form[i] + weights[k][q] * basic[q][i];
+        }
+        const double error = settle(form, out->coefs[k]);
+        out->error[k] = moved ? error : 0.0;
+    }
+    for (int k = count; k < kBezMaxForms; ++k) {
+        std::fill(out->coefs[k], out->coefs[k] + kBezMaxCoefs, 0.0);
+        out->error[k] = 0.0;
+    }
+    return 1;
 }
 
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s) {

@@ -21,8 +21,10 @@
 
 struct Node;
 
-// The highest degree of a determinant the expansion holds (maps of degree 4 per direction).
-constexpr int kBezMaxDegree = 7;
+// The highest degree of a determinant the expansion holds: the cubic triangle's, the largest
+// of the types of shpTypes (the capacity of every array of coefficients and of the pieces of
+// the search, element/certify/search.h).
+constexpr int kBezMaxDegree = 4;
 constexpr int kBezMaxCoefs = (kBezMaxDegree + 1) * (kBezMaxDegree + 1);
 
 // det J of one element in Bernstein form, in scaled units.
@@ -73,15 +75,32 @@ struct BezNodeDetJ {
 // is null or not one of shpTypes' rows, k is out of range, or a node coordinate is not finite.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out);
 
-// de Casteljau at 1/2: the m (<= kBezMaxDegree + 1) coefficients a[0], a[stride], ... into the
-// halves left and right (left[0] = a[0], right[m - 1] = a[m - 1], left[m - 1] = right[0] the
-// middle value). Halving is exact in binary; each sum rounds once.
-void bezHalve(const double* a, int stride, int m, double* left, double* right);
-// Where a piece of degree d with coefficients c (layout as above) is best cut in two: the
-// direction (0 along r, 1 along s) of a square, or the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of a
-// triangle, along which the coefficients' second differences are largest, so that the cut
-// gains most.
-int bezCutChoice(int family, int d, const double* c);
+// Quadratic forms of the map's tangents t_r = (x_r, y_r) and t_s = (x_s, y_s) in Bernstein
+// form, all of one degree and in the scaled units of BezDetJ: form k is
+//   w[k][0] det J + w[k][1] |t_r|^2 + w[k][2] t_r . t_s + w[k][3] |t_s|^2,
+// w small integers. The degree is that of the largest product: 2p in each of r and s for
+// quadrilaterals whose map has degree p (det J and t_r . t_s raised from 2p - 1), 2 (p - 1)
+// for triangles of degree p, so that any two forms are fractions of one degree.
+constexpr int kBezMaxForms = 5;
+struct BezForms {
+    int family;                                 // as BezDetJ
+    int degree;                                 // bezFormDegree
+    int shift;                                  // as BezDetJ: each form in true units is the
+                                                // polynomial times 2^(2 shift)
+    int count;                                  // the forms held
+    double coefs[kBezMaxForms][kBezMaxCoefs];   // layout as BezDetJ; unused entries 0
+    double error[kBezMaxForms];                 // every coefficient of the exact form of the
+                                                // stored node doubles lies within error[k]
+};
+
+// The degree of the forms for an element type (see BezForms); -1 for null.
+int bezFormDegree(const ElementType* type);
+
+// Expands count (1 to kBezMaxForms) forms with those weights of the element of that type with
+// those nodes into *out. Returns 0, and leaves *out undefined, when the type is null or not
+// one of shpTypes' rows, count is out of range, or a node coordinate is not a finite number.
+int bezExpandForms(const ElementType* type, const Node* nodes, int count,
+                   const double (*weights)[4], BezForms* out);
 
 // The value of an expansion at the parent point (r, s), by de Casteljau's algorithm, in the
 // units of its coefficients.

@@ -47,9 +47,12 @@ enum BdsVerdict {
     kBdsNone,            // no element
     kBdsValid,           // det J > 0 everywhere: the certified lower bound is above 0
     kBdsInvalid,         // det J < 0 somewhere: a value below 0 beyond its rounding was found
+                         // (and not everywhere)
     kBdsDegenerate,      // no sign proven, and the smallest det J is 0 within the tolerance:
                          // lower >= -tolerance and minValue <= tolerance
     kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts came first
+    kBdsClockwise,       // det J < 0 everywhere: the certified upper bound is below 0 (the
+                         // nodes go clockwise, or the element is a mirror image)
 };
 
 // The bounds of the loaded element. Owned by this module: written only by bdsRebuild, which the
@@ -64,6 +67,14 @@ int bdsRebuild();
 // for a null type, one that is not a row of shpTypes, or a node coordinate that is not finite.
 // The verdict holds for every finite coordinates, however large, small or far from the origin.
 int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out);
+
+// The verdict alone on the element of that type with those nodes: the one bdsCompute gives,
+// found with less work. The control net decides it when its coefficients are all positive
+// beyond their rounding, or one at a corner is negative beyond it; else the search of the
+// smallest det J runs only until its sign is known (or until the gap that bdsCompute's
+// degenerate verdict rests on is reached, or its limit). kBdsNone for a null type, one that is
+// not a row of shpTypes, or a node coordinate that is not finite.
+BdsVerdict bdsDecide(const ElementType* type, const Node* nodes);
 
 // 1 when the element of that type with those nodes is one the program can evaluate
 // everywhere in doubles: every coordinate and the extent are finite, the map's derivatives
