@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of user input with libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer, every target of fuzz/ (each fuzz/NAME_fuzz.cpp) at once: each for
-# FUZZ_SECONDS (60 by default), the small readers (the numbers of the layout's attributes, the
+# UndefinedBehaviorSanitizer, every target of fuzz/ (each fuzz/NAME_fuzz.cpp: the element file,
+# the mesh files, the layout and the numbers) at once: each for FUZZ_SECONDS (60 by default),
+# the small readers (the numbers of the layout's attributes, the
 # number reader of typed values and the integer box's "%d" reader) for half of that. Builds
 # into build-fuzz/ with clang, runs each target on its seed corpus (fuzz/corpus/NAME; the
 # element reader also gets the program's example elements, the layout parser its real layout)
