@@ -124,7 +124,9 @@ void rdoProbe(double x, double y) {
     if (rdoLabel == nullptr || elmNumNodes == 0) return;
     double px = 0.0, py = 0.0, r = 0.0, s = 0.0;
     int index = -1;
-    const bool on = vwScreenPixel(&px, &py) && iptProbePoint(x, y, px, &r, &s, &index);
+    // Without either option the probe is the ordinary one, its point found once.
+    const bool on = (jcvShown || !iptRuleName().empty()) && vwScreenPixel(&px, &py) &&
+                    iptProbePoint(x, y, px, &r, &s, &index);
     const std::string matrix = on ? jcvReadoutText(r, s) : "";
     QdrRule rule;
     PchResult result;

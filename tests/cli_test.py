@@ -97,7 +97,7 @@ class CommandLine(unittest.TestCase):
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
-            ([q4], 1, "", "zemlo: argumento inesperado: %s\n" % q4 + HINT),
+            ([q4, q8d], 1, "", "zemlo: argumento inesperado: %s\n" % q8d + HINT),
             (["--export", "o.png", "--n", "abc", q4], 1, "",
              "zemlo: valor inválido para --n: abc (de 2 a 99999)\n" + HINT),
             (["--export", "o.png", "--n=1", q4], 1, "", re.compile(r"^zemlo: valor inválido para --n: 1 ")),
