@@ -2,18 +2,21 @@
 // preview of a drag; the repaint entry.
 #include "display/display.h"
 
+#include <cmath>
 #include <vector>
 
 #include "display/message.h"
 #include "app/help.h"
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/hatch.h"
 #include "display/jacview.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
 #include "display/noderegion.h"
 #include "display/parent.h"
 #include "display/points.h"
+#include "display/view.h"
 #include "display/workload.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -68,12 +71,13 @@ void drawQuadLines(int n, bool mapped, bool sides) {
     for (int j = 0; j <= n; j += step) drawLine({0, j, 1, 0, n + 1}, mapped);
 }
 
-// Lines of the grid: all of them, or the element's sides only.
-void drawLines(bool sides) {
+// Lines of the grid: all of them, or the element's sides only. mappedAlready is 1 when the
+// grid has just been mapped onto the active canvas (display/gridmap.h).
+void drawLines(bool sides, int mappedAlready) {
     if (elmNumNodes == 0) return;
     setFigureColor(draw::kBlack);
     if (sdvGrid == nullptr || sdvNumDiv < 1) return;
-    const bool mapped = gmpMap() == 1;
+    const bool mapped = mappedAlready == 1 || gmpMap() == 1;
     if (elmFamily() == 1) {
         drawTriangleLines(sdvNumDiv, mapped, sides);
     } else {
@@ -81,9 +85,30 @@ void drawLines(bool sides) {
     }
 }
 
+// The geometric mean of a cell's sides in pixels of the screen canvas on the active canvas,
+// from the bounding box of the element's nodes over n; 0 when it cannot be told.
+double cellPixels() {
+    double ux = 0.0, uy = 0.0;
+    if (elmNumNodes == 0 || sdvNumDiv < 1 || !vwScreenPixel(&ux, &uy)) return 0.0;
+    double x0 = elmNodes[0].x, x1 = x0, y0 = elmNodes[0].y, y1 = y0;
+    for (int i = 1; i < elmNumNodes; ++i) {
+        x0 = std::fmin(x0, elmNodes[i].x);
+        x1 = std::fmax(x1, elmNodes[i].x);
+        y0 = std::fmin(y0, elmNodes[i].y);
+        y1 = std::fmax(y1, elmNodes[i].y);
+    }
+    const double side = std::sqrt((x1 - x0) / std::fabs(ux) * ((y1 - y0) / std::fabs(uy)));
+    return std::isfinite(side) ? side / sdvNumDiv : 0.0;
+}
+
 }  // namespace
 
-int dspGridLines = 1;
+int dspGridLines = kDspGridOn;
+
+bool dspGridLinesDrawn() {
+    if (dspGridLines != kDspGridAuto) return dspGridLines != kDspGridOff;
+    return cellPixels() >= kDspGridAutoPixels;
+}
 
 void dspSetupCanvas() {
     draw::setBackground(draw::kWhite);
@@ -100,8 +125,10 @@ void dspRedraw() {
     prnElementRedrawn();   // the linked pointer's cross went with the old picture
     jcvElementRedrawn();   // and so did the Jacobian's arrows
     if (elmNumNodes == 0) return;
-    bndFillElement();
-    if (dspGridLines) dspDrawGridLines();
+    const int mapped = bndFillElement();   // mapped once, for the cells and the grid lines
+    hchDrawElement();
+    if (dspGridLinesDrawn()) drawLines(false, mapped);
+    else if (dspGridLines == kDspGridAuto) drawLines(true, mapped);
     zlvDraw();
     nrgDraw();
     dspDrawNodes();
@@ -125,13 +152,13 @@ void dspRedisplay() {
 // would cover the bands the user chose to see, where n is large enough to need hiding them.
 void dspXorPreview() {
     draw::setWriteMode(draw::WriteMode::Xor);
-    if (dspGridLines) dspDrawGridLines();
+    if (dspGridLinesDrawn()) dspDrawGridLines();
     else dspDrawOutline();
     dspDrawNodes();
 }
 
-void dspDrawGridLines() { drawLines(false); }
-void dspDrawOutline() { drawLines(true); }
+void dspDrawGridLines() { drawLines(false, 0); }
+void dspDrawOutline() { drawLines(true, 0); }
 
 void dspDrawNodes() {
     setFigureColor(draw::kRed);
