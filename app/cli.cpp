@@ -28,7 +28,7 @@ struct Flag {
 const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
-    {"--scale", true},  {"--figure", false}, {"--layout", true},
+    {"--scale", true},  {"--figure", false}, {"--layout", true},  {"--quality", false},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -120,7 +120,7 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json"     ? o->mode == kCliCheck
+        const bool ok = name == "--json" || name == "--quality" ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : name == "--n" || name == "--size" || name == "--scale" ||
                                   name == "--figure"
@@ -194,9 +194,10 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--help") help = true;
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
+        if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--n" || name == "--size" || name == "--scale" ||
-            name == "--figure" || name == "--layout")
+        if (name == "--json" || name == "--quality" || name == "--n" || name == "--size" ||
+            name == "--scale" || name == "--figure" || name == "--layout")
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -222,7 +223,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO]\n"
-           "     zemlo --check [--json] ARQUIVO...\n"
+           "     zemlo --check [--json] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--figure] ARQUIVO\n"
@@ -233,6 +234,8 @@ std::string cliHelpText() {
            "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"
            "                     det J, razão mín/máx e veredito\n"
            "  --json             com --check, um documento JSON (uma lista de objetos)\n"
+           "  --quality          com --check, também os mínimos certificados do jacobiano\n"
+           "                     escalado (JE) e do inverso do número de condição (ICN)\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"

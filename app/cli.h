@@ -19,6 +19,7 @@ struct CliOptions {
     CliMode mode = kCliWindow;
     std::string layout = "zemlo.led";   // the window's layout file
     bool json = false;                  // --check: a JSON document instead of lines
+    bool quality = false;               // --check: the certified minima of SJ and ICN too
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
     int n = 10;                         // --export: subdivisions

@@ -6,6 +6,8 @@
 #include "app/cli.h"
 #include "display/readout.h"
 #include "element/certify/bounds.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/numtext.h"
 #include "element/grid/subdiv.h"
@@ -75,9 +77,28 @@ std::string jsonNumber(double v, bool known = true) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
 }
 
-// One file checked: its line or its JSON object. Returns its status: kCliOk, kCliNotValid or
-// kCliError.
-int checkOne(const std::string& path, bool json, std::string* out) {
+// The JSON members of the certified minima: "sj_min" the lower bound, "sj_value" the value
+// attained at "sj_point" [r, s], "sj_converged", the same for "icn_", and "acceptable": true when
+// both minima are proven acceptable, false when one is proven outside, null otherwise.
+std::string qualityJson(const QualityBounds& q) {
+    auto minimum = [](const char* name, const QlyMinimum& m) {
+        const std::string n = name;
+        return ", \"" + n + "_min\": " + jsonNumber(m.lower) + ", \"" + n +
+               "_value\": " + jsonNumber(m.value) + ", \"" + n + "_point\": [" +
+               jsonNumber(m.r) + ", " + jsonNumber(m.s) + "], \"" + n +
+               "_converged\": " + (m.converged ? "true" : "false");
+    };
+    const QlyJudgement sj = qlyJudge(q.sj, msrScaledJacobianAcceptable(q.family));
+    const QlyJudgement icn = qlyJudge(q.icn, msrInverseConditionAcceptable(q.family));
+    const char* acceptable = sj == kQlyOutside || icn == kQlyOutside            ? "false"
+                             : sj == kQlyAcceptable && icn == kQlyAcceptable ? "true"
+                                                                             : "null";
+    return minimum("sj", q.sj) + minimum("icn", q.icn) + ", \"acceptable\": " + acceptable;
+}
+
+// One file checked: its line or its JSON object, with the quality's minima when asked.
+// Returns its status: kCliOk, kCliNotValid or kCliError.
+int checkOne(const std::string& path, bool json, bool quality, std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
         std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
@@ -90,13 +111,16 @@ int checkOne(const std::string& path, bool json, std::string* out) {
     const BdsVerdict verdict = bdsVerdict(b);
     double ratio = 0.0;
     const bool hasRatio = bdsRatio(b, &ratio) == 1;
+    QualityBounds q{};
+    if (quality) qlyCompute(type, elmNodes, &q);
     if (json) {
         *out = "{\"file\": " + jsonString(path) + ", \"type\": " + jsonString(type->name) +
                ", \"lower\": " + jsonNumber(b.lower, b.inRange) +
                ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
                ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
                ", \"verdict\": " + jsonString(verdictWord(verdict)) +
-               ", \"converged\": " + (b.converged ? "true" : "false") + "}";
+               ", \"converged\": " + (b.converged ? "true" : "false") +
+               (q.ok ? qualityJson(q) : "") + "}";
     } else {
         // As in the readout, a bound that is zero but for rounding shows as 0.
         const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
@@ -107,7 +131,8 @@ int checkOne(const std::string& path, bool json, std::string* out) {
                (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
                           : std::string("det J certificado: valores fora do alcance dos números")) +
                (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
-               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
+               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—") +
+               (q.ok ? kSep + rdoQualityText(q) : "");
     }
     return verdict == kBdsValid ? kCliOk : kCliNotValid;
 }
@@ -133,7 +158,7 @@ int cliCheck(const CliOptions& options) {
     std::string document = "[";
     for (std::size_t k = 0; k < options.files.size(); ++k) {
         std::string entry;
-        const int one = checkOne(options.files[k], options.json, &entry);
+        const int one = checkOne(options.files[k], options.json, options.quality, &entry);
         if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
         if (options.json) {
             if (!entry.empty()) document += std::string(document.size() > 1 ? ",\n " : "\n ") + entry;

@@ -18,6 +18,8 @@
 
 #include "gui/gui.h"
 
+struct QualityBounds;
+
 // The readout label; null when the layout has none.
 extern gui::Handle rdoLabel;
 
@@ -35,6 +37,10 @@ void rdoProbe(double x, double y);
 
 // The element's line: "" without an element.
 std::string rdoSummaryText();
+// The quality's part of the element's line from certified minima: "JE mín 0.42 (aceitável) ·
+// ICN mín 0.31 (fora do intervalo aceitável)"; a minimum whose search ended at its budget shows
+// its range, "JE mín entre -1 e 0.12, limite atingido (...)"; "" when q holds none.
+std::string rdoQualityText(const QualityBounds& q);
 // The probe's line for the world point (x, y); "" without an element.
 std::string rdoProbeText(double x, double y);
 // The pointer has left the canvas: the readout shows the element's line again.

@@ -13,6 +13,7 @@
 #endif
 
 #include "element/certify/bounds.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
 #include "element/grid/sampling.h"
@@ -126,6 +127,7 @@ void sdvBuildGrid() {
     }
     sdvComputeLevels();
     bdsRebuild();
+    qlyRebuild();
     throw std::bad_alloc();
 }
 
@@ -157,6 +159,7 @@ int sdvSetNumDiv(int n) {
     if (sdvHeldBytes() < held) sdvGiveBack();
     sdvComputeLevels();
     bdsRebuild();
+    qlyRebuild();
     return 1;
 }
 
@@ -173,6 +176,7 @@ void sdvRebuild() {
     }
     sdvComputeLevels();
     bdsRebuild();
+    qlyRebuild();
 }
 
 void sdvRelease() {
