@@ -5,39 +5,27 @@
 //   B^m_a B^n_b = C(m, a) C(n, b) / C(m + n, a + b) B^(m+n)_(a+b),
 // per direction on the square and with multinomial coefficients on the triangle.
 //
-// Rounding. Every coefficient comes from the node doubles by subtractions, additions,
-// multiplications and divisions by constants. Each rounds as |fl(a op b) - (a op b)| <=
-// u |a op b|, u = 2^-53 (round to nearest), except that a product or quotient below the normal
-// range may be off by up to 2^-1075 more. Written out, the computed value of an expression is the
-// sum of its monomials in the exact inputs, each multiplied by at most n factors (1 + delta),
-// n the roundings met along it: one more than the larger count of a sum's operands, one more
-// than the sum of a product's (Tracked::n). So it lies within gamma_n A of the exact value,
-// gamma_n = n u / (1 - n u), where A is the same expression evaluated on absolute values of
-// the inputs and constants (Tracked::a, computed alongside). The inputs are the coordinates
-// relative to a point c scaled by a power of two, fl(x - c) 2^-shift: one rounding each from
-// the exact (x - c) 2^-shift. The bound is taken as (n u A + 2^-1000) (1 + 2^-20):
-// - the factor 1 + 2^-20 covers 1 / (1 - n u), A being evaluated on the rounded inputs rather
-//   than the exact ones ((1 - u)^-2 for a quadratic), and the rounding of A and of the bound
-//   itself (all terms nonnegative, fewer than 100 roundings): below 1 + 1e-13 together;
-// - 2^-1000 covers the underflows: in scaled units no value here exceeds 2^20 and fewer than
-//   10^4 operations enter one coefficient, so their terms add up to less than 2^-1040.
-// The largest bound of all coefficients is the expansion's error (BezDetJ::error).
+// Rounding, as element/certify/rounding.h models it. Every coefficient comes from the node doubles
+// by subtractions, additions, multiplications and divisions by constants; Tracked carries, beside
+// each value, the same computation on absolute values (Tracked::a) and the roundings met along it
+// (Tracked::n): one more than the larger count of a sum's operands, one more than the sum of a
+// product's. The inputs are the coordinates relative to a point c scaled by a power of two,
+// fl(x - c) 2^-shift: one rounding each from the exact (x - c) 2^-shift. The bound of a
+// coefficient is rndBound(n, A); the largest of all is the expansion's error (BezDetJ::error).
 #include "element/certify/bezier.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "element/certify/rounding.h"
 #include "element/element.h"
 
 namespace {
 
-// The largest map degree whose determinant still fits kBezMaxDegree.
-constexpr int kMaxMapDegree = (kBezMaxDegree + 1) / 2;
+// The largest map degree of the types: the cubic triangle's.
+constexpr int kMaxMapDegree = 3;
 constexpr int kMaxControl = (kMaxMapDegree + 1) * (kMaxMapDegree + 1);
-constexpr double kUnit = 0x1p-53;
-constexpr double kSafety = 1.0 + 0x1p-20;
-constexpr double kUnderflowSlack = 0x1p-1000;
 
 // A computed value and what bounds its rounding (see above).
 struct Tracked {
@@ -290,9 +278,9 @@ double settle(const Tracked* coefs, double* values) {
     double worst = 0.0;
     for (int i = 0; i < kBezMaxCoefs; ++i) {
         values[i] = coefs[i].v;
-        worst = std::max(worst, coefs[i].n * kUnit * coefs[i].a);
+        worst = std::max(worst, rndBound(coefs[i].n, coefs[i].a));
     }
-    return (worst + kUnderflowSlack) * kSafety;
+    return worst;
 }
 
 }  // namespace
@@ -479,70 +467,6 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
         out->error[k] = 0.0;
     }
     return 1;
-}
-
-namespace {
-
-int at(int d, int i, int j) { return i * (d + 1) + j; }
-
-// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1):
-// the cut along the direction where det J bends most gains most.
-double bend(const double* c, int d, int dir) {
-    double m = 0.0;
-    for (int i = 0; i + 2 <= d; ++i)
-        for (int j = 0; j <= d; ++j) {
-            const double v =
-                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
-}
-
-// Second difference of a triangle's coefficients along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
-double triangleBend(const double* c, int d, int e) {
-    double m = 0.0;
-    for (int i = 0; i <= d - 2; ++i)
-        for (int j = 0; i + j <= d - 2; ++j) {
-            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
-            double v;
-            if (e == 0)
-                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
-            else if (e == 1)
-                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
-            else
-                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
-            m = std::max(m, std::fabs(v));
-        }
-    return m;
-}
-
-}  // namespace
-
-void bezHalve(const double* a, int stride, int m, double* left, double* right) {
-    double t[kBezMaxDegree + 1];
-    for (int q = 0; q < m; ++q) t[q] = a[q * stride];
-    left[0] = t[0];
-    right[m - 1] = t[m - 1];
-    for (int level = 1; level < m; ++level) {
-        for (int q = 0; q < m - level; ++q) t[q] = 0.5 * (t[q] + t[q + 1]);
-        left[level] = t[0];
-        right[m - 1 - level] = t[m - 1 - level];
-    }
-}
-
-int bezCutChoice(int family, int d, const double* c) {
-    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
-    int e = 0;
-    double most = -1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double b = triangleBend(c, d, k);
-        if (b > most) {
-            most = b;
-            e = k;
-        }
-    }
-    return e;
 }
 
 double bezEvaluate(int family, int degree, const double* coefs, double r, double s) {

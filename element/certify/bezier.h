@@ -21,8 +21,10 @@
 
 struct Node;
 
-// The highest degree of a determinant the expansion holds (maps of degree 4 per direction).
-constexpr int kBezMaxDegree = 7;
+// The highest degree of a determinant the expansion holds: the cubic triangle's, the largest
+// of the types of shpTypes (the capacity of every array of coefficients and of the pieces of
+// the search, element/certify/search.h).
+constexpr int kBezMaxDegree = 4;
 constexpr int kBezMaxCoefs = (kBezMaxDegree + 1) * (kBezMaxDegree + 1);
 
 // det J of one element in Bernstein form, in scaled units.
@@ -99,16 +101,6 @@ int bezFormDegree(const ElementType* type);
 // one of shpTypes' rows, count is out of range, or a node coordinate is not a finite number.
 int bezExpandForms(const ElementType* type, const Node* nodes, int count,
                    const double (*weights)[4], BezForms* out);
-
-// de Casteljau at 1/2: the m (<= kBezMaxDegree + 1) coefficients a[0], a[stride], ... into the
-// halves left and right (left[0] = a[0], right[m - 1] = a[m - 1], left[m - 1] = right[0] the
-// middle value). Halving is exact in binary; each sum rounds once.
-void bezHalve(const double* a, int stride, int m, double* left, double* right);
-// Where a piece of degree d with coefficients c (layout as above) is best cut in two: the
-// direction (0 along r, 1 along s) of a square, or the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of a
-// triangle, along which the coefficients' second differences are largest, so that the cut
-// gains most.
-int bezCutChoice(int family, int d, const double* c);
 
 // The value of an expansion at the parent point (r, s), by de Casteljau's algorithm, in the
 // units of its coefficients.

@@ -65,6 +65,14 @@ int bdsRebuild();
 // The verdict holds for every finite coordinates, however large, small or far from the origin.
 int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out);
 
+// The verdict alone on the element of that type with those nodes: the one bdsCompute gives,
+// found with less work. The control net decides it when its coefficients are all positive
+// beyond their rounding, or one at a corner is negative beyond it; else the search of the
+// smallest det J runs only until its sign is known (or until the gap that bdsCompute's
+// degenerate verdict rests on is reached, or its limit). kBdsNone for a null type, one that is
+// not a row of shpTypes, or a node coordinate that is not finite.
+BdsVerdict bdsDecide(const ElementType* type, const Node* nodes);
+
 // 1 when the element of that type with those nodes is one the program can evaluate
 // everywhere in doubles: every coordinate and the extent are finite, the map's derivatives
 // and their products stay finite wherever the shape functions are evaluated (a margin on

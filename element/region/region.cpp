@@ -154,7 +154,7 @@ int rgnCompute(const ElementType* type, const Node* nodes, int k, NodeRegion* ou
                double tolerance) {
     *out = NodeRegion{};
     RgnRefinement& w = work;
-    if (!bezExpandNodeDetJ(type, nodes, k, &w.det) || w.det.degree > kRgnMaxDegree) return 0;
+    if (!bezExpandNodeDetJ(type, nodes, k, &w.det) || w.det.degree > kBezMaxDegree) return 0;
     const double size = std::sqrt(w.det.diagonal2);
     const double half = kRgnReach * std::max(size, 1.0);
     out->size = std::ldexp(size, w.det.shift);

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "element/certify/rounding.h"
 #include "element/region/region_polygon.h"
 #include "element/region/region_refine.h"
 
 namespace {
 
-constexpr double kUnit = 0x1p-53;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Limits: the steps toward one vertex, and the central cuts that look for a first valid
 // position when the node's own is not.
@@ -86,7 +86,7 @@ void falsePosition(RgnRefinement& w, double vx, double vy, double lower, double 
         // |c| + |v| of the exact one.
         const double near = std::max(std::fabs(cx), std::fabs(cy));
         const double margin = rgnPointMargin(w, 0.0, 0.0, 2.0 * (near + far));
-        const double clear = 2.0 * (margin + 4.0 * kUnit * (lc - lower));
+        const double clear = 2.0 * (margin + 4.0 * rndUnit * (lc - lower));
         const double t = (lc - clear) / (lc - lower);
         if (!(t > 0.0)) return;
         const double px = cx + t * (vx - cx), py = cy + t * (vy - cy);
@@ -126,7 +126,7 @@ std::pair<double, double> localLeast(const RgnRefinement& w, double vx, double v
 
 double rgnPointMargin(const RgnRefinement& w, double qx, double qy, double extra) {
     const double magnitude = w.world + std::max(std::fabs(qx), std::fabs(qy)) + extra;
-    return (w.gx + w.gy) * 8.0 * kUnit * magnitude + 0x1p-1000;
+    return (w.gx + w.gy) * 8.0 * rndUnit * magnitude + 0x1p-1000;
 }
 
 // Each centroid that is not valid cuts the polygon by a tangent of m there.

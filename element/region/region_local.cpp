@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kN = kRgnMaxDegree + 1;
+constexpr int kN = kBezMaxDegree + 1;
 
 double binomial(int n, int k) {
     double c = 1.0;

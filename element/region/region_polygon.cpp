@@ -6,9 +6,9 @@
 #include <limits>
 #include <utility>
 
-namespace {
+#include "element/certify/rounding.h"
 
-constexpr double kUnit = 0x1p-53;
+namespace {
 
 // The squared distance from p to the segment a b.
 double segmentDistance2(double ax, double ay, double bx, double by, double px, double py) {
@@ -190,7 +190,7 @@ int rgnSide(const RgnPolygon& poly, double x, double y) {
     // not known: the vertices themselves were rounded to doubles.
     double most = std::max(std::fabs(x), std::fabs(y));
     for (int i = 0; i < n; ++i) most = std::max({most, std::fabs(poly.x[i]), std::fabs(poly.y[i])});
-    const double near = 16.0 * kUnit * most + std::numeric_limits<double>::min();
+    const double near = 16.0 * rndUnit * most + std::numeric_limits<double>::min();
     double d2;
     const bool inside = crossings(poly, x, y, &d2);
     if (d2 <= near * near) return -1;

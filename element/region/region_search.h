@@ -5,7 +5,7 @@
 #pragma once
 
 #include "element/certify/bezier.h"
-#include "element/region/region_cut.h"
+#include "element/certify/search.h"
 
 // An affine function of the node's position, a + bx qx + by qy, with bounds on the rounding of
 // its three figures.
@@ -57,6 +57,18 @@ struct RgnSearch {
     int cuts;
 };
 
+// What the search s found, into *out.
+template <int N>
+void rgnSearchResult(const SrchSearch<N>& s, RgnSearch* out) {
+    out->lower = srchLower(s);
+    out->best = s.best;
+    out->r = s.bestR;
+    out->s = s.bestS;
+    out->proven = s.proven;
+    out->limited = s.limited;
+    out->cuts = s.cuts;
+}
+
 // When a search may end, besides its bound and its best value agreeing.
 enum RgnStop {
     kRgnSettle,   // only then
@@ -64,11 +76,12 @@ enum RgnStop {
 };
 
 // Best-first search for the least value of sign det J (sign 1 or -1) with the node at the
-// scaled point (qx, qy), as element/certify/bounds.cpp searches det J: the piece of the parent element
-// holding the lowest bound is cut in two by de Casteljau's algorithm until that bound and the
-// best value met agree within gap (or within twice the rounding of the piece), or as stop
-// says; or a limit on the cuts. Returns 0 when the degree of det J exceeds kRgnMaxDegree. Not
-// for threads: the pieces keep their storage at file scope from one call to the next.
+// scaled point (qx, qy), by the search of element/certify/search.h as the bounds search det J:
+// the piece of the parent element holding the lowest bound is cut in two until that bound and
+// the best value met agree within gap (or within twice the rounding of the piece), or as stop
+// says; or a limit on the cuts or the work budget of the call (out->limited). Returns 0 when
+// the degree of det J exceeds kBezMaxDegree. The pieces keep their storage per thread from one
+// call to the next.
 int rgnSearch(const BezNodeDetJ& det, double qx, double qy, double sign, double gap,
               RgnStop stop, RgnSearch* out);
 
@@ -79,9 +92,10 @@ int rgnSearch(const BezNodeDetJ& det, double qx, double qy, double sign, double 
 // BezNodeDetJ, each with its own bound on the rounding), evaluated at q; the pieces whose bound
 // is not above floor are cut, lowest first, until none is left (returns 1, out->lower the
 // certified bound), or a value below zero beyond its rounding is met, or the lowest bound and
-// the best value agree within gap, or a limit on the cuts (returns 0). out->r, out->s: where
+// the best value agree within gap, or a limit on the cuts or the work budget (returns 0, and
+// out->limited 1 for the last two). out->r, out->s: where
 // the least value met lies. rgnCoverReset starts the partition afresh, as it must be for every
-// expansion. Not for threads.
+// expansion. The partition is kept per thread.
 int rgnCertify(const BezNodeDetJ& det, double qx, double qy, double floor, double gap,
                RgnSearch* out);
 void rgnCoverReset();

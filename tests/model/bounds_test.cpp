@@ -321,3 +321,29 @@ TEST(Bounds, RefusesWhatItCannotBound) {
     ASSERT_EQ(bdsRatio(b, &ratio), 1);
     EXPECT_NEAR(ratio, 1.0, 1e-14);
 }
+
+// The verdict alone is the verdict of the whole bounds, on random distorted elements of every
+// type (some of them invalid, a few nearly flat) and on the flat and coincident ones.
+TEST(Bounds, DecideGivesTheVerdictOfTheBounds) {
+    std::mt19937 rng(28);
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        SCOPED_TRACE(t.name);
+        int verdicts[5] = {};
+        for (int n = 0; n < 2000; ++n) {
+            std::vector<Node> nodes = randomElement(t, rng, 0.2 + 0.15 * (n % 4));
+            if (n % 97 == 0) nodes.assign(t.count, Node{0.25, 0.5});
+            if (n % 89 == 0)
+                for (Node& p : nodes) p.y = 2.0 * p.x + 1.0;
+            const DetBounds b = boundsOf(t, nodes);
+            ASSERT_EQ(bdsDecide(&t, nodes.data()), bdsVerdict(b)) << n;
+            ++verdicts[bdsVerdict(b)];
+        }
+        EXPECT_GT(verdicts[kBdsValid], 500);
+        EXPECT_GT(verdicts[kBdsInvalid], 50);
+        EXPECT_GT(verdicts[kBdsDegenerate], 10);
+    }
+    EXPECT_EQ(bdsDecide(nullptr, nullptr), kBdsNone);
+    const Node bad[3] = {{0, 0}, {1, 0}, {0, NAN}};
+    EXPECT_EQ(bdsDecide(shpTypeOf(3), bad), kBdsNone);
+}

@@ -1,0 +1,331 @@
+// The best-first search over Bernstein pieces (see search.h).
+#include "element/certify/search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+int at(int d, int i, int j) { return i * (d + 1) + j; }
+
+// The budget active on this thread: units left, and whether it ran out.
+struct Budget {
+    bool active = false;
+    long left = 0;
+    bool ended = false;
+};
+thread_local Budget budget;
+
+thread_local SrchWatch watchFn = nullptr;
+thread_local void* watchContext = nullptr;
+
+// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1).
+double bend(const double* c, int d, int dir) {
+    double m = 0.0;
+    for (int i = 0; i + 2 <= d; ++i)
+        for (int j = 0; j <= d; ++j) {
+            const double v =
+                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
+                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
+            m = std::max(m, std::fabs(v));
+        }
+    return m;
+}
+
+// The same for a triangle along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
+double triangleBend(const double* c, int d, int e) {
+    double m = 0.0;
+    for (int i = 0; i <= d - 2; ++i)
+        for (int j = 0; i + j <= d - 2; ++j) {
+            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
+            double v;
+            if (e == 0)
+                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
+            else if (e == 1)
+                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
+            else
+                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
+            m = std::max(m, std::fabs(v));
+        }
+    return m;
+}
+
+// de Casteljau at 1/2 on the m coefficients a[0], a[stride], ...: the first half in their
+// place, the second into b[0], b[stride], ... Level l takes 0.5 (a + b) of neighbours from the
+// far end down, so that a[l] is final once level l is done and a[m - 1] is then the second
+// half's coefficient m - 1 - l.
+void halveLine(double* a, double* b, int stride, int m) {
+    b[(m - 1) * stride] = a[(m - 1) * stride];
+    for (int l = 1; l < m; ++l) {
+        for (int q = m - 1; q >= l; --q) a[q * stride] = 0.5 * (a[(q - 1) * stride] + a[q * stride]);
+        b[(m - 1 - l) * stride] = a[(m - 1) * stride];
+    }
+}
+
+// The same on whole rows of n coefficients at once: a square cut along r.
+void halveRows(double* a, double* b, int n) {
+    const int m = n;
+    for (int j = 0; j < n; ++j) b[(m - 1) * n + j] = a[(m - 1) * n + j];
+    for (int l = 1; l < m; ++l) {
+        for (int q = m - 1; q >= l; --q)
+            for (int j = 0; j < n; ++j) a[q * n + j] = 0.5 * (a[(q - 1) * n + j] + a[q * n + j]);
+        for (int j = 0; j < n; ++j) b[(m - 1 - l) * n + j] = a[(m - 1) * n + j];
+    }
+}
+
+// Relabels a triangle's coefficients so that edge e becomes V0-V1: (V1, V2, V0) for e = 1,
+// (V2, V0, V1) for e = 2.
+void rotate(int d, int e, double* c) {
+    double old[kBezMaxCoefs];
+    for (int i = 0; i <= d; ++i)
+        for (int j = 0; i + j <= d; ++j) old[at(d, i, j)] = c[at(d, i, j)];
+    for (int i = 0; i <= d; ++i)
+        for (int j = 0; i + j <= d; ++j) {
+            const int k = d - i - j;
+            c[at(d, i, j)] = e == 1 ? old[at(d, k, i)] : old[at(d, j, k)];
+        }
+}
+
+template <int N>
+void setMagnitudes(int family, int d, SrchPiece<N>& p) {
+    for (int a = 0; a < N; ++a) {
+        double m = 0.0;
+        for (int i = 0; i <= d; ++i) {
+            const int last = family == 1 ? d - i : d;
+            for (int j = 0; j <= last; ++j) m = std::max(m, std::fabs(p.c[a][at(d, i, j)]));
+        }
+        p.mag[a] = m;
+    }
+}
+
+template <int N>
+void watch(const SrchSearch<N>& s, const SrchPiece<N>& p) {
+    if (watchFn == nullptr) return;
+    SrchWatchPiece w{};
+    w.arrays = N;
+    w.family = s.family;
+    w.d = s.d;
+    for (int a = 0; a < N; ++a) w.c[a] = p.c[a];
+    w.err = p.err;
+    w.v = p.v;
+    w.low = p.low;
+    w.fuzz = p.fuzz;
+    watchFn(w, watchContext);
+}
+
+// Has the caller measure piece i; into the heap when open.
+template <int N>
+void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
+    const bool open = caller->measure(*s, i);
+    const SrchPiece<N>& p = s->pieces[i];
+    watch(*s, p);
+    if (!open) {
+        s->settled = std::min(s->settled, p.low);
+        return;
+    }
+    s->heap.emplace_back(p.low, i);
+    std::push_heap(s->heap.begin(), s->heap.end(), std::greater<>());
+}
+
+// Cuts piece i in two: the first half in its place, the second appended.
+template <int N>
+void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
+    const int d = s->d, n = d + 1;
+    const int dir = caller->cutChoice(*s, i);
+    s->pieces.emplace_back();
+    SrchPiece<N>& a = s->pieces[i];
+    SrchPiece<N>& b = s->pieces.back();
+    if (s->family == 1 && dir != 0) {
+        for (int m = 0; m < N; ++m) rotate(d, dir, a.c[m]);
+        double old[3][2];
+        for (int v = 0; v < 3; ++v) old[v][0] = a.v[v][0], old[v][1] = a.v[v][1];
+        for (int v = 0; v < 3; ++v) a.v[v][0] = old[(v + dir) % 3][0], a.v[v][1] = old[(v + dir) % 3][1];
+    }
+    for (int m = 0; m < N; ++m) {
+        a.err[m] = b.err[m] = rndCutError(a.err[m], d, a.mag[m]);
+        double* c = a.c[m];
+        double* e = b.c[m];
+        if (s->family == 1) {
+            // For each power k of V2 the coefficients along the edge V0-V1, (d - k - q, q).
+            for (int k = 0; k <= d; ++k) {
+                const int first = at(d, d - k, 0);
+                halveLine(c + first, e + first, -d, d - k + 1);
+            }
+        } else if (dir == 0) {
+            halveRows(c, e, n);
+        } else {
+            for (int line = 0; line < n; ++line) halveLine(c + line * n, e + line * n, 1, n);
+        }
+    }
+    for (int v = 0; v < 3; ++v) b.v[v][0] = a.v[v][0], b.v[v][1] = a.v[v][1];
+    if (s->family == 1) {   // (V0, M, V2) and (M, V1, V2), M the middle of V0-V1
+        const double mr = 0.5 * (a.v[0][0] + a.v[1][0]), ms = 0.5 * (a.v[0][1] + a.v[1][1]);
+        a.v[1][0] = b.v[0][0] = mr;
+        a.v[1][1] = b.v[0][1] = ms;
+    } else {
+        const double mid = 0.5 * (a.v[0][dir] + a.v[1][dir]);
+        a.v[1][dir] = b.v[0][dir] = mid;
+    }
+    a.depth = b.depth = a.depth + 1;
+    setMagnitudes(s->family, d, a);
+    setMagnitudes(s->family, d, b);
+    const int j = static_cast<int>(s->pieces.size()) - 1;
+    place(s, caller, i);
+    place(s, caller, j);
+}
+
+}  // namespace
+
+template <int N>
+int SrchCaller<N>::cutChoice(const SrchSearch<N>& s, int i) {
+    return srchCutChoice(s.family, s.d, s.pieces[i].c[0]);
+}
+
+template <int N>
+void srchStart(SrchSearch<N>* s, int family, int d, int maxCuts, int maxDepth) {
+    s->family = family;
+    s->d = d;
+    s->maxCuts = maxCuts;
+    s->maxDepth = maxDepth;
+    s->pieces.clear();
+    s->heap.clear();
+    s->settled = s->best = kInfinity;
+    s->bestR = s->bestS = 0.0;
+    s->proven = s->limited = s->cuts = 0;
+}
+
+template <int N>
+void srchAdd(SrchSearch<N>* s, SrchCaller<N>* caller, const SrchPiece<N>& p) {
+    s->pieces.push_back(p);
+    SrchPiece<N>& q = s->pieces.back();
+    setMagnitudes(s->family, s->d, q);
+    place(s, caller, static_cast<int>(s->pieces.size()) - 1);
+}
+
+template <int N>
+void srchReopen(SrchSearch<N>* s, SrchCaller<N>* caller) {
+    s->heap.clear();
+    s->settled = s->best = kInfinity;
+    s->proven = s->limited = s->cuts = 0;
+    for (int i = 0; i < static_cast<int>(s->pieces.size()); ++i) place(s, caller, i);
+}
+
+template <int N>
+int srchRun(SrchSearch<N>* s, SrchCaller<N>* caller) {
+    s->limited = 0;
+    // Every piece a run can make has its room before the first cut: references stay good.
+    s->pieces.reserve(s->pieces.size() + std::max(0, s->maxCuts - s->cuts));
+    while (!s->heap.empty()) {
+        const auto top = s->heap.front();
+        if (caller->done(*s, s->pieces[top.second])) return 1;
+        if (s->cuts >= s->maxCuts || s->pieces[top.second].depth >= s->maxDepth ||
+            !srchCharge(N)) {
+            s->limited = 1;
+            return 0;
+        }
+        std::pop_heap(s->heap.begin(), s->heap.end(), std::greater<>());
+        s->heap.pop_back();
+        ++s->cuts;
+        cut(s, caller, top.second);
+    }
+    return 1;
+}
+
+template <int N>
+double srchLower(const SrchSearch<N>& s) {
+    return std::min(s.heap.empty() ? kInfinity : s.heap.front().first, s.settled);
+}
+
+template <int N>
+void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_) {
+    if (value + err < 0.0) s->proven = 1;
+    if (value < s->best) {
+        s->best = value;
+        s->bestR = r;
+        s->bestS = s_;
+    }
+}
+
+void srchRootCorners(int family, double (*v)[2]) {
+    const double triangle[3][2] = {{1, 0}, {0, 1}, {0, 0}};   // nodes 1, 2, 3
+    const double square[3][2] = {{-1, -1}, {1, 1}, {0, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int x = 0; x < 2; ++x) v[i][x] = family == 1 ? triangle[i][x] : square[i][x];
+}
+
+int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int* index) {
+    if (family == 1) {
+        const int idx[3] = {at(d, d, 0), at(d, 0, d), at(d, 0, 0)};
+        for (int i = 0; i < 3; ++i) point[i][0] = v[i][0], point[i][1] = v[i][1], index[i] = idx[i];
+        return 3;
+    }
+    const int idx[4] = {at(d, 0, 0), at(d, d, 0), at(d, d, d), at(d, 0, d)};
+    for (int i = 0; i < 4; ++i) {
+        point[i][0] = v[i == 1 || i == 2 ? 1 : 0][0];
+        point[i][1] = v[i >= 2 ? 1 : 0][1];
+        index[i] = idx[i];
+    }
+    return 4;
+}
+
+int srchCutChoice(int family, int d, const double* c) {
+    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
+    int e = 0;
+    double most = -1.0;
+    for (int k = 0; k < 3; ++k) {
+        const double b = triangleBend(c, d, k);
+        if (b > most) {
+            most = b;
+            e = k;
+        }
+    }
+    return e;
+}
+
+SrchBudget::SrchBudget(long units) : owner_(!budget.active) {
+    if (!owner_) return;
+    budget.active = true;
+    budget.left = units;
+    budget.ended = false;
+}
+
+SrchBudget::~SrchBudget() {
+    if (owner_) budget = Budget{};
+}
+
+int SrchBudget::ended() const { return budget.ended ? 1 : 0; }
+
+int srchCharge(long units) {
+    if (!budget.active) return 1;
+    if (budget.left < units) {
+        budget.ended = true;
+        budget.left = 0;
+        return 0;
+    }
+    budget.left -= units;
+    return 1;
+}
+
+int srchBudgetEnded() { return budget.active && budget.ended ? 1 : 0; }
+
+void srchSetWatch(SrchWatch fn, void* context) {
+    watchFn = fn;
+    watchContext = context;
+}
+
+#define SRCH_INSTANTIATE(N)                                                                \
+    template class SrchCaller<N>;                                                          \
+    template void srchStart<N>(SrchSearch<N>*, int, int, int, int);                        \
+    template void srchAdd<N>(SrchSearch<N>*, SrchCaller<N>*, const SrchPiece<N>&);         \
+    template void srchReopen<N>(SrchSearch<N>*, SrchCaller<N>*);                           \
+    template int srchRun<N>(SrchSearch<N>*, SrchCaller<N>*);                               \
+    template double srchLower<N>(const SrchSearch<N>&);                                    \
+    template void srchNote<N>(SrchSearch<N>*, double, double, double, double);
+SRCH_INSTANTIATE(1)
+SRCH_INSTANTIATE(2)
+SRCH_INSTANTIATE(3)
+SRCH_INSTANTIATE(4)

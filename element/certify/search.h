@@ -1,0 +1,171 @@
+// The one best-first search over Bernstein pieces of the parent element on which every
+// certified result of the model stands: the bounds of det J (element/certify/bounds.h), the
+// region of a node (element/region/) and any further measure written as Bernstein polynomials.
+//
+// A piece is a square [v[0][0], v[1][0]] x [v[0][1], v[1][1]] in (r, s), or a triangle with
+// vertices V0, V1, V2 at v[0], v[1], v[2], to which the Bernstein powers i, j and k belong. It
+// holds N arrays of Bernstein coefficients on itself (layout as BezDetJ, of one degree d), each
+// with a bound on its rounding. The pieces of a search are a partition of the parent element:
+// the open ones wait in a heap, lowest bound first. The search cuts the open piece of the
+// lowest bound in two by de Casteljau's algorithm at 1/2, every array alike, across the
+// direction (square) or edge (triangle) the caller chooses; the first half takes the place of
+// the piece and the second is appended, both written in place without a copy of the piece, and
+// the rounding of each array grows as rndCutError says (element/certify/rounding.h). The caller
+// measures both halves. It goes on until the caller says it may end, or a limit on the cuts or
+// the depth, or the work budget of the call (SrchBudget), ends it first.
+//
+// A caller gives only this: its root pieces (srchAdd), what a piece's bound is (measure: the
+// piece's low and fuzz, the values it knows at the corners through srchNote, and whether the
+// piece stays open), where to cut (cutChoice; by default where array 0 bends most), and when to
+// stop (done). A triangle is always cut across its edge V0-V1 after its vertices and the
+// coefficients of every array are relabelled so that the edge chosen becomes V0-V1.
+//
+// Example, the least value of one polynomial c within gap:
+//   struct Least : SrchCaller<1> {
+//       double gap;
+//       bool measure(SrchSearch<1>& s, int i) override {
+//           SrchPiece<1>& p = s.pieces[i];
+//           p.low = rndBelow(smallest coefficient of p.c[0], p.err[0]);
+//           p.fuzz = p.err[0];
+//           (srchNote of p's corner coefficients, srchCorners)
+//           return p.low < s.best;
+//       }
+//       bool done(const SrchSearch<1>& s, const SrchPiece<1>& top) override {
+//           return s.best - top.low <= std::max(gap, 2.0 * top.fuzz);
+//       }
+//   };
+//   srchStart(&search, family, d, maxCuts, maxDepth); srchAdd(&search, &least, root);
+//   srchRun(&search, &least); then srchLower(search), search.best, search.proven.
+//
+// The search's storage is the caller's: a search kept at file scope keeps its vectors from one
+// call to the next. Nothing here is shared between threads except through SrchBudget, which is
+// per thread.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "element/certify/bezier.h"
+#include "element/certify/rounding.h"
+
+// The most arrays a piece holds.
+constexpr int kSrchMaxArrays = 4;
+
+template <int N>
+struct SrchPiece {
+    double c[N][kBezMaxCoefs];   // the coefficients of each array on the piece
+    double err[N];               // each coefficient of array a lies within err[a] of the exact one
+    double mag[N];               // the largest |coefficient| of each array (set by the search)
+    double v[3][2];              // the corners, as above
+    double low;                  // the caller's certified lower bound over the piece (measure)
+    double fuzz;                 // the rounding of the values low was drawn from (measure)
+    int depth;                   // the cuts that led to the piece
+};
+
+template <int N>
+struct SrchSearch {
+    int family = 0;   // 1 triangles, 0 squares
+    int d = 0;        // the degree of every array
+    int maxCuts = 0, maxDepth = 0;
+    std::vector<SrchPiece<N>> pieces;           // a partition of the parent element
+    std::vector<std::pair<double, int>> heap;   // the open pieces (low, index), lowest on top
+    double settled = 0.0;   // the lowest low of the pieces measured and not open
+    double best = 0.0;      // the least value noted, at (bestR, bestS)
+    double bestR = 0.0, bestS = 0.0;
+    int proven = 0;         // a value noted is below zero beyond its rounding
+    int limited = 0;        // the last srchRun ended at a limit or the budget
+    int cuts = 0;           // pieces cut since srchStart or srchReopen
+};
+
+template <int N>
+class SrchCaller {
+public:
+    virtual ~SrchCaller() = default;
+    // Measures piece i of s, just made (its coefficients, err, mag, corners and depth set): sets
+    // its low and fuzz, notes the values it knows at its corners (srchNote), and returns true
+    // when it is open (into the heap), false when its low is all there is to know of it.
+    virtual bool measure(SrchSearch<N>& s, int i) = 0;
+    // Where piece i is to be cut: the direction (0 along r, 1 along s) of a square, the edge
+    // (0: V0-V1, 1: V1-V2, 2: V2-V0) of a triangle. By default srchCutChoice of array 0.
+    virtual int cutChoice(const SrchSearch<N>& s, int i);
+    // Whether the search may end with top the open piece of the lowest bound.
+    virtual bool done(const SrchSearch<N>& s, const SrchPiece<N>& top) = 0;
+};
+
+// Empties s for pieces of that family and degree (0 <= d <= kBezMaxDegree), with limits on the
+// cuts of one srchRun and on the depth of a piece. Keeps the storage.
+template <int N>
+void srchStart(SrchSearch<N>* s, int family, int d, int maxCuts, int maxDepth);
+
+// Appends piece p (its coefficients, err, corners and depth; mag is computed here) and has the
+// caller measure it.
+template <int N>
+void srchAdd(SrchSearch<N>* s, SrchCaller<N>* caller, const SrchPiece<N>& p);
+
+// Starts again on the partition s holds: the heap, the best value, the proof and the count of
+// cuts are cleared, and the caller measures every piece anew.
+template <int N>
+void srchReopen(SrchSearch<N>* s, SrchCaller<N>* caller);
+
+// Cuts open pieces, lowest bound first, until the heap is empty or the caller's done says so
+// (returns 1), or a limit or the budget comes first (returns 0, s->limited 1).
+template <int N>
+int srchRun(SrchSearch<N>* s, SrchCaller<N>* caller);
+
+// The certified lower bound over the parent element: the lowest low of the open pieces and the
+// settled ones; infinity when there is none.
+template <int N>
+double srchLower(const SrchSearch<N>& s);
+
+// A value of the searched function at the parent point (r, s), within err of the exact one.
+// fl(value + err) < 0 proves the exact value negative (rounding keeps the sign of a sum).
+template <int N>
+void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_);
+
+// The whole parent element's corners, as a piece's v.
+void srchRootCorners(int family, double (*v)[2]);
+
+// The corners of a piece with the indices of their coefficients: the parent points into point
+// and the indices into index; returns their count, 3 or 4.
+int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int* index);
+
+// Where a piece of degree d with coefficients c is best cut in two: the direction (0 along r,
+// 1 along s) of a square, or the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of a triangle, along
+// which the coefficients' second differences are largest, so that the cut gains most.
+int srchCutChoice(int family, int d, const double* c);
+
+// The budget of work of one call of the model's certified routines (bdsCompute, bdsDecide,
+// rgnCompute, rgnBestPosition, invProbe), shared by every search within it, so that no call
+// runs away on an element whose search does not converge. A SrchBudget made while none is
+// active on the thread sets the budget of units (one unit: one array of a piece cut, or as
+// much other work, srchCharge) and becomes the active one until it is destroyed; one made
+// while another is active only joins it, so that a call within a call draws on the outer one.
+class SrchBudget {
+public:
+    explicit SrchBudget(long units);
+    ~SrchBudget();
+    SrchBudget(const SrchBudget&) = delete;
+    SrchBudget& operator=(const SrchBudget&) = delete;
+    // 1 when the active budget ran out since it was set (in this call or the one around it).
+    int ended() const;
+
+private:
+    bool owner_;
+};
+
+// Takes units of work from the active budget (none: nothing). Returns 0 when it has run out.
+int srchCharge(long units);
+// 1 when the active budget has run out, 0 when there is work left or no budget is active.
+int srchBudgetEnded();
+
+// For the tests of the rounding: when set, called with every piece the searches of this thread
+// make, after the caller measured it (arrays, its N, family and degree). Null by default.
+struct SrchWatchPiece {
+    int arrays, family, d;
+    const double* c[kSrchMaxArrays];
+    const double* err;
+    const double (*v)[2];
+    double low, fuzz;
+};
+using SrchWatch = void (*)(const SrchWatchPiece& piece, void* context);
+void srchSetWatch(SrchWatch watch, void* context);
