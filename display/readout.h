@@ -5,9 +5,10 @@
 // button held, the probe: the world point, its parametric point and det J there. The readout
 // never touches the message line.
 //
-// The element's line: "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · n = 10: amostras
-// 5.25 a 15.75", followed by the colour scale when it is not the element's (" · escala
-// centrada em zero", " · escala fixa -5 a 20"). The probe's: "(x, y) = (6.5, 3.2) · (r, s) =
+// The element's line: "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · JE mín 0.724
+// (aceitável) · ICN mín 0.724 (aceitável) · n = 10: amostras 5.25 a 15.75" (the certified minima
+// of the quality, element/certify/quality.h), followed by the colour scale when it is not the
+// element's (" · escala centrada em zero", " · escala fixa -5 a 20"). The probe's: "(x, y) = (6.5, 3.2) · (r, s) =
 // (0.375, -0.45) · det J = 16"; where the element folds, "... · 2 pontos do elemento pai:
 // (r, s) = (...) · det J = ...; (r, s) = ..."; "(x, y) = (9.5, 3.2) · fora do elemento" only
 // when no point of the parent element maps there (proven), and "indeterminado: ..." when that

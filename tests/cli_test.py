@@ -90,6 +90,14 @@ class CommandLine(unittest.TestCase):
             (["--check=yes", q4], 1, "", "zemlo: a opção --check não leva valor\n" + HINT),
             (["--check"], 1, "", "zemlo: --check precisa de ao menos um arquivo de elemento\n" + HINT),
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
+            # The quality's minima follow the line; the exit status is still the verdict's.
+            (["--check", "--quality", q4, q8d], 2,
+             line_q4[:-1] + " · JE mín 1 (aceitável) · ICN mín 1 (aceitável)\n" +
+             line_q8d[:-1] + " · JE mín -1 (fora do intervalo aceitável) · ICN mín -0.246 "
+             "(fora do intervalo aceitável)\n", ""),
+            (["--quality", q4], 1, "", re.compile(r"^zemlo: a opção --quality não vale sem")),
+            (["--export", "o.png", "--quality", q4], 1, "",
+             re.compile(r"^zemlo: a opção --quality não vale com --export")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
             ([q4], 1, "", "zemlo: argumento inesperado: %s\n" % q4 + HINT),
@@ -145,6 +153,29 @@ class CommandLine(unittest.TestCase):
             self.assertAlmostEqual(doc[1]["ratio"], -0.125, places=6)
             self.assertEqual(doc[2], {"file": missing, "error": "não foi possível abrir o arquivo"})
             self.assertEqual(run(["--check", "--json", q8d], locale)[0], 2)
+
+    def test_json_quality(self):
+        """The minima, their points and the judgement: a 10:1 rectangle is perfect by angle and
+        poor by condition; q8-distorted.dat is turned over, its minima negative."""
+        rect = self.write("rect.dat", "4\n0 0\n10 0\n10 1\n0 1\n")
+        q8d = example("q8-distorted.dat")
+        status, out, _ = run(["--check", "--json", "--quality", rect, q8d, example("q4.dat")],
+                             "pt_BR.UTF-8")
+        self.assertEqual(status, 2)
+        doc = json.loads(out)
+        self.assertAlmostEqual(doc[0]["sj_min"], 1.0, places=6)
+        self.assertAlmostEqual(doc[0]["icn_min"], 20 / 101, places=6)
+        self.assertLessEqual(doc[0]["icn_min"], doc[0]["icn_value"])
+        self.assertLessEqual(doc[0]["icn_value"] - doc[0]["icn_min"], 1e-6)
+        self.assertEqual(len(doc[0]["icn_point"]), 2)
+        self.assertEqual((doc[0]["sj_converged"], doc[0]["acceptable"]), (True, False))
+        self.assertLess(doc[1]["sj_value"], 0)
+        self.assertLess(doc[1]["icn_value"], 0)
+        self.assertEqual(doc[1]["acceptable"], False)
+        self.assertEqual(doc[2]["acceptable"], True)
+        # Without --quality the objects are as they were.
+        plain = json.loads(run(["--check", "--json", rect])[1])
+        self.assertNotIn("sj_min", plain[0])
 
     def test_probe_folded(self):
         """Where the arrowhead folds both parametric points are given, with det J's two signs."""

@@ -32,6 +32,7 @@
 
 #include "element/certify/bezier.h"
 #include "element/certify/measure.h"
+#include "element/certify/search.h"
 #include "element/element.h"
 
 QualityBounds qlyBounds = {};
@@ -135,6 +136,151 @@ double ratioUpperAt(double n, double en, double den, double ed, double clo, doub
 }
 
 }  // namespace
+
+namespace {
+
+// Limits of one search (on the cuts, and the cuts that lead to one piece) and the budget of
+// one qlyCompute in the search's units (a cut costs one unit per array). A smooth minimum is
+// settled in some tens of cuts; the limits end the searches near a point where both tangents
+// vanish (a corner of a quarter-point element), where no bound above -1 is known.
+constexpr int kMaxCuts = 1500;
+constexpr int kMaxDepth = 60;
+constexpr long kBudget = 12000;
+// A cut never makes a piece thinner than this across its longest extent.
+constexpr double kSliver = 0.125;
+
+// The least value of one measure over the element. Arrays: the numerator N first, then the
+// forms of its other side (P_k for SJ, D for ICN).
+template <int N>
+struct MinimumSearch : SrchCaller<N> {
+    bool ratio = false;          // ICN: c N / D; else SJ: the least of g(N, P_k)
+    double clo = 1.0, chi = 1.0; // ICN's constant c lies in [clo, chi]
+    double lower = -1.0;         // the best certified lower bound met
+    SrchSearch<N> s;
+
+    double pieceLower(const SrchPiece<N>& p, int family, int d) const {
+        if (ratio) return ratioLower(family, d, p.c[0], p.err[0], p.c[1], p.err[1], clo, chi);
+        double low = kInf;
+        for (int k = 1; k < N; ++k)
+            low = std::min(low, sineLower(family, d, p.c[0], p.err[0], p.c[k], p.err[k]));
+        return low;
+    }
+
+    double upperAt(const SrchPiece<N>& p, int i) const {
+        if (ratio) return ratioUpperAt(p.c[0][i], p.err[0], p.c[1][i], p.err[1], clo, chi);
+        double value = kInf;
+        for (int k = 1; k < N; ++k)
+            value = std::min(value, sineUpperAt(p.c[0][i], p.err[0], p.c[k][i], p.err[k]));
+        return value;
+    }
+
+    bool measure(SrchSearch<N>& search, int i) override {
+        SrchPiece<N>& p = search.pieces[i];
+        p.low = std::max(-1.0, pieceLower(p, search.family, search.d));
+        p.fuzz = 0.0;
+        double point[4][2];
+        int index[4];
+        const int n = srchCorners(search.family, search.d, p.v, point, index);
+        // The upper bounds at the corners are values the measure takes, rounding included.
+        for (int k = 0; k < n; ++k)
+            srchNote(&search, upperAt(p, index[k]), 0.0, point[k][0], point[k][1]);
+        return p.low < search.best;
+    }
+
+    // Where the numerator bends most, unless that would make a sliver of the piece: a piece
+    // cut always one way (where det J changes sign along a side, say) would never separate
+    // the signs across it.
+    int cutChoice(const SrchSearch<N>& search, int i) override {
+        const SrchPiece<N>& p = search.pieces[i];
+        const int choice = SrchCaller<N>::cutChoice(search, i);
+        if (search.family == 0) {
+            const double w[2] = {p.v[1][0] - p.v[0][0], p.v[1][1] - p.v[0][1]};
+            return w[choice] < kSliver * w[1 - choice] ? 1 - choice : choice;
+        }
+        double len[3];
+        int longest = 0;
+        for (int e = 0; e < 3; ++e) {
+            const double* a = p.v[e];
+            const double* b = p.v[(e + 1) % 3];
+            len[e] = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (len[e] > len[longest]) longest = e;
+        }
+        return len[choice] < kSliver * len[longest] ? longest : choice;
+    }
+
+    bool done(const SrchSearch<N>& search, const SrchPiece<N>& top) override {
+        lower = std::max(lower, srchLower(search));
+        return search.best - top.low <= kGap;
+    }
+
+    // The search over the whole element on the forms picked of f, then its minimum.
+    QlyMinimum run(const BezForms& f, const int* pick) {
+        srchStart(&s, f.family, f.degree, kMaxCuts, kMaxDepth);
+        lower = -1.0;
+        SrchPiece<N> root;
+        for (int a = 0; a < N; ++a) {
+            std::copy(f.coefs[pick[a]], f.coefs[pick[a]] + kBezMaxCoefs, root.c[a]);
+            root.err[a] = f.error[pick[a]];
+        }
+        root.depth = 0;
+        srchRootCorners(f.family, root.v);
+        srchAdd(&s, this, root);
+        srchRun(&s, this);
+        lower = std::max(lower, srchLower(s));
+        QlyMinimum m;
+        m.value = s.best;
+        m.lower = std::min(std::max(-1.0, lower), s.best);
+        m.r = s.bestR;
+        m.s = s.bestS;
+        m.converged = s.limited || m.value - m.lower > kGap ? 0 : 1;
+        m.cuts = s.cuts;
+        return m;
+    }
+};
+
+// The searches of qlyCompute, per thread: their vectors keep their storage from one call to the
+// next (the quality is rebuilt on every motion of a drag).
+thread_local MinimumSearch<2> pairSearch;
+thread_local MinimumSearch<4> sideSearch;
+
+}  // namespace
+
+int qlyCompute(const ElementType* type, const Node* nodes, QualityBounds* out) {
+    *out = QualityBounds{};
+    if (type == nullptr) return 0;
+    BezForms f;
+    const bool triangle = type->family == 1;
+    if (!bezExpandForms(type, nodes, triangle ? 5 : 3, triangle ? kTriangleForms : kSquareForms,
+                        &f))
+        return 0;
+    SrchBudget budget(kBudget);
+    out->ok = 1;
+    out->family = type->family;
+    pairSearch.ratio = false;
+    if (triangle) {
+        const int sides[4] = {0, 1, 2, 3};
+        sideSearch.ratio = false;
+        out->sj = sideSearch.run(f, sides);
+        const double c = std::sqrt(0.75);
+        pairSearch.clo = down(c), pairSearch.chi = up(c);
+    } else {
+        const int angle[2] = {0, 1};
+        out->sj = pairSearch.run(f, angle);
+        pairSearch.clo = pairSearch.chi = 2.0;
+    }
+    pairSearch.ratio = true;
+    const int condition[2] = {0, triangle ? 4 : 2};
+    out->icn = pairSearch.run(f, condition);
+    return 1;
+}
+
+int qlyRebuild() {
+    if (elmNumNodes == 0) {
+        qlyBounds = QualityBounds{};
+        return 0;
+    }
+    return qlyCompute(shpTypeOf(elmNumNodes), elmNodes, &qlyBounds);
+}
 
 QlyJudgement qlyJudge(const QlyMinimum& m, double acceptable) {
     if (m.lower >= acceptable) return kQlyAcceptable;
