@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "element/certify/bezier.h"
@@ -42,8 +44,20 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kGap = 1e-6;
 
-double up(double x) { return std::nextafter(x, kInf); }
-double down(double x) { return std::nextafter(x, -kInf); }
+// The neighbours of a finite double, one step up or down (nextafter, without the library call
+// that would cost a quarter of the time here); infinities and NaN stay as they are.
+double step(double x, bool upward) {
+    if (!std::isfinite(x)) return x;
+    if (x == 0.0) return upward ? std::numeric_limits<double>::denorm_min()
+                                : -std::numeric_limits<double>::denorm_min();
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits += (x > 0.0) == upward ? 1 : -1;   // the magnitude grows or shrinks by one step
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+double up(double x) { return step(x, true); }
+double down(double x) { return step(x, false); }
 
 // The weights of the forms (w[0] det J + w[1] |t_r|^2 + w[2] t_r . t_s + w[3] |t_s|^2).
 const double kSquareForms[3][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 1}};
