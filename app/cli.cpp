@@ -2,11 +2,14 @@
 #include "app/cli.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "app/startup.h"
 #include "element/numtext.h"
+#include "element/quadrature.h"
 
 #ifndef ZEMLO_VERSION
 #define ZEMLO_VERSION "0"
@@ -28,7 +31,8 @@ struct Flag {
 const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
-    {"--scale", true},  {"--figure", false}, {"--layout", true},  {"--quality", false},
+    {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
+    {"--quality", false},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -87,9 +91,8 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         } else if (value == "zero") {
             o->scale = kCliScaleZero;
         } else if (colon == std::string::npos ||
-                   !numReadWhole(value.substr(0, colon), &o->scaleLo) ||
-                   !numReadWhole(value.substr(colon + 1), &o->scaleHi) ||
-                   !std::isfinite(o->scaleLo) || !std::isfinite(o->scaleHi)) {
+                   !numReadDecimal(value.substr(0, colon), &o->scaleLo) ||
+                   !numReadDecimal(value.substr(colon + 1), &o->scaleHi)) {
             return invalid(name, value, "elemento, zero ou MÍN:MÁX");
         } else if (!(o->scaleLo < o->scaleHi)) {
             return invalid(name, value, "o mínimo deve ficar abaixo do máximo");
@@ -104,6 +107,14 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
+    } else if (name == "--points") {
+        const std::string rule = value == "nós" ? "nos" : value;
+        bool known = false;
+        for (int family = 0; family <= 1; ++family)
+            for (const char* const* r = qdrRuleNames(family); *r != nullptr; ++r)
+                known = known || rule == *r;
+        if (!known) return invalid(name, value, "1x1, 2x2, 3x3, 4x4, 1, 3, 6, 7, 12 ou nos");
+        o->points = rule;
     }
     return "";
 }
@@ -125,7 +136,8 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
                         : name == "--n" || name == "--size" || name == "--scale" ||
                                   name == "--figure"
                             ? o->mode == kCliExport
-                            : true;
+                        : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
+                                             : true;
         if (!ok)
             return "a opção " + name + " não vale " +
                    (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
@@ -141,10 +153,8 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
             break;
         case kCliProbe:
             if (count != 3) return "--probe precisa de X, Y e um arquivo de elemento";
-            if (!numReadWhole(o->files[0], &o->x) || !std::isfinite(o->x))
-                return invalid("X", o->files[0]);
-            if (!numReadWhole(o->files[1], &o->y) || !std::isfinite(o->y))
-                return invalid("Y", o->files[1]);
+            if (!numReadDecimal(o->files[0], &o->x)) return invalid("X", o->files[0]);
+            if (!numReadDecimal(o->files[1], &o->y)) return invalid("Y", o->files[1]);
             o->files.erase(o->files.begin(), o->files.begin() + 2);
             break;
         case kCliExport:
@@ -155,7 +165,54 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
     return "";
 }
 
+// Runs the mode asked for. A lack of memory anywhere in it ends the mode with the message and
+// status 1, whatever the mode had written.
+int runMode(int argc, char** argv, const CliOptions& options) {
+    try {
+        switch (options.mode) {
+            case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
+            case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
+            case kCliCheck: return cliCheck(options);
+            case kCliProbe: return cliProbe(options);
+            case kCliExport: return cliExport(argv, options);
+            case kCliWindow: break;
+        }
+        // The window system sees the program's name only: the options are the program's own.
+        static_cast<void>(argc);
+        int windowArgc = 1;
+        return drvRun(windowArgc, argv, options.layout.c_str());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zemlo: %s\n", kCliMsgNoMemory);
+        return kCliError;
+    }
+}
+
+// Why standard output could not be written, in words.
+std::string writeErrorText(int error) {
+    switch (error) {
+        case ENOSPC: return "não há espaço no dispositivo";
+        case EDQUOT: return "a cota de disco acabou";
+        case EBADF: return "a saída padrão está fechada";
+        case EPIPE: return "o leitor fechou o canal";
+        case EIO: return "erro de entrada e saída";
+        case 0: return "a escrita falhou";
+        default: return "erro " + std::to_string(error) + " do sistema";
+    }
+}
+
 }  // namespace
+
+const char* const kCliMsgNoMemory = "não há memória suficiente para concluir esta operação";
+
+int cliFinishOutput(int status) {
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) return status;
+    const int error = errno;   // 0 when the failure happened in an earlier write
+    std::fprintf(stderr, "zemlo: não foi possível escrever a saída padrão: %s\n",
+                 writeErrorText(error).c_str());
+    return kCliError;
+}
 
 std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
     CliOptions o;
@@ -197,7 +254,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
         if (name == "--json" || name == "--quality" || name == "--n" || name == "--size" ||
-            name == "--scale" || name == "--figure" || name == "--layout")
+            name == "--scale" || name == "--figure" || name == "--layout" || name == "--points")
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -223,10 +280,10 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO]\n"
-           "     zemlo --check [--json] [--quality] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
-           "           [--scale elemento|zero|MÍN:MÁX] [--figure] ARQUIVO\n"
+           "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
            "\n"
@@ -244,6 +301,10 @@ std::string cliHelpText() {
            "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
            "                     zero) ou MÍN:MÁX (fixa)\n"
            "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
+           "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
+           "                     programa que só verifica aí; com --export, os pontos na\n"
+           "                     figura. REGRA: 1x1, 2x2, 3x3, 4x4 (quadriláteros), 1, 3, 6,\n"
+           "                     7, 12 (triângulos) ou nos (os nós)\n"
            "  -h, --help         mostra este texto\n"
            "  --version          mostra a versão\n"
            "\n"
@@ -260,15 +321,5 @@ int cliRun(int argc, char** argv) {
         std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
         return kCliError;
     }
-    switch (options.mode) {
-        case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
-        case kCliVersion: std::puts("zemlo " ZEMLO_VERSION); return kCliOk;
-        case kCliCheck: return cliCheck(options);
-        case kCliProbe: return cliProbe(options);
-        case kCliExport: return cliExport(argv, options);
-        case kCliWindow: break;
-    }
-    // The window system sees the program's name only: the options are the program's own.
-    int windowArgc = 1;
-    return drvRun(windowArgc, argv, options.layout.c_str());
+    return cliFinishOutput(runMode(argc, argv, options));
 }

@@ -27,6 +27,8 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    std::string points;                 // --check, --export: the rule whose points are checked
+                                        // and drawn ("2x2", "6", "nos"); "" for none
     std::vector<std::string> files;     // the element files
 };
 
@@ -38,8 +40,18 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out);
 
 // Runs the program for a command line with arguments: parses them, reports a usage error on
 // standard error ("zemlo: opção desconhecida: --foo", then "Use zemlo --help.") and runs the
-// mode asked for. Returns the exit status.
+// mode asked for. Returns the exit status: kCliError also when the mode ran out of memory
+// (kCliMsgNoMemory) or standard output could not be written (cliFinishOutput).
 int cliRun(int argc, char** argv);
+
+// The message of a mode that ran out of memory (after "zemlo: ", status kCliError).
+extern const char* const kCliMsgNoMemory;
+
+// Ends the writing of standard output as a batch mode must: flushes it and checks that every
+// byte written to it arrived (a full disk, a closed output, a pipe whose reader left).
+// Returns status when it did; otherwise says so on standard error ("zemlo: não foi possível
+// escrever a saída padrão: ...") and returns kCliError, so that output lost is never a success.
+int cliFinishOutput(int status);
 
 // The usage text of --help.
 std::string cliHelpText();

@@ -1,5 +1,6 @@
 // The batch modes without a window: the check of element files and the probe of a point.
 // Neither creates an application object, so they run where no display exists.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,8 @@
 #include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/numtext.h"
+#include "element/pointcheck.h"
+#include "element/quadrature.h"
 #include "element/grid/subdiv.h"
 
 namespace {
@@ -21,6 +24,7 @@ const char* verdictWord(BdsVerdict verdict) {
     switch (verdict) {
         case kBdsValid: return "válido";
         case kBdsInvalid: return "inválido";
+        case kBdsClockwise: return "horário";
         case kBdsDegenerate: return "degenerado";
         case kBdsUndecided: return "indeterminado";
         case kBdsNone: break;
@@ -71,10 +75,56 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
+// A file name as one line of text, quoted as the shell reads it back where it holds control
+// characters (a newline, a tab, an escape): 'a'$'\n''b'. Any other name stays as it is.
+std::string lineName(const std::string& name) {
+    auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::none_of(name.begin(), name.end(), [&](char c) { return control(c); })) return name;
+    std::string out = "'";
+    for (const char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (ch == '\'') {
+            out += "'\\''";
+        } else if (control(c)) {
+            static const char kNamed[] = "abtnvfr";   // \a (7) to \r (13)
+            char buf[8];
+            if (c >= 7 && c <= 13) std::snprintf(buf, sizeof buf, "\\%c", kNamed[c - 7]);
+            else std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += "'$'" + std::string(buf) + "''";
+        } else {
+            out += ch;
+        }
+    }
+    out += "'";
+    // A piece quoted empty at the end adds nothing: 'a'$'\n''' is 'a'$'\n'.
+    if (out.size() >= 2 && out.compare(out.size() - 2, 2, "''") == 0) out.erase(out.size() - 2);
+    return out;
+}
+
 // A JSON number with a point whatever the locale, all seventeen digits; null when the figure is
 // no finite number.
 std::string jsonNumber(double v, bool known = true) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
+}
+
+// What a check at the points of the rule named concludes, for the line (" · " and the
+// sentence) or for the JSON object (", \"points\": {...}"); "" without a rule. A rule of the
+// other family is named with null figures.
+std::string pointsPart(const std::string& name, const ElementType* type, BdsVerdict verdict,
+                       bool json) {
+    if (name.empty()) return "";
+    QdrRule rule;
+    PchResult r;
+    const bool applies =
+        qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, elmNodes, rule, &r);
+    if (json)
+        return ", \"points\": {\"rule\": " + jsonString(name) +
+               ", \"min\": " + jsonNumber(applies ? r.minValue : 0.0, applies) +
+               ", \"accepts\": " + (applies ? (r.accepts ? "true" : "false") : "null") + "}";
+    if (!applies)
+        return std::string(kSep) + "pontos " + name + ": " +
+               (type->family == 1 ? "só para quadriláteros" : "só para triângulos");
+    return kSep + pchConclusion(rule, r, verdict);
 }
 
 // The JSON members of the certified minima: "sj_min" the lower bound, "sj_value" the value
@@ -98,10 +148,11 @@ std::string qualityJson(const QualityBounds& q) {
 
 // One file checked: its line or its JSON object, with the quality's minima when asked.
 // Returns its status: kCliOk, kCliNotValid or kCliError.
-int checkOne(const std::string& path, bool json, bool quality, std::string* out) {
+int checkOne(const std::string& path, bool json, const std::string& points, bool quality,
+             std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
         if (json) *out = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
         return kCliError;
     }
@@ -120,19 +171,19 @@ int checkOne(const std::string& path, bool json, bool quality, std::string* out)
                ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
                ", \"verdict\": " + jsonString(verdictWord(verdict)) +
                ", \"converged\": " + (b.converged ? "true" : "false") +
-               (q.ok ? qualityJson(q) : "") + "}";
+               pointsPart(points, type, verdict, true) + (q.ok ? qualityJson(q) : "") + "}";
     } else {
         // As in the readout, a bound that is zero but for rounding shows as 0.
         const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
         auto figure = [scale](double v) {
             return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6);
         };
-        *out = path + ": " + type->name + kSep + verdictWord(verdict) + kSep +
+        *out = lineName(path) + ": " + type->name + kSep + verdictWord(verdict) + kSep +
                (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
                           : std::string("det J certificado: valores fora do alcance dos números")) +
                (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
                "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—") +
-               (q.ok ? kSep + rdoQualityText(q) : "");
+               pointsPart(points, type, verdict, false) + (q.ok ? kSep + rdoQualityText(q) : "");
     }
     return verdict == kBdsValid ? kCliOk : kCliNotValid;
 }
@@ -158,7 +209,8 @@ int cliCheck(const CliOptions& options) {
     std::string document = "[";
     for (std::size_t k = 0; k < options.files.size(); ++k) {
         std::string entry;
-        const int one = checkOne(options.files[k], options.json, options.quality, &entry);
+        const int one =
+            checkOne(options.files[k], options.json, options.points, options.quality, &entry);
         if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
         if (options.json) {
             if (!entry.empty()) document += std::string(document.size() > 1 ? ",\n " : "\n ") + entry;
@@ -167,7 +219,6 @@ int cliCheck(const CliOptions& options) {
         }
     }
     if (options.json) std::printf("%s\n]\n", document.c_str());
-    std::fflush(stdout);
     return status;
 }
 
@@ -176,11 +227,10 @@ int cliProbe(const CliOptions& options) {
     const std::string& path = options.files[0];
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
         return kCliError;
     }
     sdvRebuild();
     std::printf("%s\n", rdoProbeText(options.x, options.y).c_str());
-    std::fflush(stdout);
     return kCliOk;
 }

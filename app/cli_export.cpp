@@ -2,11 +2,13 @@
 // window's, the element fitted into it and written by the window's own export.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "app/cli.h"
 #include "display/display.h"
 #include "display/export.h"
 #include "display/figure.h"
+#include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
 #include "draw/draw.h"
@@ -71,6 +73,7 @@ std::string exportElement(const CliOptions& o) {
         return "não há memória suficiente para n = " + std::to_string(o.n);
     error = applyScale(o);
     if (!error.empty()) return error;
+    iptSetRule(o.points);
     const Writer writer = chooseWriter(o.figure);
     openCanvas(o.width, o.height);
     vwFit();   // draws the element fitted into the canvas
@@ -87,7 +90,13 @@ int cliExport(char** argv, const CliOptions& options) {
     // The application sees the program's name only: the options are the program's own.
     int appArgc = 1;
     gui::open(appArgc, argv);
-    const std::string error = exportElement(options);
+    std::string error;
+    try {
+        error = exportElement(options);
+    } catch (const std::bad_alloc&) {
+        closeCanvas();
+        error = kCliMsgNoMemory;
+    }
     gui::close();
     if (error.empty()) return kCliOk;
     std::fprintf(stderr, "zemlo: %s\n", error.c_str());

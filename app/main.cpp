@@ -1,8 +1,6 @@
 #include "app/cli.h"
-#include "app/startup.h"
 
 // Without arguments the window starts with ./zemlo.led; any argument goes to the command line.
-int main(int argc, char** argv) {
-    if (argc <= 1) return drvRun(argc, argv, "zemlo.led");
-    return cliRun(argc, argv);
-}
+// Both run behind the command line's guards: a lack of memory that escapes every action, and
+// standard output that could not be written, end with a message and status 1.
+int main(int argc, char** argv) { return cliRun(argc, argv); }

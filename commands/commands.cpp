@@ -1,12 +1,14 @@
 // The registry of the commands beyond the twenty.
 #include "commands/commands.h"
 
+#include "commands/colorby.h"
 #include "commands/edit.h"
 #include "commands/export.h"
 #include "commands/figure.h"
 #include "commands/node_region.h"
 #include "commands/parent_view.h"
 #include "commands/scale.h"
+#include "commands/solver_view.h"
 #include "commands/view_options.h"
 #include "gui/gui.h"
 
@@ -17,6 +19,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvEditNode", drvEditNode);
     gui::setFunction("drvEditClickedNode", drvEditClickedNode);
     gui::setFunction("drvRestore", drvRestore);
+    gui::setFunction("drvReverseNumbering", drvReverseNumbering);
     gui::setFunction("drvExport", drvExport);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
@@ -31,6 +34,12 @@ void cmdRegisterActions() {
     gui::setFunction("drvScaleElement", drvScaleElement);
     gui::setFunction("drvScaleCentred", drvScaleCentred);
     gui::setFunction("drvScaleFixed", drvScaleFixed);
+    // What a finite element program sees: the points of a rule, the Jacobian matrix.
+    gui::setFunction("drvPoints", drvPoints);
+    gui::setFunction("drvJacobianMatrix", drvJacobianMatrix);
+    // What the bands paint.
+    gui::setFunction("drvColorDetJ", drvColorDetJ);
+    gui::setFunction("drvColorShape", drvColorShape);
     // Reading the picture: the legend canvas and the probe's end.
     gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
     gui::setFunction("drvLegendResize", drvLegendResize);

@@ -11,6 +11,7 @@
 #include "element/element.h"
 #include "element/history.h"
 #include "element/numtext.h"
+#include "element/renumber.h"
 #include "interact/pick.h"
 
 namespace {
@@ -46,18 +47,6 @@ int readCoordinate(const std::string& text, const char* axis, double* value) {
     return 1;
 }
 
-// A typed node number from 1 to elmNumNodes, as a 0-based index, or a message box.
-int readNodeNumber(const std::string& text, int* index) {
-    double v = 0.0;
-    if (!numReadTyped(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
-        refuse(" O número do nó deve ser um inteiro de 1 a " + std::to_string(elmNumNodes) +
-               ": \"" + text + "\" não serve.\n Nada foi alterado.");
-        return 0;
-    }
-    *index = static_cast<int>(v) - 1;
-    return 1;
-}
-
 // Moves node index to (x, y) as one step of the history, rebuilt and redrawn.
 void moveNode(int index, double x, double y) {
     const ElementState before = hstSnapshot();
@@ -85,7 +74,7 @@ void edtEditNode(int index, int focusX) {
         if (gui::askTexts("Editar nó", labels, texts, focus) != 1) return;
         typed = texts;
         int node = 0;
-        if (!readNodeNumber(texts[0], &node)) {
+        if (!edtReadNodeNumber(texts[0], &node)) {
             focus = 0;
             continue;
         }
@@ -117,6 +106,17 @@ void edtEditNode(int index, int focusX) {
     }
 }
 
+int edtReadNodeNumber(const std::string& text, int* index) {
+    double v = 0.0;
+    if (!numReadTyped(text, &v) || !(v >= 1 && v <= elmNumNodes) || v != std::floor(v)) {
+        refuse(" O número do nó deve ser um inteiro de 1 a " + std::to_string(elmNumNodes) +
+               ": \"" + text + "\" não serve.\n Nada foi alterado.");
+        return 0;
+    }
+    *index = static_cast<int>(v) - 1;
+    return 1;
+}
+
 int drvUndo(gui::Handle) {
     if (pckDragging == 0 && hstUndo()) rfsElementChanged();
     return gui::kDefault;
@@ -142,6 +142,16 @@ int drvRestore(gui::Handle) {
     if (pckDragging || !hstFileState(&saved)) return gui::kDefault;
     const ElementState before = hstSnapshot();
     hstApply(saved);
+    if (hstRecord(before)) rfsElementChanged();
+    return gui::kDefault;
+}
+
+int drvReverseNumbering(gui::Handle) {
+    if (pckDragging || elmNumNodes == 0) return gui::kDefault;
+    const ElementState before = hstSnapshot();
+    Node turned[kShpMaxNodes];
+    if (!rnbReverse(shpTypeOf(elmNumNodes), before.nodes, turned)) return gui::kDefault;
+    for (int k = 0; k < elmNumNodes; ++k) elmNodes[k] = turned[k];
     if (hstRecord(before)) rfsElementChanged();
     return gui::kDefault;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "display/jacview.h"
 #include "display/legend.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
@@ -78,5 +79,6 @@ int drvLegendResize(gui::Handle, int w, int h) {
 int drvProbeLeave(gui::Handle) {
     rdoProbeLeft();
     prnPointerLeft();
+    jcvPointerLeft();
     return gui::kDefault;
 }

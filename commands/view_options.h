@@ -29,5 +29,5 @@ int drvWheelZoom(gui::Handle, float delta, int x, int y, const char* status);
 int drvLegendRedisplay(gui::Handle, float, float);
 int drvLegendResize(gui::Handle, int w, int h);
 // The drawing canvas's LEAVEWINDOW_CB: the pointer has left, the readout shows the element's
-// line again and the linked pointer's crosses in the parent view are erased.
+// line again, and the linked pointer's crosses and the Jacobian's arrows are erased.
 int drvProbeLeave(gui::Handle);

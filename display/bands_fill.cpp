@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/bands.h"
+#include "display/colorby.h"
 #include "display/gridmap.h"
 #include "display/scale.h"
 #include "element/element.h"
@@ -80,7 +81,7 @@ int insideBand(double v, const Levels& l) {
 }
 
 // A sample mapped out of reach gets no band: the cells around it go through the engine.
-void prepareFastCells(int n, bool triangle) {
+void prepareFastCells(Sample* const* grid, int n, bool triangle) {
     fastOn = gmpMap() == 1;
     if (!fastOn) return;
     Levels levels = {bndBandLevels, bndNumBands, true, 0.0};
@@ -93,7 +94,7 @@ void prepareFastCells(int n, bool triangle) {
     for (int i = 0; i <= n; ++i) {
         const int start = gmpRowStart(i);
         const int count = grdRowLength(n, triangle, i);
-        const Sample* row = sdvGrid[i];
+        const Sample* row = grid[i];
         for (int j = 0; j < count; ++j) {
             const bool reached = mapped[start + j].x != draw::kOutOfReach;
             bands[static_cast<std::size_t>(start + j)] =
@@ -139,13 +140,13 @@ void fillCell(const int* at, const Sample* const* corners, int m, bool last) {
 
 // The cells of the grid in its own order (grdForEachCell), each with its corners' indices
 // among the mapped samples (when the fast path is on) and its samples.
-void fillCells(int n, bool triangle) {
+void fillCells(Sample* const* grid, int n, bool triangle) {
     grdForEachCell(n, triangle, [&](const GrdCell& cell) {
         int at[4];
         const Sample* corners[4];
         for (int k = 0; k < cell.m; ++k) {
             at[k] = fastOn ? gmpRowStart(cell.i[k]) + cell.j[k] : 0;
-            corners[k] = &sdvGrid[cell.i[k]][cell.j[k]];
+            corners[k] = &grid[cell.i[k]][cell.j[k]];
         }
         fillCell(at, corners, cell.m, cell.last);
     });
@@ -171,20 +172,24 @@ void bndInit() {
     bndSetColors(bndColors);
 }
 
-// A determinant range below kBndConstantRange (absolute) counts as constant: the engine would
-// have no bands to tell apart, so the element is filled as one polygon, in the band the colour
-// scale gives it. The levels are the scale's (display/scale.h).
+// A range below kBndConstantRange (absolute) counts as constant: the engine would have no
+// bands to tell apart, so the element is filled as one polygon, in the band the colour scale
+// gives it. The values are those of the quantity painted, det J at the start, and the levels
+// its own (display/colorby.h), the colour scale's for det J (display/scale.h).
 void bndFillElement() {
     if (elmNumNodes == 0) return;
-    const double d = sdvDetMax - sdvDetMin;
+    Sample* const* grid = cbyGrid();
+    double lo = 0.0, hi = 0.0;
+    cbyRange(&lo, &hi);
+    const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
-        fillCornerPolygon(bndColors[sclConstantBand()]);
+        fillCornerPolygon(bndColors[cbyConstantBand()]);
         return;
     }
-    if (sdvGrid == nullptr) return;
+    if (grid == nullptr) return;
     double levels[10];
-    sclFillLevels(levels);
+    cbyFillLevels(levels);
     bndSetLevels(levels);
-    prepareFastCells(sdvNumDiv, elmFamily() == 1);
-    fillCells(sdvNumDiv, elmFamily() == 1);
+    prepareFastCells(grid, sdvNumDiv, elmFamily() == 1);
+    fillCells(grid, sdvNumDiv, elmFamily() == 1);
 }

@@ -8,10 +8,12 @@
 #include "app/help.h"
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/jacview.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
 #include "display/noderegion.h"
 #include "display/parent.h"
+#include "display/points.h"
 #include "display/workload.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -96,12 +98,14 @@ void dspRedraw() {
     draw::setWriteMode(draw::WriteMode::Replace);
     draw::clear();
     prnElementRedrawn();   // the linked pointer's cross went with the old picture
+    jcvElementRedrawn();   // and so did the Jacobian's arrows
     if (elmNumNodes == 0) return;
     bndFillElement();
     if (dspGridLines) dspDrawGridLines();
     zlvDraw();
     nrgDraw();
     dspDrawNodes();
+    iptDraw();
     mmkDraw();
     nnrDraw();   // last, so that nothing covers a number
 }

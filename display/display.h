@@ -10,8 +10,8 @@ extern int dspGridLines;
 void dspSetupCanvas();
 // Full drawing in replace mode: clear, colour bands (in the colour scale of display/scale.h),
 // grid lines (unless hidden), the zero level of det J, node marks, and when those view options
-// are on the minimum's marker (display/minmark.h) and the node numbers
-// (display/nodenumbers.h).
+// are on the points of a rule (display/points.h), the minimum's marker (display/minmark.h) and
+// the node numbers (display/nodenumbers.h).
 void dspRedraw();
 // The help screen when no element is loaded, else the full drawing and the default message.
 void dspRedisplay();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/bands.h"
+#include "display/colorby.h"
 #include "display/scale.h"
 #include "display/view.h"
 #include "draw/draw.h"
@@ -28,6 +29,8 @@ constexpr int kZeroLeft = 9;
 // boundary to the base line of its label (about half the height of a digit).
 constexpr int kMargin = 12;
 constexpr int kTextDrop = 4;
+// Rows above the bar for the title of a quantity other than det J.
+constexpr int kTitleRoom = 14;
 // Boundaries closer than this many pixels get every other label only.
 constexpr double kLabelRoom = 14.0;
 
@@ -73,10 +76,12 @@ std::string label(double v, double scale, double step) {
 void drawConstant(double top, double bottom) {
     const double mid = std::floor(0.5 * (top + bottom));
     const double half = 0.5 * (kBarRight - kBarLeft);
-    draw::setForeground(bndColors[sclConstantBand()]);
+    draw::setForeground(bndColors[cbyConstantBand()]);
     box(kBarLeft, mid - half, kBarRight, mid + half);
     draw::setForeground(draw::kBlack);
-    draw::text(kLabelLeft, mid + 2, label(sdvDetMin, std::fabs(sdvDetMin), 0.0));
+    double lo = 0.0, hi = 0.0;
+    cbyRange(&lo, &hi);
+    draw::text(kLabelLeft, mid + 2, label(lo, std::fabs(lo), 0.0));
     draw::text(kLabelLeft, mid - 12, "constante");
 }
 
@@ -148,14 +153,20 @@ void lgdPaint() {
     draw::clear();
     int w = 0, h = 0;
     draw::getCanvasSize(&w, &h);
-    const double top = h - 1 - kMargin, bottom = kMargin;
+    // A quantity other than det J is named above the bar, which makes room for it.
+    const std::string title = elmNumNodes != 0 ? cbyLegendTitle() : "";
+    const double top = h - 1 - kMargin - (title.empty() ? 0 : kTitleRoom), bottom = kMargin;
+    if (!title.empty()) {
+        draw::setForeground(draw::kBlack);
+        draw::text(kBarLeft, h - 1 - kMargin, title);
+    }
     if (elmNumNodes != 0 && sdvGrid != nullptr && top > bottom) {
-        // The element's scale of a constant det J has bands too narrow to tell apart; another
-        // scale has bands as long as its levels rise.
+        // The quantity's own range of a constant value has bands too narrow to tell apart;
+        // another scale has bands as long as its levels rise.
         double levels[10];
-        sclLevels(levels);
+        cbyLevels(levels);
         const double range = levels[9] - levels[0];
-        const bool constant = sclMode() == kSclElement
+        const bool constant = cbyOwnRange()
                                   ? std::fabs(range) < kBndConstantRange || std::isnan(range)
                                   : !(range > 0.0);
         if (constant)

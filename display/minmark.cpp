@@ -80,13 +80,8 @@ std::string mmkLabel() {
 void mmkDrawMarker(double x, double y, const std::string& label) {
     double px = 0.0, py = 0.0;
     if (!std::isfinite(x) || !std::isfinite(y) || !snapToPixel(&x, &y, &px, &py)) return;
+    mmkDrawSquareMark(x, y, kOuter, kRing, kCentre, draw::kBlack);
     const draw::WriteMode mode = draw::setWriteMode(draw::WriteMode::Replace);
-    draw::setForeground(draw::kBlack);
-    square(x, y, px, py, kOuter);
-    draw::setForeground(draw::kWhite);
-    square(x, y, px, py, kRing);
-    draw::setForeground(draw::kBlack);
-    square(x, y, px, py, kCentre);
     if (!label.empty()) {
         double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
         draw::getWindow(&xmin, &xmax, &ymin, &ymax);
@@ -95,6 +90,19 @@ void mmkDrawMarker(double x, double y, const std::string& label) {
         const double tx = right ? x + kLabelGap * px : x - width;
         haloText(tx, y - kTextDrop * py, px, py, label);
     }
+    draw::setWriteMode(mode);
+}
+
+void mmkDrawSquareMark(double x, double y, int outer, int ring, int centre, draw::Color centreColor) {
+    double px = 0.0, py = 0.0;
+    if (!std::isfinite(x) || !std::isfinite(y) || !snapToPixel(&x, &y, &px, &py)) return;
+    const draw::WriteMode mode = draw::setWriteMode(draw::WriteMode::Replace);
+    draw::setForeground(draw::kBlack);
+    square(x, y, px, py, outer);
+    draw::setForeground(draw::kWhite);
+    square(x, y, px, py, ring);
+    draw::setForeground(centreColor);
+    square(x, y, px, py, centre);
     draw::setWriteMode(mode);
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "draw/draw.h"
+
 // The view option: 1 while the minimum is marked; 0 at start-up. Written by its menu command
 // (drvMinMark), read by mmkDraw and by the parent view.
 extern int mmkShown;
@@ -20,6 +22,11 @@ std::string mmkLabel();
 // pixels, and the label in black with a white halo right of it (left of it where the right
 // side would leave the window). The write mode is left as it was.
 void mmkDrawMarker(double x, double y, const std::string& label);
+// A marker of that make without a label, in any size: a black square of 2 outer + 1 pixels,
+// a white one of 2 ring + 1 inside it and a centre of 2 centre + 1 pixels in the colour
+// centreColor, about the pixel nearest to the world point (x, y). The write mode is left as
+// it was.
+void mmkDrawSquareMark(double x, double y, int outer, int ring, int centre, draw::Color centreColor);
 // The marker of the loaded element's minimum on the active canvas when the option is on (drawn
 // by the full drawing, so print, clipboard and export show it too). Nothing without an element,
 // without bounds or while the option is off.

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "display/bands.h"
+#include "display/colorby.h"
 #include "display/display.h"
+#include "display/jacview.h"
 #include "display/minmark.h"
-#include "display/scale.h"
+#include "display/points.h"
 #include "display/view.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -68,6 +70,9 @@ void buildShape(int n, int triangular) {
 
 int at(Corner c) { return grid.rowStart[static_cast<std::size_t>(c.i)] + c.j; }
 double detAt(Corner c) { return sdvGrid[c.i][c.j].detJ; }
+// The grid the bands are painted from (display/colorby.h), set by fillBands.
+Sample* const* painted = nullptr;
+double paintedAt(Corner c) { return painted[c.i][c.j].detJ; }
 void param(Corner c, double* r, double* s) {
     grdSampleParam(grid.n, grid.triangular, grid.along.data(), c.i, c.j, r, s);
 }
@@ -85,7 +90,7 @@ bool mapSamples(int n, int triangular) {
         draw::mapPoints(&grid.row[0], &grid.row[1], 2, static_cast<std::size_t>(count), out);
         for (int j = 0; j < count; ++j) {
             int lower = 0, upper = 0;
-            bndClassify(sdvGrid[i][j].detJ, &lower, &upper);
+            bndClassify(painted[i][j].detJ, &lower, &upper);
             const bool inside = lower == upper && lower >= 1 && lower <= bndNumBands &&
                                 out[j].x != draw::kOutOfReach;
             grid.band[static_cast<std::size_t>(at({i, j}))] =
@@ -101,7 +106,7 @@ void engineCell(const Corner* corner, int m) {
     for (int k = 0; k < m; ++k) {
         double r = 0.0, s = 0.0;
         param(corner[k], &r, &s);
-        bndAddVertex(r, s, detAt(corner[k]));
+        bndAddVertex(r, s, paintedAt(corner[k]));
     }
     bndEndPolygon();
     bndDrawBands();
@@ -229,14 +234,17 @@ void fillTriangleStrip(int b, int n) {
     }
 }
 
-// The bands by det J of the samples, with the levels the element is filled with (the colour
-// scale's); a det J that counts as constant fills the parent element in one band colour, the
-// scale's, as the element is filled.
+// The bands of the samples, by the quantity the element is painted with (det J at the start,
+// display/colorby.h) and with its levels; a quantity that counts as constant fills the parent
+// element in one band colour, as the element is filled.
 void fillBands(int n, int triangular) {
-    const double d = sdvDetMax - sdvDetMin;
+    painted = cbyGrid();
+    double lo = 0.0, hi = 0.0;
+    cbyRange(&lo, &hi);
+    const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
         const ElementType* type = shpTypeOf(elmNumNodes);
-        draw::setForeground(bndColors[sclConstantBand()]);
+        draw::setForeground(bndColors[cbyConstantBand()]);
         draw::begin(draw::Figure::Fill);
         for (int k = 0; k < (triangular ? 3 : 4); ++k)
             draw::vertex(type->nodes[k][0], type->nodes[k][1]);
@@ -244,7 +252,7 @@ void fillBands(int n, int triangular) {
         return;
     }
     double levels[10];
-    sclFillLevels(levels);
+    cbyFillLevels(levels);
     bndSetLevels(levels);
     if (!mapSamples(n, triangular)) {
         forEachCell(n, triangular, [](const Corner* corner, int m) { engineCell(corner, m); });
@@ -413,6 +421,7 @@ void prnRedraw() {
     drawLines(n, triangular, dspGridLines == 0);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
+    iptDrawParent();
     if (mmkShown && bdsBounds.ok) mmkDrawMarker(bdsBounds.minR, bdsBounds.minS, mmkLabel());
 }
 
@@ -446,6 +455,7 @@ void prnDraw() {
     draw::activate(prnCanvas);
     prnRedraw();
     prnParentRedrawn();
+    jcvParentRedrawn();
     draw::activate(dspCanvas);
 }
 

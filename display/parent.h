@@ -39,7 +39,7 @@ void prnSetupCanvas();
 // Draws the parent element's picture on the active canvas, whichever it is: clear, then the
 // window fitted to the canvas (the parent element centred with a margin, one scale on both
 // axes), bands, grid lines (or the outline while they are hidden), zero level, nodes and their
-// numbers, minimum's marker.
+// numbers, the points of a rule (display/points.h), minimum's marker.
 void prnRedraw();
 
 // The probe on the drawing canvas is at the world point (x, y): the crosses in the view move to

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/jacview.h"
 #include "display/message.h"
 #include "display/parent.h"
 #include "display/readout.h"
@@ -115,7 +116,7 @@ void prnShowParentPixel(int x, int y) {
         xorCross(elementX, elementY);
         elementCross = true;
     }
-    showInReadout(prnProbeText(r, s));
+    showInReadout(prnProbeText(r, s) + (insideParent(r, s) ? jcvReadoutText(r, s) : ""));
 }
 
 void prnPointerLeft() {

@@ -3,8 +3,12 @@
 
 #include <cmath>
 
+#include "display/colorby.h"
+#include "display/jacview.h"
 #include "display/noderegion.h"
+#include "display/points.h"
 #include "display/scale.h"
+#include "display/view.h"
 #include "element/certify/bounds.h"
 #include "element/certify/measure.h"
 #include "element/certify/quality.h"
@@ -31,9 +35,9 @@ std::string figure(double v, double scale = 0.0) {
 const char* verdictText(const DetBounds& b) {
     switch (bdsVerdict(b)) {
         case kBdsValid: return "válido";
-        case kBdsInvalid:
-            return b.scaledUpper < 0.0 ? "inválido: det J < 0 em todo o elemento"
-                                       : "inválido: det J < 0 em parte do elemento";
+        case kBdsInvalid: return "inválido: det J < 0 em parte do elemento";
+        case kBdsClockwise:
+            return "horário: det J < 0 em todo o elemento (numeração no sentido horário)";
         case kBdsDegenerate: return "degenerado: det J = 0 em algum ponto";
         case kBdsUndecided: return "indeterminado: o sinal de det J não foi decidido";
         case kBdsNone: break;
@@ -59,13 +63,16 @@ std::string minimumText(const char* name, const QlyMinimum& m, double acceptable
     return text + " (aceitação indeterminada)";
 }
 
+// The colour scale is named only while it colours det J.
+std::string scaleText() { return cbyQuantity() == kCbyDetJ ? sclReadoutText() : ""; }
+
 void show(const std::string& text, bool red) {
     if (rdoLabel == nullptr) return;
     gui::setAttribute(rdoLabel, "TITLE", text);
     gui::setAttribute(rdoLabel, "FGCOLOR", red ? kRed : "");
 }
 
-void showSummary() { show(rdoSummaryText(), bdsVerdict(bdsBounds) == kBdsInvalid); }
+void showSummary() { show(rdoSummaryText(), rdoRedVerdict()); }
 
 }  // namespace
 
@@ -78,11 +85,11 @@ std::string rdoSummaryText() {
                                 figure(sdvDetMin, scale) + " a " + figure(sdvDetMax, scale);
     // The colour scale is named last, and only when it is not the element's own.
     if (!b.ok)
-        return "sem limites certificados" + std::string(kSep) + samples + sclReadoutText() +
-               nrgReadoutText();
+        return "sem limites certificados" + std::string(kSep) + samples + scaleText() +
+               cbyReadoutText() + nrgReadoutText();
     // Figures beyond what a double holds (an element of coordinates near 1e-160) are not
     // shown; the verdict and the ratio, decided in scaled units, still are.
-    std::string text = verdictText(b) + std::string(kSep) +
+    std::string text = verdictText(b) + iptReadoutText() + std::string(kSep) +
                        (b.inRange ? "certificado " + figure(b.lower, scale) + " a " +
                                         figure(b.upper, scale)
                                   : std::string("certificado: valores fora do alcance dos números"));
@@ -90,7 +97,7 @@ std::string rdoSummaryText() {
     double ratio = 0.0;
     text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
     if (qlyBounds.ok) text += kSep + rdoQualityText(qlyBounds);
-    return text + kSep + samples + sclReadoutText() + nrgReadoutText();
+    return text + kSep + samples + scaleText() + cbyReadoutText() + nrgReadoutText();
 }
 
 std::string rdoQualityText(const QualityBounds& q) {
@@ -124,6 +131,11 @@ std::string rdoProbeText(double x, double y) {
     return text;
 }
 
+int rdoRedVerdict() {
+    const BdsVerdict v = bdsVerdict(bdsBounds);
+    return v == kBdsInvalid || v == kBdsClockwise;
+}
+
 void rdoOpen(gui::Handle label) {
     rdoLabel = label;
     showSummary();
@@ -131,9 +143,25 @@ void rdoOpen(gui::Handle label) {
 
 void rdoRefresh() { showSummary(); }
 
+// On the screen the probe also snaps to a point of the rule shown, and adds the Jacobian
+// matrix at the point it stands on.
 void rdoProbe(double x, double y) {
     if (rdoLabel == nullptr || elmNumNodes == 0) return;
-    show(rdoProbeText(x, y), false);
+    double px = 0.0, py = 0.0, r = 0.0, s = 0.0;
+    int index = -1;
+    const bool on = vwScreenPixel(&px, &py) && iptProbePoint(x, y, px, &r, &s, &index);
+    const std::string matrix = on ? jcvReadoutText(r, s) : "";
+    QdrRule rule;
+    PchResult result;
+    if (on && index >= 0 && iptCurrent(&rule, &result)) {
+        show("(x, y) = (" + numFormat(x, 10) + ", " + numFormat(y, 10) + ")" + kSep +
+                 qdrTitle(rule) + ", " + (rule.nodes ? "nó " : "ponto ") +
+                 std::to_string(index + 1) + ": (r, s) = (" + numFormat(r, 4) + ", " +
+                 numFormat(s, 4) + ")" + kSep + "det J = " + figure(result.det[index]) + matrix,
+             false);
+        return;
+    }
+    show(rdoProbeText(x, y) + matrix, false);
 }
 
 void rdoProbeLeft() { showSummary(); }

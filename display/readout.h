@@ -1,7 +1,7 @@
 // The readout line under the canvas, the optional label `readout` of the layout: what the
 // picture means in figures. For the loaded element: n, the smallest and largest det J of the
 // grid's samples, the certified bounds over the whole element, their ratio and the verdict in
-// words (in red when the element is invalid). While the pointer moves over the canvas with no
+// words (in red when det J < 0 somewhere for certain). While the pointer moves over the canvas with no
 // button held, the probe: the world point, its parametric point and det J there. The readout
 // never touches the message line.
 //
@@ -32,10 +32,15 @@ void rdoClose();
 // calls it after every rebuild of the grid). Nothing without a readout label.
 void rdoRefresh();
 // The probe at the world point (x, y): shows in the readout where the point lies in the parent
-// element and det J there, or that it lies outside. Nothing without a readout label or an
-// element.
+// element and det J there, or that it lies outside. Within a few pixels of a point of the rule
+// shown (display/points.h) it names that point instead, "(x, y) = (5, 5) · regra 2×2, ponto 3:
+// (r, s) = (0.5774, 0.5774) · det J = 16", and with the Jacobian matrix on (display/jacview.h)
+// it adds J at the point it stands on. Nothing without a readout label or an element.
 void rdoProbe(double x, double y);
 
+// 1 when the element's line is shown in red: the element is invalid or clockwise, det J < 0
+// somewhere for certain.
+int rdoRedVerdict();
 // The element's line: "" without an element.
 std::string rdoSummaryText();
 // The quality's part of the element's line from certified minima: "JE mín 0.42 (aceitável) ·

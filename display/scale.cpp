@@ -22,14 +22,6 @@ void centredLevels(double levels[10]) {
     levels[9] = m;
 }
 
-// The element's spacing (element/grid/subdiv.cpp): eight steps added up from lo, then hi.
-void evenLevels(double lo, double hi, double levels[10]) {
-    const double step = (hi - lo) * (1.0 / 9.0);
-    levels[0] = lo;
-    for (int k = 1; k <= 8; ++k) levels[k] = levels[k - 1] + step;
-    levels[9] = hi;
-}
-
 bool strictlyRising(const double levels[10]) {
     for (int k = 0; k < 9; ++k)
         if (!(levels[k] < levels[k + 1])) return false;
@@ -37,6 +29,13 @@ bool strictlyRising(const double levels[10]) {
 }
 
 }  // namespace
+
+void sclEvenLevels(double lo, double hi, double levels[10]) {
+    const double step = (hi - lo) * (1.0 / 9.0);
+    levels[0] = lo;
+    for (int k = 1; k <= 8; ++k) levels[k] = levels[k - 1] + step;
+    levels[9] = hi;
+}
 
 SclMode sclMode() { return mode; }
 
@@ -84,7 +83,7 @@ int sclFixRange(double lo, double hi) {
     if (!(lo < hi)) return kSclFixNotAscending;
     if (!std::isfinite(hi - lo)) return kSclFixNotFinite;
     double levels[10];
-    evenLevels(lo, hi, levels);
+    sclEvenLevels(lo, hi, levels);
     if (!strictlyRising(levels)) return kSclFixTooClose;
     std::copy(levels, levels + 10, fixedLevels);
     mode = kSclFixed;

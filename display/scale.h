@@ -37,6 +37,10 @@ void sclFillLevels(double levels[10]);
 // of the grid's det J among sclLevels, the middle band when those levels have no width.
 int sclConstantBand();
 
+// Ten levels from lo to hi spaced as the element's are (element/grid/subdiv.cpp): eight
+// steps of (hi - lo) / 9 added up from lo, then hi itself.
+void sclEvenLevels(double lo, double hi, double levels[10]);
+
 // Results of sclFixRange and sclFixCurrent.
 constexpr int kSclFixOk = 1;
 constexpr int kSclFixNotFinite = -1;     // a limit, or their difference, is not a finite number

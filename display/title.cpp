@@ -38,6 +38,7 @@ void ttlUpdate() {
         {"undoItem", hstUndoCount() > 0},   {"undoButton", hstUndoCount() > 0},
         {"redoItem", hstRedoCount() > 0},   {"redoButton", hstRedoCount() > 0},
         {"editNodeItem", loaded},           {"restoreItem", hstModified() != 0},
+        {"reverseItem", loaded},
     };
     for (const Control& c : controls)
         if (gui::Handle h = gui::getHandle(c.name))

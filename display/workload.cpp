@@ -1,10 +1,7 @@
 // The size of the work on a grid, and where it is no longer a moment.
 #include "display/workload.h"
 
-#include <algorithm>
-
-#include <unistd.h>
-
+#include "base/memory.h"
 #include "element/element.h"
 
 namespace {
@@ -19,17 +16,11 @@ constexpr long long kLongCells = 1000000;
 // 1.38 GB at its peak on the clipboard and 1.55 GB as an SVG export (recording, document and
 // their copies together), about 1,600 bytes per cell; the figure keeps some room above that.
 constexpr double kPictureBytesPerCell = 2000.0;
-constexpr double kMaxPictureBudget = 1024.0 * 1024.0 * 1024.0;
 
 double wklPictureBudget = 0.0;
 
-double budget() {
-    if (wklPictureBudget > 0.0) return wklPictureBudget;
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return kMaxPictureBudget;
-    return std::min(kMaxPictureBudget, 0.25 * static_cast<double>(pages) * pageSize);
-}
+// What the process may still take, or the budget a test set.
+double budget() { return wklPictureBudget > 0.0 ? wklPictureBudget : memAvailable(); }
 
 }  // namespace
 

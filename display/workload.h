@@ -12,8 +12,9 @@ int wklLongWork(int n);
 // without an element. Such a copy holds every piece of every cell several times over while it
 // is made (the recording, the document, its copies), so it is judged before it is made.
 int wklPictureFits(int n);
-// The budget of wklPictureFits in bytes: a quarter of the physical memory, at most 1 GiB, or
-// the given number of bytes when it is above 0 (tests try it with small grids).
+// The budget of wklPictureFits in bytes: what the process may still take (memAvailable, the
+// smallest of its address-space limit, its control group's and the system's available
+// memory), or the given number of bytes when it is above 0 (tests try it with small grids).
 void wklSetPictureBudget(double bytes);
 // The message of a picture refused by wklPictureFits.
 extern const char* const kWklMsgPictureTooLarge;

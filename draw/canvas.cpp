@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/memory.h"
 #include "draw/canvas_impl.h"
 #include "draw/fill_merge.h"
+#include "draw/picture_impl.h"
 #include "draw/vector_state.h"
 #include "gui/canvas_surface.h"
 
@@ -119,6 +121,7 @@ Canvas* createScreenCanvas(gui::Handle canvasElement) {
 }
 
 Canvas* createImageCanvas(int w, int h) {
+    memNeed(detail::imageBytes(w, h));
     auto c = std::make_unique<Canvas>();
     c->kind = CanvasKind::Image;
     c->image = QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);

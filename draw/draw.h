@@ -36,7 +36,9 @@ enum class FontStyle { Plain, Bold, Italic, BoldItalic };
 // A canvas on a canvas element of the window layer: draws into the element's image and
 // flushes it to the window. Null when the handle is not a mapped canvas.
 Canvas* createScreenCanvas(gui::Handle canvasElement);
-// A canvas on an image of its own, w x h pixels, white (tests and benchmarks).
+// A canvas on an image of its own, w x h pixels, white (tests and benchmarks). Throws
+// std::bad_alloc, making nothing, when the image does not fit in the memory the process may
+// still take (base/memory.h).
 Canvas* createImageCanvas(int w, int h);
 // Releases a canvas. If it was active, no canvas is active afterwards.
 void killCanvas(Canvas* canvas);
@@ -139,6 +141,13 @@ enum class Target { Printer, Clipboard };
 //
 // Returns 1 when the target was made, drawn and closed (the job printed, the clipboard set),
 // else 0.
+//
+// Memory: every large buffer of a hard copy (an image, the held fills of a vector file, the
+// document of a vector writer) is checked against the memory the process may still take
+// before it is made, and a lack of memory, checked or not, throws std::bad_alloc out of the
+// call, never out of a destructor: the target is let go, `screen` (or the canvas active
+// before) is active again, and the caller's action ends with the failure. hardcopyFile and
+// hardcopyPanels do the same.
 int hardcopy(Target target, const std::string& data, Canvas* screen, void (*routine)());
 
 // Draws `routine` as the content of a file of the format of path's extension (see

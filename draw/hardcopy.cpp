@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPrinterInfo>
 
+#include "base/memory.h"
 #include "draw/canvas_impl.h"
 #include "draw/fill_merge.h"
 #include "draw/picture_impl.h"
@@ -99,6 +100,7 @@ std::unique_ptr<Canvas> makeFile(const std::string& path, const Canvas& screen) 
         if (c) c->mergeFills = true;   // fills merged, lines thinned (draw/fill_merge.h)
         return c;
     }
+    memNeed(detail::imageBytes(screen.w, screen.h));
     auto c = std::make_unique<Canvas>();
     c->kind = CanvasKind::Image;
     c->image = QImage(screen.w, screen.h, QImage::Format_RGB32);
@@ -109,11 +111,13 @@ std::unique_ptr<Canvas> makeFile(const std::string& path, const Canvas& screen) 
 }
 
 // Puts the recording on the clipboard as SVG, with a PNG of it beside.
-void publish(const Canvas& c) {
+bool publish(const Canvas& c) {
     const QByteArray svg = detail::svgOf(*c.picture, c.w, c.h);
+    if (svg.isEmpty()) return false;
+    memNeed(2.0 * detail::imageBytes(c.w, c.h));   // the image and the clipboard's copy of it
     QImage image(c.w, c.h, QImage::Format_RGB32);
     image.fill(Qt::white);
-    detail::replay(*c.picture, &image);
+    if (!detail::replay(*c.picture, &image)) return false;
     QByteArray png;
     {
         QBuffer out(&png);
@@ -125,15 +129,49 @@ void publish(const Canvas& c) {
     mime->setData("image/png", png);
     mime->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(mime.release());   // the clipboard owns it
+    return true;
 }
+
+// While it lives, the target's drawing is under way: however the drawing ends, a failed
+// allocation included, the target's held fills are let go and the screen is active again,
+// so that nothing is left pointing at a target that is about to go.
+class Drawing {
+public:
+    Drawing(Canvas& target, Canvas* screen) : target_(target), screen_(screen) {
+        activate(&target);
+    }
+    ~Drawing() {
+        detail::dropHeldFills(target_);
+        activate(screen_);
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+private:
+    Canvas& target_;
+    Canvas* screen_;
+};
+
+// Makes a canvas active again when it goes, however the drawing between ended.
+class ActiveAgain {
+public:
+    explicit ActiveAgain(Canvas* canvas) : canvas_(canvas) {}
+    ~ActiveAgain() {
+        if (canvas_) activate(canvas_);
+    }
+    ActiveAgain(const ActiveAgain&) = delete;
+    ActiveAgain& operator=(const ActiveAgain&) = delete;
+
+private:
+    Canvas* canvas_;
+};
 
 // Runs the routine with the target active, then makes the screen active again. The target's
 // painter is still open afterwards.
 void drawWith(Canvas& target, Canvas* screen, void (*routine)()) {
-    activate(&target);
+    const Drawing drawing(target, screen);
     routine();
     detail::writeHeldFills(target);
-    activate(screen);
 }
 
 // Gives the target the screen's window, the centred viewport and a clip to it, and draws.
@@ -222,6 +260,8 @@ int hardcopyPanels(const std::string& path, int W, int H, const std::vector<Pane
     const FileFormat format = fileFormatOf(path);
     if (format == FileFormat::None || W <= 0 || H <= 0 || !bytes) return 0;
     Canvas* const before = activeCanvas();
+    if (format == FileFormat::Png) memNeed(detail::imageBytes(W, H));
+    const ActiveAgain restore(before);
     QImage image;
     QPicture picture;
     QPainter out;
@@ -242,7 +282,6 @@ int hardcopyPanels(const std::string& path, int W, int H, const std::vector<Pane
         if (!ok) break;
     }
     ok = out.end() && ok;
-    if (before) activate(before);
     if (!ok) return 0;
     const bool encoded = format == FileFormat::Png
                              ? detail::pngBytes(image, bytes)
@@ -267,7 +306,7 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
     if (!ended) return 0;
     switch (target) {
         case Target::Printer: return 1;
-        case Target::Clipboard: publish(*c); return 1;
+        case Target::Clipboard: return publish(*c) ? 1 : 0;
     }
     return 0;
 }
@@ -297,6 +336,7 @@ void setPrintFile(const std::string& pdfPath) { printFile = pdfPath; }
 
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)()) {
     if (!screen || !routine || W <= 0 || H <= 0) return QImage();
+    memNeed(detail::imageBytes(W, H));
     Canvas target;
     target.kind = CanvasKind::Image;
     target.image = QImage(W, H, QImage::Format_RGB32);

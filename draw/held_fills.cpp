@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/memory.h"
 #include "draw/canvas_impl.h"
 #include "draw/fill_merge.h"
 
@@ -94,10 +95,15 @@ void cover(std::uint32_t own) {
     }
 }
 
+// Holds the canvas's fills from now on. Throws std::bad_alloc, holding nothing, when the
+// stamps of its pixels do not fit in the memory the process may still take.
 void start(Canvas& c) {
+    const int w = std::max(c.w, 0);
+    const int h = std::max(c.h, 0);
+    memNeed(static_cast<double>(sizeof(std::uint32_t)) * w * h);
     held.canvas = &c;
-    held.w = std::max(c.w, 0);
-    held.h = std::max(c.h, 0);
+    held.w = w;
+    held.h = h;
     held.stamp.assign(static_cast<std::size_t>(held.w) * held.h, 0);
     held.current = 1;
 }

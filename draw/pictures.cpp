@@ -6,6 +6,10 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <memory>
+
+#include "base/memory.h"
 #include "draw/picture_impl.h"
 
 namespace draw {
@@ -34,6 +38,37 @@ void sizeInPixels(QByteArray& svg, int w, int h) {
     svg.replace(start, stop - start, root);
 }
 
+// Bytes a vector writer holds at its peak for each byte of the recording it plays: the
+// document being written and its copies. Measured on SVG and PDF exports of distorted Q8s
+// (a clipboard copy of a distorted Q8 at n = 300 and 500 held some 8 bytes a recorded byte
+// at its peak, the recording, its SVG document and image together); the figure keeps some
+// room above that.
+constexpr double kVectorBytesPerRecordedByte = 10.0;
+
+// The memory a vector document of the recording needs while it is written.
+double vectorNeed(const QPicture& picture) {
+    return kVectorBytesPerRecordedByte * static_cast<double>(picture.size());
+}
+
+// Plays the recording onto the device with a painter that is ended here, never by its
+// destructor, which must not throw: a writer that runs out of memory throws std::bad_alloc
+// from the play or the end. The painter of a failed play is then let go without being
+// destroyed (its writer's state is lost with the failure; the writer itself is destroyed
+// by its owner) and the failure goes on to the action, which it ends.
+bool play(const QPicture& picture, QPaintDevice* device, double sx, double sy) {
+    auto p = std::make_unique<QPainter>();
+    if (!p->begin(device)) return false;
+    try {
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->scale(sx, sy);
+        p->drawPicture(0, 0, picture);
+        return p->end();
+    } catch (...) {
+        static_cast<void>(p.release());
+        throw;
+    }
+}
+
 bool writePdf(const QPicture& picture, int w, int h, QIODevice& out) {
     QPdfWriter pdf(&out);
     pdf.setCreator("zemlo");
@@ -43,29 +78,26 @@ bool writePdf(const QPicture& picture, int w, int h, QIODevice& out) {
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
     if (!pdf.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
         return false;
-    QPainter p;
-    if (!p.begin(&pdf)) return false;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.scale(static_cast<double>(picture.logicalDpiX()) / pdf.logicalDpiX(),
-            static_cast<double>(picture.logicalDpiY()) / pdf.logicalDpiY());
-    p.drawPicture(0, 0, picture);
-    return p.end();
+    return play(picture, &pdf, static_cast<double>(picture.logicalDpiX()) / pdf.logicalDpiX(),
+                static_cast<double>(picture.logicalDpiY()) / pdf.logicalDpiY());
 }
 
 }  // namespace
 
+double imageBytes(int w, int h) {
+    return 4.0 * std::max(w, 0) * std::max(h, 0);
+}
+
 // A picture played back is scaled by the device's resolution over the recording's (an SVG
 // generator of 72 dots per inch would show a recording made at 96 at three quarters of its
 // size); the painter's own scale undoes that.
-void replay(const QPicture& picture, QPaintDevice* device) {
-    QPainter p(device);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.scale(static_cast<double>(picture.logicalDpiX()) / device->logicalDpiX(),
-            static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY());
-    p.drawPicture(0, 0, picture);
+bool replay(const QPicture& picture, QPaintDevice* device) {
+    return play(picture, device, static_cast<double>(picture.logicalDpiX()) / device->logicalDpiX(),
+                static_cast<double>(picture.logicalDpiY()) / device->logicalDpiY());
 }
 
 QByteArray svgOf(const QPicture& picture, int w, int h) {
+    memNeed(vectorNeed(picture));
     QByteArray svg;
     {
         QBuffer out(&svg);
@@ -74,7 +106,7 @@ QByteArray svgOf(const QPicture& picture, int w, int h) {
         generator.setOutputDevice(&out);
         generator.setSize(QSize(w, h));
         generator.setViewBox(QRect(0, 0, w, h));
-        replay(picture, &generator);
+        if (!replay(picture, &generator)) return QByteArray();
     }
     sizeInPixels(svg, w, h);
     return svg;
@@ -92,7 +124,9 @@ bool vectorBytes(const QPicture& picture, int w, int h, FileFormat format, std::
     QByteArray data;
     if (format == FileFormat::Svg) {
         data = svgOf(picture, w, h);
+        if (data.isEmpty()) return false;
     } else if (format == FileFormat::Pdf) {
+        memNeed(vectorNeed(picture));
         QBuffer out(&data);
         if (!out.open(QIODevice::WriteOnly) || !writePdf(picture, w, h, out)) return false;
     } else {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include <locale.h>
@@ -31,6 +32,31 @@ int numReadWhole(const std::string& text, double* value) {
     // A NUL inside the text would end the number early and hide what follows it.
     if (t.find('\0') != std::string::npos || !numParse(t.c_str(), &v, &used) || used != t.size())
         return 0;
+    *value = v;
+    return 1;
+}
+
+int numReadDecimal(const std::string& text, double* value) {
+    std::size_t k = 0;
+    auto digits = [&] {
+        const std::size_t start = k;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+        return k - start;
+    };
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    std::size_t mantissa = digits();
+    if (k < text.size() && text[k] == '.') {
+        ++k;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0;
+    if (k < text.size() && (text[k] == 'e' || text[k] == 'E')) {
+        ++k;
+        if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+        if (digits() == 0) return 0;
+    }
+    double v = 0.0;
+    if (k != text.size() || !numReadWhole(text, &v) || !std::isfinite(v)) return 0;
     *value = v;
     return 1;
 }

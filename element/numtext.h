@@ -17,6 +17,13 @@ int numParse(const char* text, double* value, std::size_t* used);
 // changing nothing, when the text is empty or holds anything beside that one number.
 int numReadWhole(const std::string& text, double* value);
 
+// Reads the whole text as one number in decimal notation with a point, as numbers are
+// written: an optional sign, digits with an optional point (at least one digit), an optional
+// exponent ("e" or "E", an optional sign, digits); no blanks, no hexadecimal, no "inf" or
+// "nan", and a value that would be an infinity is refused. Returns 0, changing nothing,
+// for anything else.
+int numReadDecimal(const std::string& text, double* value);
+
 // Reads a number typed by the user: numReadWhole, except that a text with exactly one comma
 // and no point takes the comma as its decimal mark ("1,5" is 1.5, "-2,25e1" is -22.5), as
 // users of a decimal-comma locale type it, whatever the process's locale. Hexadecimal numbers

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "display/jacview.h"
 #include "display/message.h"
 #include "display/noderegion.h"
 #include "display/parent.h"
@@ -198,6 +199,7 @@ int drvMouseMv(gui::Handle canvas, int x, int y, const char* status) {
             mouseToWorld(x, y, &wx, &wy);
             rdoProbe(wx, wy);
             prnShowElementPoint(wx, wy);
+            jcvShowElementPoint(wx, wy);
         }
         return gui::kDefault;
     }

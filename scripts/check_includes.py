@@ -9,6 +9,7 @@ The program's folders stand in layers, each calling only downward:
     display                   the views: picture, legend, readout, title, message line
     element (the model)       plain C++, no window, no drawing
     draw -> gui               the drawing and the window layers on Qt
+    base                      plain C++ below them all: the process's memory limits
 
 A file may include headers of its own folder and of the folders that its layer may use, read
 from the table below; anything else is reported with the file, the line and the header, and
@@ -24,14 +25,15 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # What each layer may include besides itself. The model is element/ and its rooms, without
 # element/actions/.
 MAY_USE = {
-    "gui": set(),
-    "draw": {"gui"},
-    "model": set(),
-    "display": {"model", "draw", "gui"},
-    "interact": {"display", "model", "draw", "gui"},
-    "element_actions": {"display", "model", "draw", "gui"},
-    "commands": {"interact", "display", "model", "draw", "gui"},
-    "app": {"commands", "element_actions", "interact", "display", "model", "draw", "gui"},
+    "base": set(),
+    "gui": {"base"},
+    "draw": {"gui", "base"},
+    "model": {"base"},
+    "display": {"model", "draw", "gui", "base"},
+    "interact": {"display", "model", "draw", "gui", "base"},
+    "element_actions": {"display", "model", "draw", "gui", "base"},
+    "commands": {"interact", "display", "model", "draw", "gui", "base"},
+    "app": {"commands", "element_actions", "interact", "display", "model", "draw", "gui", "base"},
 }
 
 # Prescribed upward arrows: (layer of the including file, included header).
@@ -54,7 +56,7 @@ def layer_of(path: str) -> str:
 
 def main() -> int:
     faults = []
-    folders = ["gui", "draw", "element", "display", "interact", "commands", "app"]
+    folders = ["base", "gui", "draw", "element", "display", "interact", "commands", "app"]
     for folder in folders:
         for source in sorted((ROOT / folder).rglob("*.[ch]*")):
             rel = source.relative_to(ROOT).as_posix()

@@ -52,6 +52,8 @@ class CommandLine(unittest.TestCase):
         cls.baddata = cls.write("bad.dat", "4\n0 0\n10 0\n10 abc\n")
         cls.badcount = cls.write("count.dat", "5\n0 0 1 0 1 1 0 1 0 0\n")
         # A file name that JSON must escape: a quote, a backslash, a tab and an accent.
+        # Clockwise corners: det J = -16 everywhere.
+        cls.clockwise = cls.write("clockwise.dat", "4\n1 1\n1 9\n9 9\n9 1\n")
         cls.oddname = cls.write('q4 "a\\b\tç".dat', "4\n0 0\n2 0\n2 2\n0 2\n")
 
     @classmethod
@@ -115,6 +117,15 @@ class CommandLine(unittest.TestCase):
             (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
             (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
             (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
+            # Numbers are decimal with a point, as element files write them: no hexadecimal,
+            # no infinities, no blanks, as --n refuses 0x10.
+            (["--probe", "0x1p3", "1", q4], 1, "", "zemlo: valor inválido para X: 0x1p3\n" + HINT),
+            (["--probe", "1", " 2", q4], 1, "", "zemlo: valor inválido para Y:  2\n" + HINT),
+            (["--probe", "1", "inf", q4], 1, "", "zemlo: valor inválido para Y: inf\n" + HINT),
+            (["--probe", "1e999", "1", q4], 1, "", re.compile(r"^zemlo: valor inválido para X: 1e999\n")),
+            (["--export", "o.png", "--scale", "0x1:3", q4], 1, "", re.compile(r"para --scale: 0x1:3 ")),
+            (["--export", "o.png", "--n", "0x10", q4], 1, "", re.compile(r"para --n: 0x10 ")),
+            (["--probe", "-.5", "5.", q4], 0, re.compile(r"^\(x, y\) = \(-0\.5, 5\) · "), ""),
             (["--probe", "1.5", "1.5", q4], 0, re.compile(r"^\(x, y\) = \(1\.5, 1\.5\) · \(r, s\) = "), ""),
             (["--probe", "3", "3", missing], 1, "",
              "zemlo: %s: não foi possível abrir o arquivo\n" % missing),
@@ -122,6 +133,20 @@ class CommandLine(unittest.TestCase):
             (["-h", "--foo"], 1, "", re.compile("opção desconhecida: --foo")),
             (["--check", q4, "-h"], 0, re.compile(r"^Uso: zemlo"), ""),
             (["--version"], 0, "zemlo %s\n" % VERSION, ""),
+            # What a check only at the points of a rule concludes; a clockwise element.
+            (["--check", "--points", "2x2", q8d], 2, line_q8d[:-1] + " · regra 2×2: det J > 0 nos "
+             "4 pontos (mín. 4) — um programa que só verifica aí aceitaria este elemento inválido\n", ""),
+            (["--check", "--points=3x3", q8d], 2, re.compile(r"regra 3×3: det J ≤ 0 em 3 dos 9 "
+             r"pontos \(mín\. -2\) — um programa que só verifica aí recusaria"), ""),
+            (["--check", "--points", "nós", q4], 0, line_q4[:-1] + " · nos nós: det J > 0 nos 4 nós "
+             "(mín. 16) — um programa que só verifica aí aceita; o elemento é válido\n", ""),
+            (["--check", "--points", "6", q4], 0, line_q4[:-1] + " · pontos 6: só para triângulos\n", ""),
+            (["--check", "--points", "5x5", q4], 1, "", re.compile(r"^zemlo: valor inválido para "
+             r"--points: 5x5 ")),
+            (["--probe", "--points", "2x2", "1", "1", q4], 1, "",
+             re.compile(r"a opção --points não vale com --probe")),
+            (["--check", self.clockwise], 2,
+             self.clockwise + ": Q4 · horário · det J certificado -16 a -16 · mín/máx = —\n", ""),
         ]
         for locale in LOCALES:
             for args, status, out, err in cases:
@@ -133,6 +158,43 @@ class CommandLine(unittest.TestCase):
                             self.assertEqual(text, want)
                         else:
                             self.assertRegex(text, want)
+
+    def test_names_with_control_characters(self):
+        """Each result of --check stays one line: a name with a newline or a tab is quoted as
+        the shell reads it back, as ls quotes it; the JSON document keeps the name as it is."""
+        names = [("a\nb.dat", r"'a'$'\n''b.dat'"), ("\tq'4.dat", r"''$'\t''q'\''4.dat'"),
+                 ("e\x1b.dat", r"'e'$'\033''.dat'"), ("x\n", r"'x'$'\n'")]
+        for name, shown in names:
+            path = self.write(name, "4\n0 0\n2 0\n2 2\n0 2\n")
+            with self.subTest(name=name):
+                status, out, _ = run(["--check", name], cwd=self.dir)
+                self.assertEqual((status, out), (0, shown + ": Q4 · válido · det J certificado "
+                                                 "1 a 1 · mín/máx = 1\n"))
+                status, out, _ = run(["--check", "--json", path])
+                self.assertEqual(json.loads(out)[0]["file"], path)
+            os.remove(path)
+
+    def test_output_that_cannot_be_written(self):
+        """Standard output on a full disk or closed: every mode that writes there says so and
+        ends with status 1, whatever it found; the export writes nothing there and succeeds."""
+        q4, q8d = example("q4.dat"), example("q8-distorted.dat")
+        modes = [["--help"], ["--version"], ["--check", q4], ["--check", q8d],
+                 ["--check", "--json", q4], ["--probe", "1", "1", q4]]
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        for where in ("full", "closed"):
+            for args in modes + [["--export", os.path.join(self.dir, "out.png"), q4]]:
+                with self.subTest(where=where, args=args):
+                    with open("/dev/full", "w") as full:
+                        p = subprocess.run([PROGRAM] + args, env=env, capture_output=False,
+                                           stdout=full if where == "full" else None,
+                                           stderr=subprocess.PIPE, timeout=120,
+                                           preexec_fn=None if where == "full" else lambda: os.close(1))
+                    err = p.stderr.decode()
+                    if args[0] == "--export":
+                        self.assertEqual(p.returncode, 0, err)
+                        continue
+                    self.assertEqual(p.returncode, 1)
+                    self.assertRegex(err, r"^zemlo: não foi possível escrever a saída padrão: ")
 
     def test_json(self):
         """A valid document in either locale: escaped names, numbers with a point."""
@@ -153,6 +215,15 @@ class CommandLine(unittest.TestCase):
             self.assertAlmostEqual(doc[1]["ratio"], -0.125, places=6)
             self.assertEqual(doc[2], {"file": missing, "error": "não foi possível abrir o arquivo"})
             self.assertEqual(run(["--check", "--json", q8d], locale)[0], 2)
+            status, out, _ = run(["--check", "--json", "--points", "2x2", q8d, self.clockwise,
+                                  example("t6.dat")], locale)
+            self.assertEqual(status, 2)
+            doc = json.loads(out)
+            for d, least, accepts in ((doc[0], 4.0, True), (doc[1], -16.0, False)):
+                self.assertEqual((d["points"]["rule"], d["points"]["accepts"]), ("2x2", accepts))
+                self.assertAlmostEqual(d["points"]["min"], least, places=12)
+            self.assertEqual(doc[1]["verdict"], "horário")
+            self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
 
     def test_json_quality(self):
         """The minima, their points and the judgement: a 10:1 rectangle is perfect by angle and
@@ -221,6 +292,15 @@ class CommandLine(unittest.TestCase):
         a, b = os.path.join(self.dir, "a.png"), os.path.join(self.dir, "b.png")
         self.assertEqual(run(["--export", a, "--size", "200x200", q9d])[0], 0)
         self.assertEqual(run(["--export", b, "--size", "200x200", "--scale", "zero", q9d])[0], 0)
+        with open(a, "rb") as fa, open(b, "rb") as fb:
+            self.assertNotEqual(fa.read(), fb.read())
+
+    def test_export_points(self):
+        """--points draws the rule's marks: the picture differs from the one without."""
+        a, b = os.path.join(self.dir, "plain.png"), os.path.join(self.dir, "points.png")
+        q8d = example("q8-distorted.dat")
+        self.assertEqual(run(["--export", a, "--size", "300x300", q8d])[0], 0)
+        self.assertEqual(run(["--export", b, "--size", "300x300", "--points", "3x3", q8d])[0], 0)
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
 

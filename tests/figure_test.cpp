@@ -276,7 +276,7 @@ TEST_F(Figure, ReadingGuideNamesVerdictsAndFigures) {
     const std::string& text = requests_[0].text;
     const char* const named[] = {
         // The verdicts, each as an entry of its own.
-        "• válido:", "• inválido:", "• degenerado:", "• indeterminado:",
+        "• válido:", "• inválido:", "• horário:", "• degenerado:", "• indeterminado:",
         // The readout's figures and the legend's marks.
         "certificado", "não só nos pontos da grade", "amostras", "mín/máx", "nove faixas",
         "centrada em zero", "escala fixa", "\"0\"", "(limite de refinamento atingido)"};

@@ -238,9 +238,9 @@ TEST_F(Reading, ReadoutTexts) {
          "-0.00683 (fora do intervalo aceitável) · n = 10: amostras 0.096 a 19.2",
          true},
         {"clockwise", {{1, 1}, {3, 4}, {9, 1}}, nullptr,
-         "inválido: det J < 0 em todo o elemento · certificado -24 a -24 · mín/máx = — · "
-         "JE mín -0.93 (fora do intervalo aceitável) · ICN mín -0.681 (fora do intervalo "
-         "aceitável) · n = 10: amostras -24 a -24",
+         "horário: det J < 0 em todo o elemento (numeração no sentido horário) · certificado -24 "
+         "a -24 · mín/máx = — · JE mín -0.93 (fora do intervalo aceitável) · ICN mín -0.681 "
+         "(fora do intervalo aceitável) · n = 10: amostras -24 a -24",
          true},
         // The top mid-side node dragged onto the bottom side: det J = 16 r^2, zero along r = 0,
         // where t_s vanishes too: no bound of SJ above -1 is known next to that line, but a

@@ -16,6 +16,9 @@
 #include "app/driver.h"
 #include "app/startup.h"
 #include "display/bands.h"
+#include "display/colorby.h"
+#include "display/jacview.h"
+#include "display/points.h"
 #include "display/display.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
@@ -65,6 +68,10 @@ inline void resetProgramState() {
     nnrShown = 0;
     nrgReset();
     sclReset();
+    cbyReset();
+    iptSetRule("");
+    jcvShown = 0;
+    jcvForget();
     vwWindow = {0.0, 10.0, 0.0, 10.0};
     bndNumBands = 0;
     bndFirstPending = 1;

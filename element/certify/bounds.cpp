@@ -99,8 +99,9 @@ struct DetSearch final : SrchCaller<1> {
 // the next (the bounds are rebuilt on every motion of a drag).
 thread_local DetSearch minSearch, maxSearch;
 
-BdsVerdict decide(double lower, double minValue, bool proven, double tolerance) {
+BdsVerdict decide(double lower, double upper, double minValue, bool proven, double tolerance) {
     if (lower > 0.0) return kBdsValid;
+    if (upper < 0.0) return kBdsClockwise;
     if (proven) return kBdsInvalid;
     if (lower >= -tolerance && minValue <= tolerance) return kBdsDegenerate;
     return kBdsUndecided;
@@ -118,7 +119,7 @@ void report(const BezDetJ& det, DetBounds* out) {
     const double minValue = minSearch.s.best, maxValue = -maxSearch.s.best;
     const double tolerance = kDegenerateTolerance * det.diagonal2;
     out->ok = 1;
-    out->verdict = decide(lower, minValue, minSearch.s.proven, tolerance);
+    out->verdict = decide(lower, upper, minValue, minSearch.s.proven, tolerance);
     out->lower = std::ldexp(lower, x);
     out->upper = std::ldexp(upper, x);
     out->minValue = std::ldexp(minValue, x);
@@ -165,27 +166,49 @@ int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out) {
     return 1;
 }
 
+namespace {
+
+// The certified upper bound of det J as far as its sign: below 0 when the search of the largest
+// det J proves it negative everywhere, at or above 0 otherwise; the search stops as soon as
+// the sign is known, or at the gap and the limits bdsCompute's search stops at.
+double upperSign(const BezDetJ& det, double tolerance) {
+    maxSearch.start(det, -1.0);
+    maxSearch.run(0.0, 0.5 * tolerance, true);
+    return -maxSearch.lower;
+}
+
+}  // namespace
+
 BdsVerdict bdsDecide(const ElementType* type, const Node* nodes) {
     BezDetJ det;
     if (!bezExpandDetJ(type, nodes, &det)) return kBdsNone;
-    // The control net first: its smallest coefficient, and the values at the corners.
+    // The control net first: its smallest and largest coefficients, and the values at the
+    // corners.
     const int d = det.degree;
-    double low = det.coefs[0];
-    for (int i = 0; i <= d; ++i)
-        for (int j = 0; j <= (det.family == 1 ? d - i : d); ++j)
+    double low = det.coefs[0], high = det.coefs[0];
+    for (int i = 0; i <= d; ++i) {
+        for (int j = 0; j <= (det.family == 1 ? d - i : d); ++j) {
             low = std::min(low, det.coefs[i * (d + 1) + j]);
+            high = std::max(high, det.coefs[i * (d + 1) + j]);
+        }
+    }
     if (rndBelow(low, det.error) > 0.0) return kBdsValid;
+    if (-rndBelow(-high, det.error) < 0.0) return kBdsClockwise;
+    const double tolerance = kDegenerateTolerance * det.diagonal2;
     double corners[4][2], v[3][2];
     int index[4];
     srchRootCorners(det.family, v);
     const int n = srchCorners(det.family, d, v, corners, index);
     for (int k = 0; k < n; ++k)
-        if (det.coefs[index[k]] + det.error < 0.0) return kBdsInvalid;
-    // The sign undecided: the search of the smallest det J, as bdsCompute's, until it is known.
-    const double tolerance = kDegenerateTolerance * det.diagonal2;
+        if (det.coefs[index[k]] + det.error < 0.0)
+            return upperSign(det, tolerance) < 0.0 ? kBdsClockwise : kBdsInvalid;
+    // The sign undecided: the search of the smallest det J, as bdsCompute's, until it is known;
+    // then, unless det J is proven positive, whether it is negative everywhere.
     minSearch.start(det, 1.0);
     minSearch.run(0.0, 0.5 * tolerance, true);
-    return decide(minSearch.lower, minSearch.s.best, minSearch.s.proven, tolerance);
+    if (minSearch.lower > 0.0) return kBdsValid;
+    return decide(minSearch.lower, upperSign(det, tolerance), minSearch.s.best,
+                  minSearch.s.proven, tolerance);
 }
 
 int bdsRebuild() {

@@ -47,9 +47,12 @@ enum BdsVerdict {
     kBdsNone,            // no element
     kBdsValid,           // det J > 0 everywhere: the certified lower bound is above 0
     kBdsInvalid,         // det J < 0 somewhere: a value below 0 beyond its rounding was found
+                         // (and not everywhere)
     kBdsDegenerate,      // no sign proven, and the smallest det J is 0 within the tolerance:
                          // lower >= -tolerance and minValue <= tolerance
     kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts came first
+    kBdsClockwise,       // det J < 0 everywhere: the certified upper bound is below 0 (the
+                         // nodes go clockwise, or the element is a mirror image)
 };
 
 // The bounds of the loaded element. Owned by this module: written only by bdsRebuild, which the

@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 
+#include "base/memory.h"
 #include "element/certify/bounds.h"
 #include "element/certify/quality.h"
 #include "element/element.h"
@@ -39,7 +40,8 @@ std::size_t sdvSampleCount(int n, int triangular) {
 // The grid an element falls back to when memory runs out while its grid is built.
 constexpr int kSdvFallbackDiv = 10;
 
-// The most memory a change of n may hold at its peak; 0 means half of the physical memory.
+// The most memory a change of n may hold at its peak; 0 means half of the physical memory,
+// within what the process may still take (base/memory.h).
 double sdvMemoryLimit = 0.0;
 
 // Bytes of a quadrilateral grid for n, the larger family, so that any later rebuild at this
@@ -57,9 +59,11 @@ double sdvHeldBytes() {
 
 // Whether the grid for n can be made while `held` bytes of the old grid are still held: both
 // together must take at most the limit.
+// Without a limit set, the new grid must also fit in what the process may still take.
 bool sdvFits(int n, double held) {
     double limit = sdvMemoryLimit;
     if (limit <= 0.0) {
+        if (!memFits(sdvGridBytes(n))) return false;
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGESIZE);
         if (pages <= 0 || pageSize <= 0) return true;

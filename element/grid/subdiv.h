@@ -22,7 +22,8 @@ extern double sdvLevels[10];
 // in memory (the new grid of the larger family and the old one, held together while the new
 // one is made, above the memory limit); else 1.
 int sdvSetNumDiv(int n);
-// The memory limit of sdvSetNumDiv, in bytes: half of the physical memory, or the given
+// The memory limit of sdvSetNumDiv, in bytes: half of the physical memory within what the
+// process may still take (memAvailable in base/memory.h), or the given
 // number of bytes when it is above 0 (tests try the limit with small grids).
 void sdvSetMemoryLimit(double bytes);
 // Rebuilds the grid, the determinant range, the levels, the certified bounds of det J

@@ -135,24 +135,25 @@ std::vector<Case> table() {
         add("coincident corners", coincidentCorners(t), kBdsDegenerate, 1);
         add("at 1e4", moved(distortedElement(t), 1e4), kBdsValid, 1);
         add("at 1e8", moved(distortedElement(t), 1e8), kBdsValid, 1);
-        add("clockwise at 1e8", moved(mirrored(t), 1e8), kBdsInvalid, 1);
+        add("clockwise at 1e8", moved(mirrored(t), 1e8), kBdsClockwise, 1);
         add("times 1e-300", scaled(distortedElement(t), 1e-300), kBdsValid, 0);
         add("times 1e-162", scaled(distortedElement(t), 1e-162), kBdsValid, 0);
         add("times 1e153", scaled(distortedElement(t), 1e153), kBdsValid, 1);
         add("times 1e154", scaled(distortedElement(t), 1e154), kBdsValid, 0);
-        add("clockwise times 1e154", scaled(mirrored(t), 1e154), kBdsInvalid, 0);
+        add("clockwise times 1e154", scaled(mirrored(t), 1e154), kBdsClockwise, 0);
         // min / max about 5e-10 and 1e-10 (T3: det J itself): the search must go on past its
-        // gap of 1e-9 of max |det J| until the sign is proven.
+        // gap of 1e-9 of max |det J| until the sign is proven. The T3's det J is -eps
+        // everywhere: clockwise, not folded.
+        const BdsVerdict negative = t.count == 3 ? kBdsClockwise : kBdsInvalid;
         for (double eps : {0x1p-31, 0x1p-33}) {
             add("nearly flat +", nearlyFlat(t, eps), kBdsValid, 1);
-            add("nearly flat -", nearlyFlat(t, -eps), kBdsInvalid, 1);
+            add("nearly flat -", nearlyFlat(t, -eps), negative, 1);
         }
-        add("nearly flat - times 1e-300", scaled(nearlyFlat(t, -0x1p-31), 1e-300), kBdsInvalid, 0);
+        add("nearly flat - times 1e-300", scaled(nearlyFlat(t, -0x1p-31), 1e-300), negative, 0);
         if (t.count != 10) {   // dyadic nodes, held exactly at 1e8: det J within 1e-7 of 0
             const double eps = 0x1p-24;
             add("nearly flat + at 1e8", moved(nearlyFlat(t, eps, true), 1e8, true), kBdsValid, 1);
-            add("nearly flat - at 1e8", moved(nearlyFlat(t, -eps, true), 1e8, true), kBdsInvalid,
-                1);
+            add("nearly flat - at 1e8", moved(nearlyFlat(t, -eps, true), 1e8, true), negative, 1);
         }
     }
     return cases;
@@ -211,6 +212,10 @@ TEST(BoundsExact, EncloseTheExactDeterminant) {
             EXPECT_LE(ratio, 1.0);
         } else if (c.verdict == kBdsInvalid && bdsRatio(b, &ratio)) {
             EXPECT_LT(ratio, 0.0);
+        } else if (c.verdict == kBdsClockwise) {
+            // det J < 0 everywhere: the exact det J at the largest value found is negative too.
+            EXPECT_LT(b.scaledUpper, 0.0);
+            EXPECT_EQ(bdsRatio(b, &ratio), 0);
         }
     }
 }

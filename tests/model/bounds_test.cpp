@@ -173,8 +173,10 @@ TEST(Bounds, EncloseDenseSamplingOfEveryType) {
     const Shape shapes[] = {
         {"affine", [](const ElementType& t) { return place(t, affine); }, kBdsValid, all},
         {"distorted", distorted, kBdsValid, all},
-        {"mirrored", mirrored, kBdsInvalid, all},
-        {"folded", folded, kBdsInvalid, all},
+        {"mirrored", mirrored, kBdsClockwise, all},
+        // A T3 does not fold: reflected, its one corner turns it over, det J < 0 everywhere.
+        {"folded", folded, kBdsInvalid, [](const ElementType& t) { return t.count != 3; }},
+        {"turned over", folded, kBdsClockwise, [](const ElementType& t) { return t.count == 3; }},
         {"collapsed side",
          [](const ElementType& t) {
              return place(t, t.family == 0 ? collapsedSquare
@@ -323,15 +325,18 @@ TEST(Bounds, RefusesWhatItCannotBound) {
 }
 
 // The verdict alone is the verdict of the whole bounds, on random distorted elements of every
-// type (some of them invalid, a few nearly flat) and on the flat and coincident ones.
+// type (some of them invalid, a fifth mirrored, a few nearly flat) and on the flat and
+// coincident ones.
 TEST(Bounds, DecideGivesTheVerdictOfTheBounds) {
     std::mt19937 rng(28);
     for (int k = 0; k < shpNumTypes; ++k) {
         const ElementType& t = shpTypes[k];
         SCOPED_TRACE(t.name);
-        int verdicts[5] = {};
+        int verdicts[6] = {};
         for (int n = 0; n < 2000; ++n) {
             std::vector<Node> nodes = randomElement(t, rng, 0.2 + 0.15 * (n % 4));
+            if (n % 5 == 0)   // mirrored: clockwise, or folded the other way
+                for (Node& p : nodes) p.x = -p.x;
             if (n % 97 == 0) nodes.assign(t.count, Node{0.25, 0.5});
             if (n % 89 == 0)
                 for (Node& p : nodes) p.y = 2.0 * p.x + 1.0;
@@ -340,8 +345,13 @@ TEST(Bounds, DecideGivesTheVerdictOfTheBounds) {
             ++verdicts[bdsVerdict(b)];
         }
         EXPECT_GT(verdicts[kBdsValid], 500);
-        EXPECT_GT(verdicts[kBdsInvalid], 50);
+        if (t.count == 3) {
+            EXPECT_EQ(verdicts[kBdsInvalid], 0);   // det J is constant: a T3 turns over, never folds
+        } else {
+            EXPECT_GT(verdicts[kBdsInvalid], 50);
+        }
         EXPECT_GT(verdicts[kBdsDegenerate], 10);
+        EXPECT_GT(verdicts[kBdsClockwise], 50);
     }
     EXPECT_EQ(bdsDecide(nullptr, nullptr), kBdsNone);
     const Node bad[3] = {{0, 0}, {1, 0}, {0, NAN}};

@@ -1,0 +1,177 @@
+// The quantity the bands paint and the grid of its values.
+#include "display/colorby.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "display/scale.h"
+#include "element/element.h"
+#include "element/grid/gridshape.h"
+#include "element/grid/subdiv.h"
+
+namespace {
+
+// A quantity other than det J: its value at (r, s) of the element with these nodes; node is
+// the chosen node, for the quantities that belong to one.
+struct Quantity {
+    CbyQuantity id;
+    double (*value)(const ElementType& type, const Node* nodes, double r, double s, int node);
+    // The legend's title and the readout's words, given the node's number from 1.
+    std::string (*title)(int number);
+    std::string (*words)(int number);
+};
+
+double shapeValue(const ElementType& type, const Node*, double r, double s, int node) {
+    double n[kShpMaxNodes];
+    type.functions(r, s, n);
+    return n[node];
+}
+std::string shapeTitle(int number) { return "N_" + std::to_string(number); }
+std::string shapeWords(int number) { return "função de forma N_" + std::to_string(number); }
+
+const Quantity kQuantities[] = {
+    {kCbyShape, shapeValue, shapeTitle, shapeWords},
+};
+
+CbyQuantity chosen = kCbyDetJ;
+int chosenNode = 0;
+
+// The grid of the chosen quantity and what it was built for.
+struct Built {
+    bool valid = false;
+    CbyQuantity quantity = kCbyDetJ;
+    int node = -1;
+    int n = 0;
+    int count = 0;
+    Node nodes[kShpMaxNodes] = {};
+    std::vector<Sample> samples;
+    std::vector<Sample*> rows;
+    double lo = 0.0, hi = 0.0;
+};
+Built built;
+
+const Quantity* quantityOf(CbyQuantity id) {
+    for (const Quantity& q : kQuantities)
+        if (q.id == id) return &q;
+    return nullptr;
+}
+
+bool upToDate() {
+    if (!built.valid || built.quantity != chosen || built.node != cbyNode() ||
+        built.n != sdvNumDiv || built.count != elmNumNodes)
+        return false;
+    for (int k = 0; k < elmNumNodes; ++k)
+        if (built.nodes[k].x != elmNodes[k].x || built.nodes[k].y != elmNodes[k].y) return false;
+    return true;
+}
+
+// The values at every sample of the grid, at the samples' own parametric points.
+void build(const Quantity& q) {
+    const ElementType& type = *shpTypeOf(elmNumNodes);
+    const int n = sdvNumDiv, triangular = type.family;
+    std::vector<double> along(static_cast<std::size_t>(n) + 1);
+    grdAlong(n, triangular, along.data());
+    std::size_t total = 0;
+    for (int i = 0; i <= n; ++i) total += static_cast<std::size_t>(grdRowLength(n, triangular, i));
+    built.valid = false;
+    built.samples.resize(total);
+    built.rows.resize(static_cast<std::size_t>(n) + 1);
+    const int node = cbyNode();
+    double lo = 0.0, hi = 0.0;
+    std::size_t at = 0;
+    for (int i = 0; i <= n; ++i) {
+        built.rows[static_cast<std::size_t>(i)] = &built.samples[at];
+        for (int j = 0; j < grdRowLength(n, triangular, i); ++j, ++at) {
+            double r = 0.0, s = 0.0;
+            grdSampleParam(n, triangular, along.data(), i, j, &r, &s);
+            const double v = q.value(type, elmNodes, r, s, node);
+            built.samples[at] = {sdvGrid[i][j].x, sdvGrid[i][j].y, v};
+            lo = at == 0 ? v : std::min(lo, v);
+            hi = at == 0 ? v : std::max(hi, v);
+        }
+    }
+    built.lo = lo;
+    built.hi = hi;
+    built.quantity = chosen;
+    built.node = node;
+    built.n = n;
+    built.count = elmNumNodes;
+    std::copy(elmNodes, elmNodes + elmNumNodes, built.nodes);
+    built.valid = true;
+}
+
+// The chosen quantity's grid brought up to date; false for det J or without a grid.
+bool ready() {
+    const Quantity* q = quantityOf(chosen);
+    if (q == nullptr || sdvGrid == nullptr || elmNumNodes == 0) return false;
+    if (upToDate()) return true;
+    try {
+        build(*q);
+    } catch (const std::bad_alloc&) {
+        built = Built{};
+        chosen = kCbyDetJ;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CbyQuantity cbyQuantity() { return chosen; }
+
+int cbyNode() { return elmNumNodes > 0 ? std::min(chosenNode, elmNumNodes - 1) : chosenNode; }
+
+void cbySet(CbyQuantity quantity, int node) {
+    chosen = quantityOf(quantity) != nullptr ? quantity : kCbyDetJ;
+    if (chosen != kCbyDetJ) chosenNode = std::max(0, std::min(node, kShpMaxNodes - 1));
+}
+
+void cbyReset() {
+    chosen = kCbyDetJ;
+    chosenNode = 0;
+    built = Built{};
+}
+
+Sample** cbyGrid() { return ready() ? built.rows.data() : sdvGrid; }
+
+void cbyRange(double* lo, double* hi) {
+    if (ready()) {
+        *lo = built.lo;
+        *hi = built.hi;
+        return;
+    }
+    *lo = sdvDetMin;
+    *hi = sdvDetMax;
+}
+
+void cbyLevels(double levels[10]) {
+    if (!ready()) {
+        sclLevels(levels);
+        return;
+    }
+    sclEvenLevels(built.lo, built.hi, levels);
+}
+
+void cbyFillLevels(double levels[10]) {
+    if (!ready()) {
+        sclFillLevels(levels);
+        return;
+    }
+    sclEvenLevels(built.lo, built.hi, levels);
+}
+
+int cbyConstantBand() { return ready() ? 0 : sclConstantBand(); }
+
+int cbyOwnRange() { return chosen != kCbyDetJ || sclMode() == kSclElement; }
+
+std::string cbyReadoutText() {
+    const Quantity* q = quantityOf(chosen);
+    return q == nullptr ? "" : " · cores: " + q->words(cbyNode() + 1);
+}
+
+std::string cbyLegendTitle() {
+    const Quantity* q = quantityOf(chosen);
+    return q == nullptr ? "" : q->title(cbyNode() + 1);
+}

@@ -1,0 +1,53 @@
+// What the colour bands paint, on the element and in the parent view: det J (the start), or
+// another quantity of the parametric point, the shape function N_k of one node. The legend
+// names and labels the quantity shown; the readout says which it is. The verdict, the
+// certified bounds, the zero level, the minimum's marker and the node's region stay about
+// det J whatever is painted.
+//
+// Each quantity other than det J is one row of a table in colorby.cpp: its names and its value
+// at a parametric point; the grid of its values is built from the subdivision grid when a view
+// asks for it and kept until the element, n or the choice changes. det J is painted from the
+// subdivision grid itself, with the colour scale of display/scale.h; every other quantity with
+// nine even bands from its own smallest to its largest value on the grid.
+#pragma once
+
+#include <string>
+
+#include "element/shape.h"
+
+enum CbyQuantity {
+    kCbyDetJ,    // the Jacobian determinant (the start)
+    kCbyShape,   // the shape function N_k of node k (cbyNode)
+};
+
+// The quantity painted.
+CbyQuantity cbyQuantity();
+// The node of the shape function shown (0-based), within the loaded element's nodes: a node
+// chosen beyond them (a Q9's node 9, then a Q4 loaded) counts as the last node.
+int cbyNode();
+// Chooses what is painted; node is the 0-based node of N_k, ignored for det J. Does not redraw.
+void cbySet(CbyQuantity quantity, int node);
+// Back to det J, as at start-up.
+void cbyReset();
+
+// The grid the bands are painted from, with the quantity in each sample's detJ and the
+// samples' own x and y: sdvGrid itself for det J. Null when there is no grid. Should the
+// memory for another quantity's grid be lacking, the choice goes back to det J.
+Sample** cbyGrid();
+// The smallest and largest value of the quantity on the grid (sdvDetMin, sdvDetMax for det J).
+void cbyRange(double* lo, double* hi);
+// The levels the legend shows (sclLevels for det J), those the fill clips with (sclFillLevels),
+// and the band of a constant quantity (sclConstantBand): for another quantity, even levels
+// from its smallest to its largest value, the first band when it is constant.
+void cbyLevels(double levels[10]);
+void cbyFillLevels(double levels[10]);
+int cbyConstantBand();
+// 1 when the legend's levels span the quantity's own range: the element's colour scale of det
+// J, or any other quantity (a constant one is then shown as one swatch).
+int cbyOwnRange();
+
+// What the readout adds to name a quantity that is not det J: " · cores: função de forma N_5";
+// "" for det J.
+std::string cbyReadoutText();
+// The legend's title for a quantity that is not det J: "N_5"; "" for det J.
+std::string cbyLegendTitle();
