@@ -32,6 +32,7 @@ const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
+    {"--worst", true},
     {"--quality", false},
 };
 
@@ -104,6 +105,10 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
             !endsWithNoCase(value, ".pdf"))
             return invalid(name, value, "o nome deve terminar em .png, .svg ou .pdf");
         o->out = value;
+    } else if (name == "--worst") {
+        if (value == "all") o->worst = -1;
+        else if (!readCount(value, 0, 999999999, &o->worst))
+            return invalid(name, value, "um número de 0 em diante, ou all");
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
@@ -131,7 +136,8 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json" || name == "--quality" ? o->mode == kCliCheck
+        const bool ok = name == "--json" || name == "--worst" || name == "--quality"
+                            ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : name == "--n" || name == "--size" || name == "--scale" ||
                                   name == "--figure"
@@ -149,7 +155,7 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
             if (count > 0) return "argumento inesperado: " + o->files[0];
             break;
         case kCliCheck:
-            if (count == 0) return "--check precisa de ao menos um arquivo de elemento";
+            if (count == 0) return "--check precisa de ao menos um arquivo de elemento ou malha";
             break;
         case kCliProbe:
             if (count != 3) return "--probe precisa de X, Y e um arquivo de elemento";
@@ -253,8 +259,9 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--json") o.json = true;
         if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--quality" || name == "--n" || name == "--size" ||
-            name == "--scale" || name == "--figure" || name == "--layout" || name == "--points")
+        if (name == "--json" || name == "--worst" || name == "--quality" || name == "--n" ||
+            name == "--size" || name == "--scale" || name == "--figure" || name == "--layout" ||
+            name == "--points")
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -280,7 +287,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO]\n"
-           "     zemlo --check [--json] [--points REGRA] [--quality] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA] ARQUIVO\n"
@@ -289,10 +296,17 @@ std::string cliHelpText() {
            "\n"
            "  --layout ARQUIVO   abre a janela com este arquivo de leiaute\n"
            "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"
-           "                     det J, razão mín/máx e veredito\n"
-           "  --json             com --check, um documento JSON (uma lista de objetos)\n"
+           "                     det J, razão mín/máx e veredito; para cada malha (.msh do\n"
+           "                     gmsh, .inp do Abaqus/CalculiX): cada elemento 2D certificado,\n"
+           "                     contagens por veredito, distribuição da razão e os piores\n"
+           "                     elementos primeiro\n"
+           "  --worst K          com --check, quantos piores elementos de cada malha listar\n"
+           "                     (20 se omitido; all: todos)\n"
+           "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
+           "                     malha, um objeto por elemento)\n"
            "  --quality          com --check, também os mínimos certificados do jacobiano\n"
-           "                     escalado (JE) e do inverso do número de condição (ICN)\n"
+           "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
+           "                     cada arquivo de elemento\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"

@@ -20,6 +20,7 @@ struct CliOptions {
     std::string layout = "zemlo.led";   // the window's layout file
     bool json = false;                  // --check: a JSON document instead of lines
     bool quality = false;               // --check: the certified minima of SJ and ICN too
+    int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
     int n = 10;                         // --export: subdivisions
@@ -29,7 +30,7 @@ struct CliOptions {
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
-    std::vector<std::string> files;     // the element files
+    std::vector<std::string> files;     // the element files (and, for --check, meshes)
 };
 
 // Reads the arguments after the program's name in GNU style: "--n 30" or "--n=30", "--" ends
@@ -56,9 +57,10 @@ int cliFinishOutput(int status);
 // The usage text of --help.
 std::string cliHelpText();
 
-// --check: one line per file (or a JSON array) on standard output, errors on standard error.
-// Returns kCliOk when every element is valid, kCliNotValid when one is not, kCliError when a
-// file cannot be read (which wins). Creates no application object.
+// --check: one line per element file and a report per mesh (.msh, .inp), or one JSON array
+// with an object per element file and per element of a mesh, on standard output; errors on
+// standard error. Returns kCliOk when every element is valid, kCliNotValid when one is not,
+// kCliError when a file cannot be read (which wins). Creates no application object.
 int cliCheck(const CliOptions& options);
 // --probe: the readout's answer for the world point on standard output. Returns kCliOk on an
 // answer, kCliError when the file cannot be read. Creates no application object.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/cli.h"
+#include "app/cli_text.h"
 #include "display/readout.h"
 #include "element/certify/bounds.h"
 #include "element/certify/measure.h"
@@ -14,13 +15,12 @@
 #include "element/pointcheck.h"
 #include "element/quadrature.h"
 #include "element/grid/subdiv.h"
+#include "mesh/mesh.h"
 
-namespace {
-
-const char* const kSep = " · ";
+const char* const kCliSep = " · ";
 
 // The verdict in the readout's own first word.
-const char* verdictWord(BdsVerdict verdict) {
+const char* cliVerdictWord(int verdict) {
     switch (verdict) {
         case kBdsValid: return "válido";
         case kBdsInvalid: return "inválido";
@@ -31,6 +31,8 @@ const char* verdictWord(BdsVerdict verdict) {
     }
     return "";
 }
+
+namespace {
 
 // Length of the valid UTF-8 sequence at text[k], or 0 when none starts there.
 std::size_t utf8Length(const std::string& text, std::size_t k) {
@@ -48,9 +50,9 @@ std::size_t utf8Length(const std::string& text, std::size_t k) {
     return len;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; a byte that is not part
-// of valid UTF-8 (a file name in another encoding) becomes U+FFFD, so the document stays valid.
-std::string jsonString(const std::string& text) {
+}  // namespace
+
+std::string cliJsonString(const std::string& text) {
     std::string out = "\"";
     for (std::size_t k = 0; k < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[k]);
@@ -75,9 +77,7 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-// A file name as one line of text, quoted as the shell reads it back where it holds control
-// characters (a newline, a tab, an escape): 'a'$'\n''b'. Any other name stays as it is.
-std::string lineName(const std::string& name) {
+std::string cliLineName(const std::string& name) {
     auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
     if (std::none_of(name.begin(), name.end(), [&](char c) { return control(c); })) return name;
     std::string out = "'";
@@ -101,11 +101,23 @@ std::string lineName(const std::string& name) {
     return out;
 }
 
-// A JSON number with a point whatever the locale, all seventeen digits; null when the figure is
-// no finite number.
-std::string jsonNumber(double v, bool known = true) {
+std::string cliJsonNumber(double v, bool known) {
     return known && std::isfinite(v) ? numFormat(v, 17) : "null";
 }
+
+std::string cliVerdictText(const char* type, int verdict, double lower, double upper, bool inRange,
+                           bool converged, bool hasRatio, double ratio) {
+    // As in the readout, a bound that is zero but for rounding shows as 0.
+    const double scale = std::fmax(std::fabs(lower), std::fabs(upper));
+    auto figure = [scale](double v) { return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6); };
+    return std::string(type) + kCliSep + cliVerdictWord(verdict) + kCliSep +
+           (inRange ? "det J certificado " + figure(lower) + " a " + figure(upper)
+                    : std::string("det J certificado: valores fora do alcance dos números")) +
+           (converged ? "" : " (limite de refinamento atingido)") + kCliSep +
+           "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—");
+}
+
+namespace {
 
 // What a check at the points of the rule named concludes, for the line (" · " and the
 // sentence) or for the JSON object (", \"points\": {...}"); "" without a rule. A rule of the
@@ -118,13 +130,13 @@ std::string pointsPart(const std::string& name, const ElementType* type, BdsVerd
     const bool applies =
         qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, elmNodes, rule, &r);
     if (json)
-        return ", \"points\": {\"rule\": " + jsonString(name) +
-               ", \"min\": " + jsonNumber(applies ? r.minValue : 0.0, applies) +
+        return ", \"points\": {\"rule\": " + cliJsonString(name) +
+               ", \"min\": " + cliJsonNumber(applies ? r.minValue : 0.0, applies) +
                ", \"accepts\": " + (applies ? (r.accepts ? "true" : "false") : "null") + "}";
     if (!applies)
-        return std::string(kSep) + "pontos " + name + ": " +
+        return std::string(kCliSep) + "pontos " + name + ": " +
                (type->family == 1 ? "só para quadriláteros" : "só para triângulos");
-    return kSep + pchConclusion(rule, r, verdict);
+    return kCliSep + pchConclusion(rule, r, verdict);
 }
 
 // The JSON members of the certified minima: "sj_min" the lower bound, "sj_value" the value
@@ -133,9 +145,9 @@ std::string pointsPart(const std::string& name, const ElementType* type, BdsVerd
 std::string qualityJson(const QualityBounds& q) {
     auto minimum = [](const char* name, const QlyMinimum& m) {
         const std::string n = name;
-        return ", \"" + n + "_min\": " + jsonNumber(m.lower) + ", \"" + n +
-               "_value\": " + jsonNumber(m.value) + ", \"" + n + "_point\": [" +
-               jsonNumber(m.r) + ", " + jsonNumber(m.s) + "], \"" + n +
+        return ", \"" + n + "_min\": " + cliJsonNumber(m.lower) + ", \"" + n +
+               "_value\": " + cliJsonNumber(m.value) + ", \"" + n + "_point\": [" +
+               cliJsonNumber(m.r) + ", " + cliJsonNumber(m.s) + "], \"" + n +
                "_converged\": " + (m.converged ? "true" : "false");
     };
     const QlyJudgement sj = qlyJudge(q.sj, msrScaledJacobianAcceptable(q.family));
@@ -152,8 +164,8 @@ int checkOne(const std::string& path, bool json, const std::string& points, bool
              std::string* out) {
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
-        if (json) *out = "{\"file\": " + jsonString(path) + ", \"error\": " + jsonString(error) + "}";
+        std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
+        if (json) *out = "{\"file\": " + cliJsonString(path) + ", \"error\": " + cliJsonString(error) + "}";
         return kCliError;
     }
     const ElementType* type = shpTypeOf(elmNumNodes);
@@ -165,25 +177,17 @@ int checkOne(const std::string& path, bool json, const std::string& points, bool
     QualityBounds q{};
     if (quality) qlyCompute(type, elmNodes, &q);
     if (json) {
-        *out = "{\"file\": " + jsonString(path) + ", \"type\": " + jsonString(type->name) +
-               ", \"lower\": " + jsonNumber(b.lower, b.inRange) +
-               ", \"upper\": " + jsonNumber(b.upper, b.inRange) +
-               ", \"ratio\": " + jsonNumber(ratio, hasRatio) +
-               ", \"verdict\": " + jsonString(verdictWord(verdict)) +
+        *out = "{\"file\": " + cliJsonString(path) + ", \"type\": " + cliJsonString(type->name) +
+               ", \"lower\": " + cliJsonNumber(b.lower, b.inRange) +
+               ", \"upper\": " + cliJsonNumber(b.upper, b.inRange) +
+               ", \"ratio\": " + cliJsonNumber(ratio, hasRatio) +
+               ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
                ", \"converged\": " + (b.converged ? "true" : "false") +
                pointsPart(points, type, verdict, true) + (q.ok ? qualityJson(q) : "") + "}";
     } else {
-        // As in the readout, a bound that is zero but for rounding shows as 0.
-        const double scale = std::fmax(std::fabs(b.lower), std::fabs(b.upper));
-        auto figure = [scale](double v) {
-            return numFormat(std::fabs(v) <= 1e-12 * scale ? 0.0 : v, 6);
-        };
-        *out = lineName(path) + ": " + type->name + kSep + verdictWord(verdict) + kSep +
-               (b.inRange ? "det J certificado " + figure(b.lower) + " a " + figure(b.upper)
-                          : std::string("det J certificado: valores fora do alcance dos números")) +
-               (b.converged ? "" : " (limite de refinamento atingido)") + kSep +
-               "mín/máx = " + (hasRatio ? numFormat(ratio, 6) : "—") +
-               pointsPart(points, type, verdict, false) + (q.ok ? kSep + rdoQualityText(q) : "");
+        *out = cliLineName(path) + ": " + cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange,
+                                            b.converged, hasRatio, ratio) +
+               pointsPart(points, type, verdict, false) + (q.ok ? kCliSep + rdoQualityText(q) : "");
     }
     return verdict == kBdsValid ? kCliOk : kCliNotValid;
 }
@@ -203,22 +207,33 @@ std::string cliLoadElement(const std::string& path) {
     return "";
 }
 
-// Every file is checked even after a failure; an unreadable file decides the status.
+void CliJsonList::add(const std::string& entry) {
+    if (entry.empty()) return;
+    std::fputs(count_++ == 0 ? "[\n " : ",\n ", stdout);
+    std::fputs(entry.c_str(), stdout);
+}
+
+void CliJsonList::end() { std::fputs(count_ == 0 ? "[\n]\n" : "\n]\n", stdout); }
+
+// Every file is checked even after a failure; an unreadable file decides the status. The JSON
+// document is written as it grows, so a mesh of a million elements needs no copy of it.
 int cliCheck(const CliOptions& options) {
     int status = kCliOk;
-    std::string document = "[";
+    CliJsonList list;
     for (std::size_t k = 0; k < options.files.size(); ++k) {
-        std::string entry;
-        const int one =
-            checkOne(options.files[k], options.json, options.points, options.quality, &entry);
-        if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
-        if (options.json) {
-            if (!entry.empty()) document += std::string(document.size() > 1 ? ",\n " : "\n ") + entry;
-        } else if (!entry.empty()) {
-            std::printf("%s\n", entry.c_str());
+        int one = kCliOk;
+        if (mshIsMeshPath(options.files[k])) {
+            one = cliCheckMesh(options.files[k], options, &list);
+        } else {
+            std::string entry;
+            one = checkOne(options.files[k], options.json, options.points, options.quality,
+                           &entry);
+            if (options.json) list.add(entry);
+            else if (!entry.empty()) std::printf("%s\n", entry.c_str());
         }
+        if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
     }
-    if (options.json) std::printf("%s\n]\n", document.c_str());
+    if (options.json) list.end();
     return status;
 }
 
@@ -227,7 +242,7 @@ int cliProbe(const CliOptions& options) {
     const std::string& path = options.files[0];
     const std::string error = cliLoadElement(path);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", lineName(path).c_str(), error.c_str());
+        std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
         return kCliError;
     }
     sdvRebuild();

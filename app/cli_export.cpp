@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
+#include "element/safefile.h"
 #include "element/history.h"
 #include "element/grid/subdiv.h"
 #include "gui/gui.h"
@@ -57,7 +58,11 @@ std::string writeError(int result) {
         case kExpNothing: return "não há elemento para exportar";
         case kExpUnknownFormat: return "formato desconhecido (use .png, .svg ou .pdf)";
         case kExpTooLarge: return "figura vetorial grande demais para a memória; exporte um PNG";
-        default: return "não foi possível gravar o arquivo";
+        case kExpFailed:
+            return "não foi possível gravar o arquivo: " + sflFailureText() + "; " + sflAfterText();
+        case kExpNotSynced:
+            return "o arquivo foi gravado, mas " + sflFailureText() + "; " + sflAfterText();
+        default: return "não foi possível fazer a figura";
     }
 }
 

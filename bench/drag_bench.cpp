@@ -91,7 +91,7 @@ void dragStepsRedrawing(benchmark::State& state, bool region) {
 }
 
 void BM_DragStepColours(benchmark::State& state) { dragStepsRedrawing(state, false); }
-BENCHMARK(BM_DragStepColours)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+BENCHMARK(BM_DragStepColours)->Arg(10)->Arg(100)->Arg(300)->Arg(700)->Arg(1000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 void BM_DragStepColoursRegion(benchmark::State& state) { dragStepsRedrawing(state, true); }

@@ -38,6 +38,17 @@ void BM_RedrawQ8(benchmark::State& state) {
     }
 }
 
+// The same with the grid lines off: the bands and the marks alone.
+void BM_RedrawQ8Bands(benchmark::State& state) {
+    setUp(kQ8, 8, static_cast<int>(state.range(0)));
+    dspGridLines = 0;
+    for (auto _ : state) {
+        dspRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+    dspGridLines = 1;
+}
+
 void BM_RedrawT6(benchmark::State& state) {
     setUp(kT6, 6, static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -93,6 +104,8 @@ void BM_GridLinesQ8(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawQ8Bands)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);

@@ -9,6 +9,7 @@
 #include "display/message.h"
 #include "display/workload.h"
 #include "element/element.h"
+#include "element/safefile.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ const char* const kMsgNothing = "\n Não existe elemento para exportar! \n";
 const char* const kMsgUnknownFormat =
     "\n Formato de imagem desconhecido: use um nome terminado em .png, .svg ou .pdf! \n";
 const char* const kMsgFailed = "\n Não foi possível exportar a imagem! \n";
+const char* const kMsgDidNotWrite = "Não foi possível exportar a imagem";
+const char* const kMsgWritten = "A imagem foi exportada";
 
 const std::vector<std::string> kFilters = {
     "Imagem PNG (*.png)", "Imagem SVG (*.svg)", "Documento PDF (*.pdf)"};
@@ -36,7 +39,11 @@ void cmdExportWith(const std::string& title, std::string& lastFile,
     lastFile = choice.path;
     switch (write(choice.path)) {
         case kExpUnknownFormat: gui::message(kMsgErrorTitle, kMsgUnknownFormat); break;
-        case kExpFailed: gui::message(kMsgErrorTitle, kMsgFailed); break;
+        case kExpNotMade: gui::message(kMsgErrorTitle, kMsgFailed); break;
+        case kExpFailed:
+        case kExpNotSynced:
+            gui::message(kMsgErrorTitle, sflMessage(kMsgDidNotWrite, kMsgWritten));
+            break;
         case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
         default: break;
     }

@@ -61,4 +61,6 @@ constexpr double kBndConstantRange = 0.00001;
 // Builds bndColors and sets the engine up for nine bands.
 void bndInit();
 // Fills the element's cells in band colours on the active canvas; nothing without an element.
-void bndFillElement();
+// Returns 1 when it leaves the whole grid mapped onto the active canvas (display/gridmap.h),
+// for the figures drawn through it next; else 0.
+int bndFillElement();

@@ -1,6 +1,8 @@
 // The band palette and the fill of the element's cells through the band-fill engine.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "display/bands.h"
@@ -40,15 +42,16 @@ void engineCell(const Sample* const* corners, int m) {
 constexpr int kRunCells = 1024;
 
 bool fastOn = false;
-std::vector<int> bands;   // per mapped sample: its band when strictly inside one, else 0
+std::vector<std::uint8_t> bands;   // per mapped sample: its band when strictly inside one, else 0
 
 // The cells collected for one call of draw::fillMapped: their corners' indices among the
-// mapped samples, the same samples (for the engine, should the call not draw them), colours.
+// mapped samples and their colours.
 struct Run {
     int m = 0;
     int cells = 0;
+    bool any = false;            // a cell went the fast way since the last flush
+    draw::Color lastColor = 0;   // the colour of the last of them, drawn or not
     int index[kRunCells * 4];
-    const Sample* corners[kRunCells * 4];
     draw::Color colors[kRunCells];
 };
 Run run;
@@ -80,75 +83,107 @@ int insideBand(double v, const Levels& l) {
     return i >= 1 && i <= l.n && v < l.at[i] ? i : 0;
 }
 
-// A sample mapped out of reach gets no band: the cells around it go through the engine.
-void prepareFastCells(Sample* const* grid, int n, bool triangle) {
-    fastOn = gmpMap() == 1;
+// The fast path's state: the levels as insideBand takes them, and how many rows of the grid
+// are mapped and their samples' bands known.
+Levels levels;
+int readyRows = 0;
+bool triangleGrid = false;
+Sample* const* valueGrid = nullptr;   // the samples of the quantity painted (cbyGrid)
+
+// Readies the fast path on the grid gmpBegin has just readied (mapped == 1); the rows are
+// mapped and their bands found as the cells reach them, while the rows are still in the cache.
+void prepareFastCells(int n, bool triangle, int mapped) {
+    fastOn = mapped == 1 && bndNumBands < 255;   // bands fit in a byte
+    readyRows = 0;
+    triangleGrid = triangle;
+    run.cells = 0;
+    run.any = false;
     if (!fastOn) return;
-    Levels levels = {bndBandLevels, bndNumBands, true, 0.0};
+    levels = {bndBandLevels, bndNumBands, true, 0.0};
     for (int k = 0; k < levels.n; ++k)
         levels.ascending = levels.ascending && levels.at[k] <= levels.at[k + 1];
     const double range = levels.at[levels.n] - levels.at[0];
     levels.scale = range > 0 && std::isfinite(range) ? levels.n / range : 0.0;
-    const draw::MappedPoint* mapped = gmpPoints();
-    bands.resize(static_cast<std::size_t>(gmpRowStart(n)) + n + 1);
-    for (int i = 0; i <= n; ++i) {
-        const int start = gmpRowStart(i);
-        const int count = grdRowLength(n, triangle, i);
-        const Sample* row = grid[i];
-        for (int j = 0; j < count; ++j) {
-            const bool reached = mapped[start + j].x != draw::kOutOfReach;
-            bands[static_cast<std::size_t>(start + j)] =
-                reached ? insideBand(row[j].detJ, levels) : 0;
-        }
-    }
-    run.cells = 0;
+    bands.resize(static_cast<std::size_t>(gmpRowStart(n)) + grdRowLength(n, triangle, n));
 }
 
-// Draws the run of cells collected so far and empties it.
+// Maps row i and finds its samples' bands. A sample mapped out of reach gets no band: the
+// cells around it go through the engine.
+void readyRow(int i) {
+    gmpMapRow(i);
+    const int start = gmpRowStart(i);
+    const int count = grdRowLength(sdvNumDiv, triangleGrid, i);
+    const draw::MappedPoint* points = gmpPoints() + start;
+    const Sample* row = valueGrid[i];
+    std::uint8_t* out = bands.data() + start;
+    for (int j = 0; j < count; ++j) {
+        const bool reached = points[j].x != draw::kOutOfReach;
+        out[j] = static_cast<std::uint8_t>(reached ? insideBand(row[j].detJ, levels) : 0);
+    }
+}
+
+// The sample at an index among the mapped samples.
+const Sample* sampleAt(int index, int n) {
+    const int* starts = gmpRowStarts;
+    const int i = static_cast<int>(std::upper_bound(starts, starts + n + 1, index) - starts) - 1;
+    return &valueGrid[i][index - starts[i]];
+}
+
+// Draws the run of cells collected so far and empties it; should the mapped fill not draw
+// them, they go through the engine one by one.
 void flushRun() {
-    if (run.cells == 0) return;
+    if (!run.any) return;
+    run.any = false;
     const auto cells = static_cast<std::size_t>(run.cells);
     if (!draw::fillMapped(gmpPoints(), run.index, run.m, run.colors, cells)) {
-        for (int k = 0; k < run.cells; ++k) engineCell(&run.corners[k * run.m], run.m);
+        for (int k = 0; k < run.cells; ++k) {
+            const Sample* corners[4];
+            for (int v = 0; v < run.m; ++v) corners[v] = sampleAt(run.index[k * run.m + v], sdvNumDiv);
+            engineCell(corners, run.m);
+        }
     }
+    draw::setForeground(run.lastColor);   // as a fill of every cell, drawn or not, leaves it
     run.cells = 0;
 }
 
-// A cell of m corners, given by their indices among the mapped samples and the samples: into
-// the run when all corners lie inside one band, else through the engine after the run.
-void fillCell(const int* at, const Sample* const* corners, int m, bool last) {
-    if (fastOn && !last) {
-        const int* b = bands.data();
-        const int band = b[at[0]];
-        bool same = band != 0;
-        for (int k = 1; k < m; ++k) same &= b[at[k]] == band;
-        if (same) {
-            const int base = run.cells * m;
-            for (int k = 0; k < m; ++k) {
-                run.index[base + k] = at[k];
-                run.corners[base + k] = corners[k];
-            }
-            run.colors[run.cells] = bndBandColors[band - 1];
-            run.m = m;
-            if (++run.cells == kRunCells) flushRun();
-            return;
-        }
-    }
+// A cell that does not lie inside one band, or the last: through the engine after the run.
+[[gnu::noinline]] void engineCellAfterRun(const GrdCell& cell) {
     flushRun();
-    engineCell(corners, m);
+    const Sample* corners[4];
+    for (int k = 0; k < cell.m; ++k) corners[k] = &valueGrid[cell.i[k]][cell.j[k]];
+    engineCell(corners, cell.m);
 }
 
-// The cells of the grid in its own order (grdForEachCell), each with its corners' indices
-// among the mapped samples (when the fast path is on) and its samples.
-void fillCells(Sample* const* grid, int n, bool triangle) {
-    grdForEachCell(n, triangle, [&](const GrdCell& cell) {
-        int at[4];
-        const Sample* corners[4];
-        for (int k = 0; k < cell.m; ++k) {
-            at[k] = fastOn ? gmpRowStart(cell.i[k]) + cell.j[k] : 0;
-            corners[k] = &grid[cell.i[k]][cell.j[k]];
+// The cells of the grid in its own order (grdForEachCell): into the run when the fast path is
+// on and all the cell's corners lie inside one band, else through the engine.
+void fillCells(int n, bool triangle) {
+    const std::uint8_t* b = bands.data();
+    const int* starts = gmpRowStarts;
+    const draw::MappedPoint* points = gmpPoints();
+    // Inlined into the loop over the cells, so that the cell's corners stay in registers.
+    grdForEachCell(n, triangle, [&](const GrdCell& cell) __attribute__((always_inline)) {
+        if (fastOn && !cell.last) {
+            while (readyRows <= cell.i[1]) readyRow(readyRows++);   // the cell's upper row
+            int* at = &run.index[run.cells * cell.m];
+            for (int k = 0; k < cell.m; ++k) at[k] = starts[cell.i[k]] + cell.j[k];
+            const int band = b[at[0]];
+            bool same = band != 0;
+            for (int k = 1; k < cell.m; ++k) same &= b[at[k]] == band;
+            if (same) {
+                run.any = true;
+                run.lastColor = bndBandColors[band - 1];
+                // Corners on one pixel row enclose no pixel's centre: nothing to draw.
+                const int y = points[at[0]].y;
+                bool flat = true;
+                for (int k = 1; k < cell.m; ++k) flat &= points[at[k]].y == y;
+                if (flat) return;
+                run.colors[run.cells] = run.lastColor;
+                run.m = cell.m;
+                if (++run.cells == kRunCells) flushRun();
+                return;
+            }
         }
-        fillCell(at, corners, cell.m, cell.last);
+        engineCellAfterRun(cell);
     });
 }
 
@@ -176,20 +211,26 @@ void bndInit() {
 // bands to tell apart, so the element is filled as one polygon, in the band the colour scale
 // gives it. The values are those of the quantity painted, det J at the start, and the levels
 // its own (display/colorby.h), the colour scale's for det J (display/scale.h).
-void bndFillElement() {
-    if (elmNumNodes == 0) return;
+int bndFillElement() {
+    if (elmNumNodes == 0) return 0;
     Sample* const* grid = cbyGrid();
     double lo = 0.0, hi = 0.0;
     cbyRange(&lo, &hi);
     const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
         fillCornerPolygon(bndColors[cbyConstantBand()]);
-        return;
+        return 0;
     }
-    if (grid == nullptr) return;
-    double levels[10];
-    cbyFillLevels(levels);
-    bndSetLevels(levels);
-    prepareFastCells(grid, sdvNumDiv, elmFamily() == 1);
-    fillCells(grid, sdvNumDiv, elmFamily() == 1);
+    if (grid == nullptr) return 0;
+    double bandLevels[10];
+    cbyFillLevels(bandLevels);
+    bndSetLevels(bandLevels);
+    valueGrid = grid;
+    const int mapped = gmpBegin();
+    prepareFastCells(sdvNumDiv, elmFamily() == 1, mapped);
+    fillCells(sdvNumDiv, elmFamily() == 1);
+    if (mapped == 1) {
+        while (readyRows <= sdvNumDiv) gmpMapRow(readyRows++);   // the rest, for the lines
+    }
+    return mapped;
 }

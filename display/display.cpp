@@ -68,12 +68,13 @@ void drawQuadLines(int n, bool mapped, bool sides) {
     for (int j = 0; j <= n; j += step) drawLine({0, j, 1, 0, n + 1}, mapped);
 }
 
-// Lines of the grid: all of them, or the element's sides only.
-void drawLines(bool sides) {
+// Lines of the grid: all of them, or the element's sides only. mappedAlready is 1 when the
+// grid has just been mapped onto the active canvas (display/gridmap.h).
+void drawLines(bool sides, int mappedAlready) {
     if (elmNumNodes == 0) return;
     setFigureColor(draw::kBlack);
     if (sdvGrid == nullptr || sdvNumDiv < 1) return;
-    const bool mapped = gmpMap() == 1;
+    const bool mapped = mappedAlready == 1 || gmpMap() == 1;
     if (elmFamily() == 1) {
         drawTriangleLines(sdvNumDiv, mapped, sides);
     } else {
@@ -100,8 +101,8 @@ void dspRedraw() {
     prnElementRedrawn();   // the linked pointer's cross went with the old picture
     jcvElementRedrawn();   // and so did the Jacobian's arrows
     if (elmNumNodes == 0) return;
-    bndFillElement();
-    if (dspGridLines) dspDrawGridLines();
+    const int mapped = bndFillElement();   // mapped once, for the cells and the grid lines
+    if (dspGridLines) drawLines(false, mapped);
     zlvDraw();
     nrgDraw();
     dspDrawNodes();
@@ -130,8 +131,8 @@ void dspXorPreview() {
     dspDrawNodes();
 }
 
-void dspDrawGridLines() { drawLines(false); }
-void dspDrawOutline() { drawLines(true); }
+void dspDrawGridLines() { drawLines(false, 0); }
+void dspDrawOutline() { drawLines(true, 0); }
 
 void dspDrawNodes() {
     setFigureColor(draw::kRed);

@@ -17,6 +17,14 @@ int expWriteFile(const std::string& path) {
     if (format != draw::FileFormat::Png && !wklPictureFits(sdvNumDiv)) return kExpTooLarge;
     draw::activate(dspCanvas);   // measures the canvas anew
     std::string bytes;
-    if (!draw::hardcopyFile(path, dspCanvas, dspRedraw, &bytes)) return kExpFailed;
-    return sflWrite(path, bytes) == kSflWritten ? kExpWritten : kExpFailed;
+    if (!draw::hardcopyFile(path, dspCanvas, dspRedraw, &bytes)) return kExpNotMade;
+    return expResultOf(sflWrite(path, bytes));
+}
+
+int expResultOf(int sflResult) {
+    switch (sflResult) {
+        case kSflWritten: return kExpWritten;
+        case kSflNotSynced: return kExpNotSynced;
+        default: return kExpFailed;
+    }
 }

@@ -7,9 +7,16 @@
 constexpr int kExpWritten = 1;
 constexpr int kExpNothing = 0;          // no element loaded: nothing written
 constexpr int kExpUnknownFormat = -1;   // the name ends in none of .png, .svg, .pdf
-constexpr int kExpFailed = -2;          // the file could not be written; an old one is kept
+constexpr int kExpFailed = -2;          // the file could not be written (sflFailureText and
+                                        // sflAfterText of element/safefile.h say why and what
+                                        // it left; an old file is kept unless they say not)
 constexpr int kExpTooLarge = -3;        // an SVG or PDF beyond the memory of pictures
                                         // (wklPictureFits): nothing written
+constexpr int kExpNotMade = -4;         // the picture could not be made: nothing written
+constexpr int kExpNotSynced = -5;       // written, but not yet safe from a crash (kSflNotSynced)
+
+// The result of expWriteFile for a result of sflWrite.
+int expResultOf(int sflResult);
 
 // Writes the element's picture as the screen canvas shows it (bands, grid lines, node marks,
 // whatever the screen shows at the moment) to path: a PNG of the screen's pixels, or an SVG

@@ -194,7 +194,7 @@ int figWriteFile(const std::string& path) {
     const draw::FileFormat format = draw::fileFormatOf(path);
     if (format == draw::FileFormat::None) return kExpUnknownFormat;
     if (format != draw::FileFormat::Png && !wklPictureFits(sdvNumDiv)) return kExpTooLarge;
-    if (!plan(&sheet)) return kExpFailed;
+    if (!plan(&sheet)) return kExpNotMade;
     const FigLayout& L = sheet.layout;
     // The sheet's and the legend's canvases go however the drawing ends, a lack of memory
     // included, and the screen canvas is active again.
@@ -210,9 +210,9 @@ int figWriteFile(const std::string& path) {
     std::string bytes;
     std::vector<draw::TextRecord> texts;
     const int made = draw::hardcopyPanels(path, L.w, L.h, panels, &bytes, &texts);
-    if (!made) return kExpFailed;
+    if (!made) return kExpNotMade;
     lastTexts = std::move(texts);
-    return sflWrite(path, bytes) == kSflWritten ? kExpWritten : kExpFailed;
+    return expResultOf(sflWrite(path, bytes));
 }
 
 const std::vector<draw::TextRecord>& figTexts() { return lastTexts; }

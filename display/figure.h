@@ -25,7 +25,8 @@ FigLayout figLayout();
 // Writes the figure to path, with the results of expWriteFile (display/export.h): kExpWritten;
 // kExpNothing without an element; kExpUnknownFormat for a name ending in none of .png, .svg,
 // .pdf; kExpTooLarge for an SVG or PDF beyond the memory of pictures (wklPictureFits);
-// kExpFailed when there is no screen canvas or the file could not be written. The canvas
+// kExpNotMade when there is no screen canvas or the picture could not be made; kExpFailed
+// or kExpNotSynced as the file's write ended (sflWrite). The canvas
 // picture is the one expWriteFile writes (bands, grid lines, marks and the view's options, in
 // the colour scale in use); a PNG holds its pixels exactly. The file is written as element
 // files are saved (sflWrite): on a failure a file of that name keeps its former content. The

@@ -18,27 +18,32 @@ static_assert(sizeof(Sample) == 3 * sizeof(double), "samples are three doubles a
 
 }  // namespace
 
-int gmpMap() {
+const int* gmpRowStarts = nullptr;
+
+int gmpBegin() {
     if (sdvGrid == nullptr || elmNumNodes == 0 || !draw::drawsMapped()) return 0;
     const int n = sdvNumDiv;
     const bool triangle = elmFamily() == 1;
-    const long long rows = n + 1LL;
-    if ((triangle ? rows * (rows + 1) / 2 : rows * rows) > INT_MAX) return 0;   // indices are ints
-    rowStart.resize(static_cast<std::size_t>(rows));
-    int total = 0;
-    for (int i = 0; i <= n; ++i) {
-        rowStart[static_cast<std::size_t>(i)] = total;
-        total += grdRowLength(n, triangle, i);
-    }
-    points.resize(static_cast<std::size_t>(total));
-    for (int i = 0; i <= n; ++i) {
-        const auto count = static_cast<std::size_t>(grdRowLength(n, triangle, i));
-        draw::mapPoints(&sdvGrid[i][0].x, &sdvGrid[i][0].y, 3, count,
-                        &points[static_cast<std::size_t>(rowStart[static_cast<std::size_t>(i)])]);
-    }
+    if (grdRowStart(n, triangle, n + 1) > INT_MAX) return 0;   // indices are ints
+    rowStart.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        rowStart[static_cast<std::size_t>(i)] = static_cast<int>(grdRowStart(n, triangle, i));
+    gmpRowStarts = rowStart.data();
+    points.resize(static_cast<std::size_t>(grdRowStart(n, triangle, n + 1)));
+    return 1;
+}
+
+void gmpMapRow(int i) {
+    const auto count = static_cast<std::size_t>(grdRowLength(sdvNumDiv, elmFamily() == 1, i));
+    draw::mapPoints(&sdvGrid[i][0].x, &sdvGrid[i][0].y, 3, count,
+                    &points[static_cast<std::size_t>(rowStart[static_cast<std::size_t>(i)])]);
+}
+
+int gmpMap() {
+    if (gmpBegin() == 0) return 0;
+    for (int i = 0; i <= sdvNumDiv; ++i) gmpMapRow(i);
     return 1;
 }
 
 const draw::MappedPoint* gmpPoints() { return points.data(); }
 
-int gmpRowStart(int i) { return rowStart[static_cast<std::size_t>(i)]; }

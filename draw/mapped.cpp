@@ -16,8 +16,9 @@ std::vector<QPoint> device;   // the points of one figure, as the rasteriser tak
 Canvas* ready(const MappedPoint* points, const int* index, std::size_t n, detail::Raster* r) {
     Canvas* c = detail::active();
     if (!c || !detail::supportsXor(*c)) return nullptr;
-    for (std::size_t i = 0; i < n; ++i)
-        if (points[index[i]].x == kOutOfReach) return nullptr;
+    bool reached = true;   // no early exit: the loop runs over thousands of points
+    for (std::size_t i = 0; i < n; ++i) reached &= points[index[i]].x != kOutOfReach;
+    if (!reached) return nullptr;
     return detail::beginRaster(*c, r) ? c : nullptr;
 }
 
@@ -56,26 +57,24 @@ bool fillMapped(const MappedPoint* points, const int* index, int m, const Color*
     Canvas* c = ready(points, index, total, &r);
     if (!c) return false;
     c->foreground = colors[count - 1] & 0xFFFFFF;
-    if (m < 3) return true;
-    if (device.size() < static_cast<std::size_t>(m)) device.resize(m);
-    QPoint* d = device.data();
-    const int* at = index;
-    for (std::size_t k = 0; k < count; ++k, at += m) {
-        const std::uint32_t rgb = static_cast<std::uint32_t>(colors[k]) & 0xFFFFFFu;
-        r.color = r.xorMode ? rgb : 0xFF000000u | rgb;
-        for (int v = 0; v < m; ++v) d[v] = QPoint(points[at[v]].x, points[at[v]].y);
-        detail::rasterFill(r, d, static_cast<std::size_t>(m));
-    }
+    if (m >= 3) detail::rasterCells(r, points, index, m, colors, count);
     return true;
 }
 
 bool polylineMapped(const MappedPoint* points, const int* index, std::size_t n) {
-    detail::Raster r;
-    if (!ready(points, index, n, &r)) return false;
-    if (n < 2) return true;
+    Canvas* c = detail::active();
+    if (!c || !detail::supportsXor(*c)) return false;
     if (device.size() < n) device.resize(n);
-    for (std::size_t i = 0; i < n; ++i) device[i] = QPoint(points[index[i]].x, points[index[i]].y);
-    detail::rasterLines(r, device.data(), n, false);
+    QPoint* d = device.data();
+    bool reached = true;   // gathered and checked in one pass, drawn only if all are in reach
+    for (std::size_t i = 0; i < n; ++i) {
+        const MappedPoint p = points[index[i]];
+        reached &= p.x != kOutOfReach;
+        d[i] = QPoint(p.x, p.y);
+    }
+    detail::Raster r;
+    if (!reached || !detail::beginRaster(*c, &r)) return false;
+    if (n >= 2) detail::rasterLines(r, d, n, false);
     return true;
 }
 

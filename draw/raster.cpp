@@ -138,9 +138,8 @@ void sortCrossings(T* xs, int count) {
 // row's centre at xtop + 0.5 * (xbot - xtop), a multiple of one half. With s = xtop + xbot that
 // crossing is s / 2, so ceil(crossing - 0.5) is floor(s / 2): the general fill's pixels, in
 // integers.
-template <bool Xor, int N>
-void fillOneRow(const Raster& r, const QPoint* p, int y) {
-    int xs[N];
+template <int N>
+int oneRowCrossings(const QPoint* p, int* xs) {
     int count = 0;
     for (int i = 0; i < N; ++i) {
         const QPoint a = p[i], b = p[i + 1 == N ? 0 : i + 1];
@@ -148,12 +147,25 @@ void fillOneRow(const Raster& r, const QPoint* p, int y) {
         count += a.y() != b.y();
     }
     sortCrossings(xs, count);
+    return count;
+}
+
+// The pixels of row y between crossings (as oneRowCrossings gives them) xs[k] and xs[k + 1].
+template <bool Xor>
+void oneRowSpans(const Raster& r, const int* xs, int count, int y) {
     std::uint32_t* row = r.bits + y * r.stride;
     for (int k = 0; k + 1 < count; k += 2) {
         const int x0 = std::max(xs[k] >> 1, r.xmin);
         const int x1 = std::min((xs[k + 1] >> 1) - 1, r.xmax);
         if (x0 <= x1) span<Xor>(row, x0, x1, r.color);
     }
+}
+
+template <bool Xor, int N>
+void fillOneRow(const Raster& r, const QPoint* p, int y) {
+    int xs[N];
+    const int count = oneRowCrossings<N>(p, xs);
+    oneRowSpans<Xor>(r, xs, count, y);
 }
 
 // The same fill for the polygons of three and four vertices that grids are made of (band
@@ -201,6 +213,70 @@ void fillSmall(const Raster& r, const QPoint* p) {
             if (x0 <= x1) span<Xor>(row, x0, x1, r.color);
         }
     }
+}
+
+// A run of pixels of one row in one colour, not yet written; none while x0 > x1.
+struct PendingSpan {
+    int y = 0, x0 = 0, x1 = -1;
+    std::uint32_t color = 0;
+};
+
+// Cells of N corners through mapped points, each in its own colour, with the pixels of
+// fillSmall for each in turn. On a grid finer than the pixels most cells span no row centre
+// and draw nothing, and most of the rest cover a few pixels of one row: those are told apart
+// from their corners' rows alone, and the one-row spans of one colour that touch on a row are
+// written as one span (in replace mode only: in XOR a pixel written twice is not the same).
+template <bool Xor, int N>
+void cells(const Raster& r, const MappedPoint* points, const int* index,
+           const Color* colors, std::size_t count) {
+    PendingSpan pending;
+    auto flush = [&] {
+        if (pending.x0 > pending.x1) return;
+        span<Xor>(r.bits + pending.y * r.stride, pending.x0, pending.x1, pending.color);
+        pending.x1 = pending.x0 - 1;
+    };
+    QPoint p[N];
+    const int* at = index;
+    for (std::size_t k = 0; k < count; ++k, at += N) {
+        int ylo = points[at[0]].y, yhi = ylo;
+        for (int v = 0; v < N; ++v) {
+            const MappedPoint q = points[at[v]];
+            p[v] = QPoint(q.x, q.y);
+            ylo = std::min(ylo, q.y);
+            yhi = std::max(yhi, q.y);
+        }
+        if (ylo == yhi) continue;   // no row centre inside: nothing drawn
+        const std::uint32_t rgb = static_cast<std::uint32_t>(colors[k]) & 0xFFFFFFu;
+        Raster cell = r;
+        cell.color = Xor ? rgb : 0xFF000000u | rgb;
+        if (yhi - ylo == 1) {
+            if (ylo < r.ymin || ylo > r.ymax) continue;
+            int xs[N];
+            const int crossings = oneRowCrossings<N>(p, xs);
+            if (!Xor && crossings == 2) {
+                const int x0 = std::max(xs[0] >> 1, r.xmin);
+                const int x1 = std::min((xs[1] >> 1) - 1, r.xmax);
+                if (x0 > x1) continue;
+                const bool joins = pending.x0 <= pending.x1 && pending.y == ylo &&
+                                   pending.color == cell.color && x0 <= pending.x1 + 1 &&
+                                   x1 + 1 >= pending.x0;
+                if (joins) {
+                    pending.x0 = std::min(pending.x0, x0);
+                    pending.x1 = std::max(pending.x1, x1);
+                    continue;
+                }
+                flush();
+                pending = {ylo, x0, x1, cell.color};
+                continue;
+            }
+            flush();
+            oneRowSpans<Xor>(cell, xs, crossings, ylo);
+            continue;
+        }
+        flush();
+        fillSmall<Xor, N>(cell, p);
+    }
+    flush();
 }
 
 template <bool Xor>
@@ -437,6 +513,27 @@ void rasterFill(const Raster& r, const QPoint* pts, std::size_t n) {
     if (n < 3 || r.xmin > r.xmax || r.ymin > r.ymax) return;
     if (r.xorMode) fillAny<true>(r, pts, n);
     else fillAny<false>(r, pts, n);
+}
+
+void rasterCells(const Raster& r, const MappedPoint* points, const int* index, int m,
+                 const Color* colors, std::size_t count) {
+    if (r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (m == 3) {
+        if (r.xorMode) cells<true, 3>(r, points, index, colors, count);
+        else cells<false, 3>(r, points, index, colors, count);
+    } else if (m == 4) {
+        if (r.xorMode) cells<true, 4>(r, points, index, colors, count);
+        else cells<false, 4>(r, points, index, colors, count);
+    } else {
+        std::vector<QPoint> p(static_cast<std::size_t>(m));
+        Raster cell = r;
+        for (std::size_t k = 0; k < count; ++k, index += m) {
+            const std::uint32_t rgb = static_cast<std::uint32_t>(colors[k]) & 0xFFFFFFu;
+            cell.color = r.xorMode ? rgb : 0xFF000000u | rgb;
+            for (int v = 0; v < m; ++v) p[v] = QPoint(points[index[v]].x, points[index[v]].y);
+            rasterFill(cell, p.data(), p.size());
+        }
+    }
 }
 
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed) {

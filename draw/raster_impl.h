@@ -41,6 +41,11 @@ bool clearRaster(Canvas& c);
 // Fills a polygon by the even-odd rule: a pixel is filled when its centre lies inside. Polygons
 // that share an edge cover its pixels once between them, leaving no gap.
 void rasterFill(const Raster& r, const QPoint* pts, std::size_t n);
+// Fills count polygons of m points one after another, polygon k through
+// points[index[k * m]] .. points[index[k * m + m - 1]] (all within reach) in colors[k]: the
+// pixels of rasterFill for each in turn, in the raster's write mode.
+void rasterCells(const Raster& r, const MappedPoint* points, const int* index, int m,
+                 const Color* colors, std::size_t count);
 // A polyline of 1-pixel lines, both end points included and every vertex drawn once, so that
 // in XOR a polyline does not cancel its own joints. closed adds the edge back to the start.
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed);

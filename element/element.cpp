@@ -139,6 +139,7 @@ int elmSaveFile(const std::string& path) {
     switch (sflWrite(path, elmText())) {
         case kSflWritten: return kElmSaved;
         case kSflCannotOpen: return kElmCannotOpen;
+        case kSflNotSynced: return kElmNotSynced;
         default: return kElmSaveFailed;
     }
 }

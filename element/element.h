@@ -41,7 +41,9 @@ int elmWrite(std::FILE* out);
 constexpr int kElmSaved = 1;
 constexpr int kElmNothingToSave = 0;
 constexpr int kElmCannotOpen = -1;   // the file may not be written, or cannot be opened at all
-constexpr int kElmSaveFailed = -2;   // a write step failed
+constexpr int kElmSaveFailed = -2;   // a write step failed (sflFailureText and sflAfterText
+                                     // of element/safefile.h say why and what it left)
+constexpr int kElmNotSynced = -3;    // saved, but not yet safe from a crash (kSflNotSynced)
 
 // The text elmWrite writes; "" when no element is loaded.
 std::string elmText();

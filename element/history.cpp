@@ -7,10 +7,12 @@
 
 namespace {
 
-// The file the element belongs to: its path ("" for none) and the element as it is there.
+// The file the element belongs to: its path ("" for none), the element as it is there, and
+// the file's stamp when it was read or written.
 struct FileLink {
     std::string path;
     ElementState saved{};
+    SflStamp stamp{};
 };
 
 // One step: the element on the other side of it, and for a load the file on the other side.
@@ -77,7 +79,7 @@ int hstRecordLoad(const ElementState& before, const std::string& path) {
     const ElementState now = hstSnapshot();
     if (hstSame(before, now) && path == hstFile.path && hstSame(now, hstFile.saved)) return 0;
     push(Step{before, true, hstFile});
-    hstFile = FileLink{path, now};
+    hstFile = FileLink{path, now, sflStampOf(path)};
     return 1;
 }
 
@@ -86,7 +88,11 @@ int hstRedo() { return walk(hstRedoSteps, hstUndoSteps); }
 int hstUndoCount() { return static_cast<int>(hstUndoSteps.size()); }
 int hstRedoCount() { return static_cast<int>(hstRedoSteps.size()); }
 
-void hstMarkSaved(const std::string& path) { hstFile = FileLink{path, hstSnapshot()}; }
+void hstMarkSaved(const std::string& path) {
+    hstFile = FileLink{path, hstSnapshot(), sflStampOf(path)};
+}
+
+const SflStamp& hstFileStamp() { return hstFile.stamp; }
 
 const std::string& hstFilePath() { return hstFile.path; }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "element/element.h"
+#include "element/safefile.h"
 
 // The element at one moment: its node count (0 for none) and its first numNodes nodes.
 struct ElementState {
@@ -44,6 +45,9 @@ int hstRedoCount();
 void hstMarkSaved(const std::string& path);
 // The full path of the file the element was last loaded from or saved to; "" before any.
 const std::string& hstFilePath();
+// That file's stamp as the load or the save left it (not known before any file), so that a
+// save can tell whether another program wrote the file since.
+const SflStamp& hstFileStamp();
 // The element as last loaded or saved. Returns 0, leaving *state untouched, before any file.
 int hstFileState(ElementState* state);
 // 1 while a file is known and the loaded element differs from its state there.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of user input with libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer: the element file reader and the layout parser for FUZZ_SECONDS
+# UndefinedBehaviorSanitizer: the element file reader, the layout parser and the mesh readers (gmsh
+# and .inp) for FUZZ_SECONDS
 # (60 by default) each, and the numbers of the layout's attributes, the number reader of typed
 # values and the integer box's "%d" reader for half of that each. Builds into build-fuzz/ with
 # clang, runs each target on a copy of its seed corpus, and fails on any crash, leak, timeout
@@ -15,13 +16,14 @@ bash scripts/deps.sh test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZEMLO_FUZZ=ON -DZEMLO_TESTS=OFF \
   -DZEMLO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target element_fuzz led_fuzz ledattr_fuzz number_fuzz nbox_fuzz -j2
+cmake --build build-fuzz --target element_fuzz led_fuzz ledattr_fuzz number_fuzz nbox_fuzz \
+  gmsh_fuzz inp_fuzz -j2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Seeds: our own small files, plus the program's example elements and its real layout.
-for target in element led ledattr number nbox; do
+for target in element led ledattr number nbox gmsh inp; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/$target/* "$work/$target/"
 done
@@ -29,7 +31,8 @@ cp examples/*.dat "$work/element/" 2>/dev/null || true
 cp res/*.led "$work/led/" 2>/dev/null || true
 
 status=0
-for run in element:$seconds led:$seconds ledattr:$half number:$half nbox:$half; do
+for run in element:$seconds led:$seconds ledattr:$half number:$half nbox:$half gmsh:$seconds \
+           inp:$seconds; do
   target=${run%%:*}
   limit=${run##*:}
   echo "== fuzzing ${target} for ${limit} s"

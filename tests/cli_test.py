@@ -90,7 +90,10 @@ class CommandLine(unittest.TestCase):
             (["--foo"], 1, "", "zemlo: opção desconhecida: --foo\n" + HINT),
             (["-x", q4], 1, "", "zemlo: opção desconhecida: -x\n" + HINT),
             (["--check=yes", q4], 1, "", "zemlo: a opção --check não leva valor\n" + HINT),
-            (["--check"], 1, "", "zemlo: --check precisa de ao menos um arquivo de elemento\n" + HINT),
+            (["--check"], 1, "", "zemlo: --check precisa de ao menos um arquivo de elemento ou malha\n" + HINT),
+            (["--worst", "3", q4], 1, "", re.compile(r"^zemlo: a opção --worst não vale sem")),
+            (["--check", "--worst", "-1", q4], 1, "",
+             "zemlo: valor inválido para --worst: -1 (um número de 0 em diante, ou all)\n" + HINT),
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
             # The quality's minima follow the line; the exit status is still the verdict's.
             (["--check", "--quality", q4, q8d], 2,
@@ -247,6 +250,34 @@ class CommandLine(unittest.TestCase):
         # Without --quality the objects are as they were.
         plain = json.loads(run(["--check", "--json", rect])[1])
         self.assertNotIn("sj_min", plain[0])
+
+    def test_meshes_and_element_files_in_one_call(self):
+        # Two Q4: element 5 is the unit square, element 9 folds over (its corners cross).
+        mesh = self.write("m.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n6\n"
+                          "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 2 0 0\n6 2 1 0\n$EndNodes\n"
+                          "$Elements\n3\n5 3 2 0 1 1 2 3 4\n9 3 2 0 1 2 5 3 6\n"
+                          "1 1 2 0 1 1 2\n$EndElements\n")
+        bad = self.write("bad.inp", "*NODE\n1, 0, 0\n*INCLUDE, INPUT=more.inp\n")
+        q4 = example("q4.dat")
+        for locale in LOCALES:
+            status, out, err = run(["--check", "--worst", "1", q4, mesh], locale)
+            self.assertEqual(status, 2)
+            lines = out.splitlines()
+            self.assertTrue(lines[0].startswith(q4 + ": Q4 · válido"), lines[0])
+            self.assertIn("m.msh: malha gmsh 2.2 texto · 2 elementos 2D lidos", out)
+            self.assertIn("pulados: 0 pontos, 1 linha,", out)
+            self.assertIn("vereditos: válido 1 · inválido 1", out)
+            self.assertIn("o pior primeiro (1 de 2):\n    elemento 9: Q4 · inválido · det J certificado -", out)
+            status, out, err = run(["--check", "--json", mesh, bad, q4], locale)
+            self.assertEqual(status, 1)
+            self.assertEqual(err, "zemlo: %s: linha 3: *INCLUDE não é lido: a malha deve estar toda "
+                                  "em um arquivo\n" % bad)
+            objects = json.loads(out)
+            self.assertEqual([o.get("element") for o in objects], [None, 5, 9, None, None])
+            self.assertEqual(objects[2]["nodes"], [2, 5, 3, 6])
+            self.assertEqual(objects[2]["verdict"], "inválido")
+            self.assertIn("error", objects[3])
+            self.assertEqual(objects[4]["verdict"], "válido")
 
     def test_probe_folded(self):
         """Where the arrowhead folds both parametric points are given, with det J's two signs."""

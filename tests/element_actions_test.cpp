@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "app/driver.h"
@@ -317,7 +318,71 @@ TEST_F(Actions, WriteSavesAndReportsEachFailure) {
     fs::create_symlink("/dev/full", dir_ / "full.dat");
     choose(dir_ / "full.dat");
     drvWrite(nullptr);
-    EXPECT_EQ(messages(), Texts{"\n Não foi possível salvar o arquivo! \n"});
+    EXPECT_EQ(messages(), Texts{"\n Não foi possível salvar o arquivo: não há espaço no disco.\n"
+                                " O arquivo continua como estava. \n"});
+}
+
+// Two windows with one file: what the other saved since this one opened the file (a new
+// file in its place, or new bytes of the same size written in place) is not overwritten
+// without asking, and a save that was asked and confirmed, or a file nobody else touched,
+// goes on without a question.
+TEST_F(Actions, SavingOverAFileAnotherProgramChangedAsks) {
+    auto questions = [this] {
+        int count = 0;
+        for (const gui::ModalRequest& r : boxes_)
+            if (r.kind == gui::ModalRequest::Kind::Alarm) {
+                EXPECT_EQ(r.title, kElmChangedTitle);
+                EXPECT_EQ(r.text, kElmChangedText);
+                EXPECT_EQ(r.buttons[0], "Sobrescrever");
+                EXPECT_EQ(r.buttons[1], "Cancelar");
+                ++count;
+            }
+        boxes_.clear();
+        return count;
+    };
+    auto answer = [this](int button) {
+        gui::ModalAnswer a;
+        a.button = button;
+        script_.push_back(a);
+    };
+    const fs::path own = file("own.dat", "3\n0 0\n1 0\n0 1\n");
+    choose(own);
+    drvRead(nullptr);
+    boxes_.clear();
+    elmNodes[1].x = 2.0;
+
+    // The other window saves its element over the file.
+    ASSERT_EQ(sflWrite(own.string(), "3\n0 0\n5 0\n0 5\n"), kSflWritten);
+    choose(own);
+    answer(2);   // Cancelar
+    EXPECT_EQ(elmSaveWithDialog(), 0);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(fileText(own), "3\n0 0\n5 0\n0 5\n");
+    EXPECT_EQ(hstModified(), 1);
+    choose(own);
+    answer(1);   // Sobrescrever
+    EXPECT_EQ(elmSaveWithDialog(), 1);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(fileText(own), "3\n0 0\n2 0\n0 1\n");
+    choose(own);
+    EXPECT_EQ(elmSaveWithDialog(), 1);   // saved by this window last: no question
+    EXPECT_EQ(questions(), 0);
+
+    // Bytes of the same size written in place, and the file reached through a second name.
+    { std::ofstream(own, std::ios::binary | std::ios::in) << "3\n0 0\n7 0\n0 1\n"; }
+    struct timespec later[2] = {{0, UTIME_OMIT}, {hstFileStamp().mtimeSeconds + 2, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, own.c_str(), later, 0), 0);
+    fs::create_symlink(own, dir_ / "other-name.dat");
+    choose(dir_ / "other-name.dat");
+    answer(2);
+    EXPECT_EQ(elmSaveWithDialog(), 0);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(fileText(own), "3\n0 0\n7 0\n0 1\n");
+
+    // Another file is no concern of this element's.
+    choose(file("else.dat", "old\n"));
+    EXPECT_EQ(elmSaveWithDialog(), 1);
+    EXPECT_EQ(questions(), 0);
 }
 
 // Each typed answer: the count afterwards and the value the dialog offers next time.

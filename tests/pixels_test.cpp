@@ -1,7 +1,8 @@
 // Full redraws and XOR previews, pixel for pixel, against reference pictures kept in
 // tests/fixtures/pixels: a distorted, partly inverted T6 and Q8 at three subdivision counts,
 // seen fitted, zoomed in past the canvas's edges, panned half out of it, and zoomed so far
-// that the grid's points map millions of pixels away. The pictures were drawn by the plain
+// that the grid's points map millions of pixels away; and the bands alone (grid lines off)
+// at a count where the cells are larger than the pixels and at one where they are far smaller. The pictures were drawn by the plain
 // drawing code (one figure at a time through the layer's general calls); every faster path
 // must give the very same pixels.
 //
@@ -37,7 +38,8 @@ const Shape kShapes[] = {
     {"t6", {{4, 0}, {0, 4}, {0, 0}, {2.6, 2.4}, {-0.4, 2}, {0.7, 0.4}}},
 };
 
-const int kCounts[] = {10, 100, 300};
+const int kCounts[] = {10, 100, 300, 1000};
+const int kBandCounts[] = {100, 1000};   // the bands alone, grid lines off
 
 enum class View { Fitted, Zoomed, Panned, Far };
 struct ViewCase {
@@ -86,7 +88,7 @@ struct Pictures {
     QImage preview;
 };
 
-Pictures render(const Shape& shape, int n, View view) {
+Pictures render(const Shape& shape, int n, View view, bool lines = true) {
     draw::Canvas* canvas = draw::createImageCanvas(kWidth, kHeight);
     dspCanvas = canvas;
     draw::activate(canvas);
@@ -99,10 +101,12 @@ Pictures render(const Shape& shape, int n, View view) {
     sdvRebuild();
     setView(view);
     Pictures p;
+    dspGridLines = lines ? 1 : 0;
     dspRedraw();
     p.full = draw::canvasImage(canvas)->copy();
     dspXorPreview();
     p.preview = draw::canvasImage(canvas)->copy();
+    dspGridLines = 1;
     draw::killCanvas(canvas);
     dspCanvas = nullptr;
     elmNumNodes = 0;
@@ -149,9 +153,25 @@ TEST(Pixels, RedrawsAndPreviewsMatchTheReferencePictures) {
                 ++compared;
             }
         }
+        for (int n : kBandCounts) {
+            for (const ViewCase& v : kViews) {
+                const std::string name =
+                    std::string(shape.name) + "-n" + std::to_string(n) + "-" + v.name + "-bands";
+                SCOPED_TRACE(name);
+                const QImage bands = render(shape, n, v.view, false).full;
+                if (writeTo != nullptr) {
+                    ASSERT_TRUE(bands.save(QString::fromStdString(std::string(writeTo) + "/" +
+                                                                  name + ".png")));
+                    continue;
+                }
+                const QImage expected(QString::fromStdString(folder + name + ".png"));
+                EXPECT_EQ(difference(expected, bands), "") << "bands alone";
+                ++compared;
+            }
+        }
     }
     if (writeTo != nullptr) GTEST_SKIP() << "pictures written, nothing compared";
-    EXPECT_EQ(compared, 24);
+    EXPECT_EQ(compared, 48);
 }
 
 // The pictures show what they are meant to: both elements fold over (the determinant takes

@@ -9,6 +9,7 @@
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/history.h"
+#include "element/safefile.h"
 #include "element/grid/subdiv.h"
 #include "element/actions/unsaved_actions.h"
 
@@ -31,7 +32,28 @@ int elmChooseFile(const char* mode) {
     return 1;
 }
 
+// Whether path is the element's own file, the one it was opened from or saved to last: the
+// same name, or the same file on the disk under another name.
+bool isOwnFile(const std::string& path, const SflStamp& now) {
+    const SflStamp& own = hstFileStamp();
+    if (hstFilePath().empty()) return false;
+    return path == hstFilePath() ||
+           (own.known && now.known && own.device == now.device && own.inode == now.inode);
+}
+
+// Saving over the element's own file asks first when another program changed the file
+// since it was opened or saved (its inode, size or modification time differ): 1 to save.
+int mayOverwrite(const std::string& path) {
+    const SflStamp now = sflStampOf(path);
+    if (!isOwnFile(path, now) || sflSameStamp(hstFileStamp(), now)) return 1;
+    return gui::alarm(kElmChangedTitle, kElmChangedText, "Sobrescrever", "Cancelar") == 1;
+}
+
 }  // namespace
+
+const char* const kElmChangedTitle = "Zemlo: arquivo alterado";
+const char* const kElmChangedText =
+    "O arquivo foi alterado por outro programa desde que foi aberto. Sobrescrever?";
 
 std::FILE* elmOpenFile(const char* mode) {
     if (!elmChooseFile(mode)) return nullptr;
@@ -74,6 +96,7 @@ int drvRead(gui::Handle) {
 // shows the dialog; the chosen file is only touched when there is something to save.
 int elmSaveWithDialog() {
     if (!elmChooseFile("w")) return 0;
+    if (!mayOverwrite(elmFileName)) return 0;
     switch (elmSaveFile(elmFileName)) {
         case kElmNothingToSave:
             gui::message(kMsgErrorTitle, "\n Nao existe dados de elemento para salvar!\n");
@@ -82,8 +105,15 @@ int elmSaveWithDialog() {
             gui::message(kMsgErrorTitle, kMsgCannotOpen);
             break;
         case kElmSaveFailed:
-            gui::message(kMsgErrorTitle, "\n Não foi possível salvar o arquivo! \n");
+            gui::message(kMsgErrorTitle,
+                         sflMessage("Não foi possível salvar o arquivo", "O arquivo foi salvo"));
             break;
+        case kElmNotSynced:
+            gui::message(kMsgErrorTitle,
+                         sflMessage("Não foi possível salvar o arquivo", "O arquivo foi salvo"));
+            hstMarkSaved(elmFileName);
+            rfsViewsChanged(kRfsKeepPicture);
+            return 1;
         case kElmSaved:
             hstMarkSaved(elmFileName);
             rfsViewsChanged(kRfsKeepPicture);

@@ -11,8 +11,14 @@
 std::FILE* elmOpenFile(const char* mode);
 
 // Saves the element through the save dialog, as "w" does, telling the user of any failure.
-// Returns 1 when the element was written, 0 when the dialog was cancelled or the save failed.
+// When the chosen file is the element's own (opened from or saved to last) and another
+// program changed it since, asks first (kElmChangedTitle, kElmChangedText, "Sobrescrever" or
+// "Cancelar"). Returns 1 when the element was written, 0 when the dialog or the question was
+// cancelled or the save failed.
 int elmSaveWithDialog();
+// The question before saving over a file that another program changed.
+extern const char* const kElmChangedTitle;
+extern const char* const kElmChangedText;
 
 // Actions: load an element file (clears the help flag first; with unsaved changes, after the
 // user has agreed, see unsaved_actions.h) and save the element.

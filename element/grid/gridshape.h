@@ -16,6 +16,14 @@ inline int grdRowLength(int n, int triangular, int i) {
     return triangular ? i + 1 : n + 1;
 }
 
+// Where row i (0..n + 1) begins when the rows are laid one after the other: the number of
+// samples in rows 0..i - 1.
+inline long long grdRowStart(int n, int triangular, int i) {
+    assert(n >= 1 && i >= 0 && i <= n + 1);
+    const long long rows = i;
+    return triangular ? rows * (rows + 1) / 2 : rows * (n + 1);
+}
+
 // The parameter of sample k (0..n) along a side, as the grid computes it: k h for triangles,
 // -1 plus k additions of h for quadrilaterals; along holds n + 1 values.
 inline void grdAlong(int n, int triangular, double* along) {
