@@ -150,7 +150,7 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
     const std::size_t count = o->files.size();
     switch (o->mode) {
         case kCliWindow:
-            if (count > 0) return "argumento inesperado: " + o->files[0];
+            if (count > 1) return "argumento inesperado: " + o->files[1];
             break;
         case kCliCheck:
             if (count == 0) return "--check precisa de ao menos um arquivo de elemento ou malha";
@@ -184,7 +184,9 @@ int runMode(int argc, char** argv, const CliOptions& options) {
         // The window system sees the program's name only: the options are the program's own.
         static_cast<void>(argc);
         int windowArgc = 1;
-        return drvRun(windowArgc, argv, options.layout.c_str());
+        const std::string layout = options.layout.empty() ? drvLayoutFile() : options.layout;
+        return drvRun(windowArgc, argv, layout.c_str(),
+                      options.files.empty() ? nullptr : options.files[0].c_str());
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "zemlo: %s\n", kCliMsgNoMemory);
         return kCliError;
@@ -282,13 +284,14 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 }
 
 std::string cliHelpText() {
-    return "Uso: zemlo [--layout ARQUIVO]\n"
+    return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO]\n"
            "     zemlo --check [--json] [--points REGRA] [--worst K|all] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA] ARQUIVO\n"
            "\n"
-           "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
+           "Sem opções abre a janela com o leiaute zemlo.led da pasta atual (ou o instalado,\n"
+           "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto.\n"
            "\n"
            "  --layout ARQUIVO   abre a janela com este arquivo de leiaute\n"
            "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"

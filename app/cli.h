@@ -17,7 +17,7 @@ enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 // What a command line asks for.
 struct CliOptions {
     CliMode mode = kCliWindow;
-    std::string layout = "zemlo.led";   // the window's layout file
+    std::string layout;                 // the window's layout file ("": drvLayoutFile's)
     bool json = false;                  // --check: a JSON document instead of lines
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     double x = 0.0, y = 0.0;            // --probe: the world point
@@ -29,7 +29,8 @@ struct CliOptions {
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
-    std::vector<std::string> files;     // the element files (and, for --check, meshes)
+    std::vector<std::string> files;     // the element files (and, for --check, meshes; the
+                                        // window: at most one element file)
 };
 
 // Reads the arguments after the program's name in GNU style: "--n 30" or "--n=30", "--" ends

@@ -3,6 +3,7 @@
 
 #include "commands/colorby.h"
 #include "commands/edit.h"
+#include "commands/examples.h"
 #include "commands/export.h"
 #include "commands/figure.h"
 #include "commands/node_region.h"
@@ -21,6 +22,8 @@ void cmdRegisterActions() {
     gui::setFunction("drvRestore", drvRestore);
     gui::setFunction("drvReverseNumbering", drvReverseNumbering);
     gui::setFunction("drvExport", drvExport);
+    // The shipped examples.
+    gui::setFunction("drvExamples", drvExamples);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
     gui::setFunction("drvHowToRead", drvHowToRead);

@@ -97,7 +97,7 @@ class CommandLine(unittest.TestCase):
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
-            ([q4], 1, "", "zemlo: argumento inesperado: %s\n" % q4 + HINT),
+            ([q4, q8d], 1, "", "zemlo: argumento inesperado: %s\n" % q8d + HINT),
             (["--export", "o.png", "--n", "abc", q4], 1, "",
              "zemlo: valor inválido para --n: abc (de 2 a 99999)\n" + HINT),
             (["--export", "o.png", "--n=1", q4], 1, "", re.compile(r"^zemlo: valor inválido para --n: 1 ")),
@@ -219,6 +219,29 @@ class CommandLine(unittest.TestCase):
                 self.assertAlmostEqual(d["points"]["min"], least, places=12)
             self.assertEqual(doc[1]["verdict"], "horário")
             self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
+
+    def test_check_keeps_the_order_given(self):
+        """Many files, checked on every core, are reported in the order given, errors included."""
+        files, want, want_err = [], "", ""
+        for k in range(300):
+            if k % 37 == 5:
+                path = os.path.join(self.dir, "absent-%03d.dat" % k)
+                want_err += "zemlo: %s: não foi possível abrir o arquivo\n" % path
+            else:
+                side = 1 + k % 7
+                sign = -1 if k % 11 == 0 else 1
+                path = self.write("many-%03d.dat" % k,
+                                  "4\n0 0\n%d 0\n%d %d\n0 %d\n" % (side, side, sign * side, sign * side))
+                verdict = "horário" if sign < 0 else "válido"
+                area = side * side / 4
+                low = -area if sign < 0 else area
+                want += "%s: Q4 · %s · det J certificado %g a %g · mín/máx = %s\n" % (
+                    path, verdict, low, low, "—" if sign < 0 else "1")
+            files.append(path)
+        status, out, err = run(["--check"] + files)
+        self.assertEqual(status, 1)
+        self.assertEqual(out, want)
+        self.assertEqual(err, want_err)
 
     def test_meshes_and_element_files_in_one_call(self):
         # Two Q4: element 5 is the unit square, element 9 folds over (its corners cross).

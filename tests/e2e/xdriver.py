@@ -73,12 +73,13 @@ def wait_for(predicate, timeout, step=0.1):
 # ---- The program ------------------------------------------------------------------------------
 
 class Program:
-    """One run of zemlo in a folder, its pid listed for the shell's clean-up."""
+    """One run of zemlo in a folder (with these arguments), its pid listed for the shell's
+    clean-up."""
 
-    def __init__(self, exe, cwd, tmp):
+    def __init__(self, exe, cwd, tmp, args=()):
         self.log_path = os.path.join(tmp, "zemlo-%d.log" % int(time.time() * 1000))
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen([exe], cwd=cwd, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([exe] + list(args), cwd=cwd, stdin=subprocess.DEVNULL,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         with open(os.path.join(tmp, "pids"), "a") as f:
             f.write("%d\n" % self.proc.pid)
