@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+#include "display/options.h"
+
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
 constexpr int kCliError = 1;       // a usage error, a file that cannot be read or written
@@ -27,6 +30,8 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    PicOptions picture;                 // --export: the picture's options (--palette)
+    int grid = kDspGridOn;              // --export: the grid lines (--grid)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
     std::vector<std::string> files;     // the element files (and, for --check, meshes; the

@@ -109,6 +109,14 @@ class CommandLine(unittest.TestCase):
              re.compile(r"para --scale: 5:1 \(o mínimo deve ficar abaixo do máximo\)")),
             (["--export", "o.png", "--scale", "1,5:3", q4], 1, "", re.compile(r"para --scale: 1,5:3 ")),
             (["--export", "o.gif", q4], 1, "", re.compile(r"para --export: o\.gif ")),
+            (["--export", "o.png", "--palette", "viridis", q4], 1, "",
+             "zemlo: valor inválido para --palette: viridis (arco-íris, sequencial ou divergente)\n"
+             + HINT),
+            (["--export", "o.png", "--grid", "sim", q4], 1, "",
+             re.compile(r"para --grid: sim \(on, off ou auto\)")),
+            (["--check", "--palette", "sequencial", q4], 1, "",
+             re.compile(r"^zemlo: a opção --palette não vale com --check")),
+            (["--grid", "off", q4], 1, "", re.compile(r"^zemlo: a opção --grid não vale sem")),
             (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
             (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
             (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
@@ -317,6 +325,28 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(run(["--export", b, "--size", "200x200", "--scale", "zero", q9d])[0], 0)
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
+
+    def test_export_palette_and_grid(self):
+        """--palette and --grid reach the picture; automatic lines are all the lines while a
+        cell is large and the outline alone at n = 2000."""
+        q9d = example("q9-distorted.dat")
+        def export(name, *options):
+            path = os.path.join(self.dir, name + ".png")
+            status, _, err = run(["--export", path, "--size", "200x200"] + list(options) + [q9d])
+            self.assertEqual(status, 0, err)
+            with open(path, "rb") as f:
+                return f.read()
+        start = export("start")
+        self.assertEqual(export("rainbow", "--palette", "arco-íris"), start)
+        self.assertNotEqual(export("sequential", "--palette", "sequencial"), start)
+        self.assertNotEqual(export("diverging", "--palette", "divergente"), start)
+        self.assertEqual(export("on", "--grid", "on"), start)
+        self.assertEqual(export("auto", "--grid", "auto"), start)
+        self.assertNotEqual(export("off", "--grid", "off"), start)
+        fine = ["--n", "2000"]
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine), export("fine-on", *fine))
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine),
+                            export("fine-off", "--grid=off", *fine))
 
     def test_export_points(self):
         """--points draws the rule's marks: the picture differs from the one without."""
