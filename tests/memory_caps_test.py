@@ -41,6 +41,10 @@ def without_platform_notes(err):
     return "".join(line for line in err.splitlines(True) if not line.startswith("QStandardPaths"))
 
 
+# The address sanitizer reserves terabytes of address space for its shadow memory at start-up,
+# so no program built with it starts under any of these caps: the table runs in plain builds.
+@unittest.skipIf(os.environ.get("ZEMLO_SANITIZED") == "1",
+                 "the address sanitizer's shadow memory does not fit under an address-space cap")
 class MemoryCaps(unittest.TestCase):
     def test_window_copies(self):
         """Copy, print and the exports at n = 300, 500, 1000 under caps of 300 MiB to 2 GiB."""
