@@ -209,10 +209,18 @@ int askInteger(const std::string& caption, const std::string& label, int width, 
 int askTexts(const std::string& caption, const std::vector<std::string>& labels,
              std::vector<std::string>& texts, int focus = 0);
 
+// A list to choose one row from: a caption, a line of text above the rows, the rows in the
+// fixed-width face (marked rows in red), the row `initial` chosen at first; Enter or a double
+// click confirms. Returns the index of the chosen row, or -1 when the box was cancelled or
+// closed or there are no rows.
+int chooseRow(const std::string& caption, const std::string& header,
+              const std::vector<std::string>& rows, const std::vector<bool>& marked,
+              int initial = 0);
+
 // What tests put in place of a person. When an answerer is set, every modal box calls it
 // instead of showing itself.
 struct ModalRequest {
-    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form, Question } kind;
+    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form, Question, List } kind;
     std::string title;
     std::string text;     // message text; the label of an integer box
     std::string buttons[3];
@@ -222,13 +230,14 @@ struct ModalRequest {
     std::string folder;   // file dialogs: the remembered folder they start in, or ""
     int value = 0;        // integer box: the pre-filled value; form: the field with the focus
     int maxLength = 0;    // integer box
-    std::vector<std::string> labels;   // form: the field labels
+    std::vector<std::string> labels;   // form: the field labels; list: the rows
+    std::vector<bool> marked;          // list: the rows marked
     std::vector<std::string> texts;    // form: the pre-filled texts
     bool fixedWidth = false;   // message: the text in the fixed-width face
 };
 struct ModalAnswer {
     int button = 1;       // alarm: 1..3; question: 1..3, or 0 for the box closed
-    int status = -1;      // file dialogs: 0, 1 or -1
+    int status = -1;      // file dialogs: 0, 1 or -1; list: the row chosen
     std::string path;     // file dialogs
     bool cancel = false;  // integer box, form
     std::string typed;    // integer box: the text in the field when confirmed

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -94,6 +96,37 @@ bool showForm(const std::string& caption, const std::vector<std::string>& labels
     texts->resize(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) (*texts)[i] = fields[i]->text().toStdString();
     return true;
+}
+
+// The rows in a list widget, the fixed-width face, marked rows in red; -1 when cancelled.
+int showRows(const std::string& caption, const std::string& header,
+             const std::vector<std::string>& rows, const std::vector<bool>& marked, int initial) {
+    QDialog box;
+    box.setWindowTitle(qs(caption));
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(qs(header)));
+    auto* list = new QListWidget;
+    list->setUniformItemSizes(true);
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QStringList texts;
+    texts.reserve(static_cast<int>(rows.size()));
+    for (const std::string& r : rows) texts << qs(r);
+    list->addItems(texts);
+    for (size_t i = 0; i < marked.size() && i < rows.size(); ++i)
+        if (marked[i]) list->item(static_cast<int>(i))->setForeground(QColor(200, 0, 0));
+    list->setCurrentRow(initial);
+    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QString(72, QChar('0'))));
+    list->setMinimumHeight(list->fontMetrics().height() * 20);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    list->setFocus();
+    if (box.exec() != QDialog::Accepted) return -1;
+    return list->currentRow();
 }
 
 // The extension of a named filter's first pattern, "png" for "Imagem PNG (*.png *.PNG)";
@@ -305,6 +338,22 @@ int askTexts(const std::string& caption, const std::vector<std::string>& labels,
     texts.resize(labels.size());
     for (size_t i = 0; i < texts.size() && i < answer.texts.size(); ++i) texts[i] = answer.texts[i];
     return 1;
+}
+
+int chooseRow(const std::string& caption, const std::string& header,
+              const std::vector<std::string>& rows, const std::vector<bool>& marked, int initial) {
+    if (rows.empty()) return -1;
+    if (initial < 0 || static_cast<size_t>(initial) >= rows.size()) initial = 0;
+    ModalRequest request = makeRequest(ModalRequest::Kind::List, caption);
+    request.text = header;
+    request.labels = rows;
+    request.marked = marked;
+    request.value = initial;
+    ModalAnswer answer;
+    if (!answered(request, &answer)) return showRows(caption, header, rows, marked, initial);
+    if (answer.cancel || answer.status < 0 || static_cast<size_t>(answer.status) >= rows.size())
+        return -1;
+    return answer.status;
 }
 
 }  // namespace gui
