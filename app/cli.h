@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+#include "display/options.h"
+
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
 constexpr int kCliError = 1;       // a usage error, a file that cannot be read or written
@@ -17,7 +20,7 @@ enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 // What a command line asks for.
 struct CliOptions {
     CliMode mode = kCliWindow;
-    std::string layout = "zemlo.led";   // the window's layout file
+    std::string layout;                 // the window's layout file ("": drvLayoutFile's)
     bool json = false;                  // --check: a JSON document instead of lines
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     double x = 0.0, y = 0.0;            // --probe: the world point
@@ -27,9 +30,12 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    PicOptions picture;                 // --export: the picture's options (--palette)
+    int grid = kDspGridOn;              // --export: the grid lines (--grid)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
-    std::vector<std::string> files;     // the element files (and, for --check, meshes)
+    std::vector<std::string> files;     // the element files (and, for --check, meshes; the
+                                        // window: at most one element file)
 };
 
 // Reads the arguments after the program's name in GNU style: "--n 30" or "--n=30", "--" ends

@@ -1,8 +1,11 @@
 // The batch modes without a window: the check of element files and the probe of a point.
 // Neither creates an application object, so they run where no display exists.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "app/cli.h"
 #include "app/cli_text.h"
@@ -111,13 +114,13 @@ namespace {
 // What a check at the points of the rule named concludes, for the line (" · " and the
 // sentence) or for the JSON object (", \"points\": {...}"); "" without a rule. A rule of the
 // other family is named with null figures.
-std::string pointsPart(const std::string& name, const ElementType* type, BdsVerdict verdict,
-                       bool json) {
+std::string pointsPart(const std::string& name, const ElementType* type, const Node* nodes,
+                       BdsVerdict verdict, bool json) {
     if (name.empty()) return "";
     QdrRule rule;
     PchResult r;
     const bool applies =
-        qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, elmNodes, rule, &r);
+        qdrRule(type, name.c_str(), &rule) && pchEvaluate(type, nodes, rule, &r);
     if (json)
         return ", \"points\": {\"rule\": " + cliJsonString(name) +
                ", \"min\": " + cliJsonNumber(applies ? r.minValue : 0.0, applies) +
@@ -128,49 +131,88 @@ std::string pointsPart(const std::string& name, const ElementType* type, BdsVerd
     return kCliSep + pchConclusion(rule, r, verdict);
 }
 
-// One file checked: its line or its JSON object. Returns its status: kCliOk, kCliNotValid or
-// kCliError.
-int checkOne(const std::string& path, bool json, const std::string& points, std::string* out) {
-    const std::string error = cliLoadElement(path);
+// The element file at path read into *count and nodes, on any thread: "" or the words of the
+// failure.
+std::string readElementFile(const std::string& path, int* count, Node* nodes) {
+    *count = 0;
+    std::FILE* in = elmOpenForReading(path);
+    if (in == nullptr) return "não foi possível abrir o arquivo";
+    const int ok = elmReadNodes(in, count, nodes);
+    std::fclose(in);
+    if (!ok) return "erro nos dados do arquivo de elemento";
+    return "";
+}
+
+// One element file checked: its line or its JSON object, the message for the error stream, and
+// its status (kCliOk, kCliNotValid or kCliError). Touches nothing shared: files are checked on
+// several threads at once.
+struct Checked {
+    int status = kCliOk;
+    std::string entry;
+    std::string error;
+};
+
+Checked checkOne(const std::string& path, bool json, const std::string& points) {
+    Checked c;
+    Node nodes[kShpMaxNodes];
+    int count = 0;
+    const std::string error = readElementFile(path, &count, nodes);
     if (!error.empty()) {
-        std::fprintf(stderr, "zemlo: %s: %s\n", cliLineName(path).c_str(), error.c_str());
-        if (json) *out = "{\"file\": " + cliJsonString(path) + ", \"error\": " + cliJsonString(error) + "}";
-        return kCliError;
+        c.error = "zemlo: " + cliLineName(path) + ": " + error + "\n";
+        if (json)
+            c.entry = "{\"file\": " + cliJsonString(path) + ", \"error\": " + cliJsonString(error) + "}";
+        c.status = kCliError;
+        return c;
     }
-    const ElementType* type = shpTypeOf(elmNumNodes);
+    const ElementType* type = shpTypeOf(count);
     DetBounds b;
-    bdsCompute(type, elmNodes, &b);
+    bdsCompute(type, nodes, &b);
     const BdsVerdict verdict = bdsVerdict(b);
     double ratio = 0.0;
     const bool hasRatio = bdsRatio(b, &ratio) == 1;
     if (json) {
-        *out = "{\"file\": " + cliJsonString(path) + ", \"type\": " + cliJsonString(type->name) +
-               ", \"lower\": " + cliJsonNumber(b.lower, b.inRange) +
-               ", \"upper\": " + cliJsonNumber(b.upper, b.inRange) +
-               ", \"ratio\": " + cliJsonNumber(ratio, hasRatio) +
-               ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
-               ", \"converged\": " + (b.converged ? "true" : "false") +
-               pointsPart(points, type, verdict, true) + "}";
+        c.entry = "{\"file\": " + cliJsonString(path) + ", \"type\": " + cliJsonString(type->name) +
+                  ", \"lower\": " + cliJsonNumber(b.lower, b.inRange) +
+                  ", \"upper\": " + cliJsonNumber(b.upper, b.inRange) +
+                  ", \"ratio\": " + cliJsonNumber(ratio, hasRatio) +
+                  ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
+                  ", \"converged\": " + (b.converged ? "true" : "false") +
+                  pointsPart(points, type, nodes, verdict, true) + "}";
     } else {
-        *out = cliLineName(path) + ": " + cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange,
-                                            b.converged, hasRatio, ratio) +
-               pointsPart(points, type, verdict, false);
+        c.entry = cliLineName(path) + ": " +
+                  cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange, b.converged,
+                                 hasRatio, ratio) +
+                  pointsPart(points, type, nodes, verdict, false);
     }
-    return verdict == kBdsValid ? kCliOk : kCliNotValid;
+    c.status = verdict == kBdsValid ? kCliOk : kCliNotValid;
+    return c;
+}
+
+// The element files first .. first + out->size() - 1 checked into *out, on every core.
+void checkBlock(const CliOptions& options, std::size_t first, std::vector<Checked>* out) {
+    const std::size_t n = out->size();
+    std::atomic<std::size_t> next{0};
+    auto work = [&]() {
+        for (std::size_t k = next++; k < n; k = next++)
+            (*out)[k] = checkOne(options.files[first + k], options.json, options.points);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min(cores, n); ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace
 
 std::string cliLoadElement(const std::string& path) {
     elmNumNodes = 0;
-    std::FILE* in = elmOpenForReading(path);
-    if (in == nullptr) return "não foi possível abrir o arquivo";
-    const int ok = elmRead(in);
-    std::fclose(in);
-    if (!ok) {
-        elmNumNodes = 0;
-        return "erro nos dados do arquivo de elemento";
-    }
+    Node nodes[kShpMaxNodes];
+    int count = 0;
+    const std::string error = readElementFile(path, &count, nodes);
+    if (!error.empty()) return error;
+    std::copy(nodes, nodes + count, elmNodes);
+    elmNumNodes = count;
     return "";
 }
 
@@ -183,21 +225,37 @@ void CliJsonList::add(const std::string& entry) {
 void CliJsonList::end() { std::fputs(count_ == 0 ? "[\n]\n" : "\n]\n", stdout); }
 
 // Every file is checked even after a failure; an unreadable file decides the status. The JSON
-// document is written as it grows, so a mesh of a million elements needs no copy of it.
+// document is written as it grows, so a mesh of a million elements needs no copy of it. Element
+// files in a row are checked on every core, some thousands at a time, and reported in the order
+// given; a mesh is checked where it stands.
 int cliCheck(const CliOptions& options) {
+    constexpr std::size_t kBlock = 4096;
     int status = kCliOk;
-    CliJsonList list;
-    for (std::size_t k = 0; k < options.files.size(); ++k) {
-        int one = kCliOk;
-        if (mshIsMeshPath(options.files[k])) {
-            one = cliCheckMesh(options.files[k], options, &list);
-        } else {
-            std::string entry;
-            one = checkOne(options.files[k], options.json, options.points, &entry);
-            if (options.json) list.add(entry);
-            else if (!entry.empty()) std::printf("%s\n", entry.c_str());
-        }
+    auto note = [&status](int one) {
         if (one == kCliError || (one == kCliNotValid && status == kCliOk)) status = one;
+    };
+    CliJsonList list;
+    std::vector<Checked> block;
+    const std::size_t count = options.files.size();
+    for (std::size_t k = 0; k < count;) {
+        if (mshIsMeshPath(options.files[k])) {
+            note(cliCheckMesh(options.files[k], options, &list));
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < count && end - k < kBlock && !mshIsMeshPath(options.files[end])) ++end;
+        block.assign(end - k, Checked{});
+        checkBlock(options, k, &block);
+        for (const Checked& one : block) {
+            if (!one.error.empty()) std::fputs(one.error.c_str(), stderr);
+            note(one.status);
+            if (options.json)
+                list.add(one.entry);
+            else if (!one.entry.empty())
+                std::printf("%s\n", one.entry.c_str());
+        }
+        k = end;
     }
     if (options.json) list.end();
     return status;

@@ -38,7 +38,7 @@ const char* const kHowToReadText =
     "varia, é negativa quando det J muda de sinal e aparece como \"—\" quando o maior det J "
     "não é positivo.\n"
     "\n"
-    "Os veredictos:\n"
+    "Os vereditos:\n"
     "• válido: det J > 0 em todo o elemento (o limite inferior certificado é positivo).\n"
     "• inválido: det J < 0 comprovado em parte do elemento, não em todo ele; a linha fica "
     "vermelha.\n"

@@ -92,8 +92,10 @@ std::string rdoProbeText(double x, double y) {
     // A parametric coordinate that is zero but for rounding shows as 0.
     auto param = [](double v) { return numFormat(std::fabs(v) < 1e-12 ? 0.0 : v, 4); };
     auto point = [&](const InvPoint& p) {
-        return "(r, s) = (" + param(p.r) + ", " + param(p.s) + ")" + kSep + "det J = " +
-               figure(p.det);
+        // det J of an element near 1e-160 underflows in true units: said, never shown as 0.
+        return "(r, s) = (" + param(p.r) + ", " + param(p.s) + ")" + kSep +
+               (p.detInRange ? "det J = " + figure(p.det)
+                             : std::string("det J fora do alcance dos números"));
     };
     if (found.count == 1 && !found.more) return text + kSep + point(found.points[0]);
     // Where the element folds over itself, each point of the parent element that maps here.
@@ -122,7 +124,9 @@ void rdoProbe(double x, double y) {
     if (rdoLabel == nullptr || elmNumNodes == 0) return;
     double px = 0.0, py = 0.0, r = 0.0, s = 0.0;
     int index = -1;
-    const bool on = vwScreenPixel(&px, &py) && iptProbePoint(x, y, px, &r, &s, &index);
+    // Without either option the probe is the ordinary one, its point found once.
+    const bool on = (jcvShown || !iptRuleName().empty()) && vwScreenPixel(&px, &py) &&
+                    iptProbePoint(x, y, px, &r, &s, &index);
     const std::string matrix = on ? jcvReadoutText(r, s) : "";
     QdrRule rule;
     PchResult result;

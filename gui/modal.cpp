@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -40,6 +40,26 @@ bool answered(const ModalRequest& request, ModalAnswer* answer) {
     const ModalAnswerer& answerer = state().answerer;
     if (!answerer) return false;
     *answer = answerer(request);
+    return true;
+}
+
+// The choice box itself: returns false when cancelled or closed.
+bool showChoiceBox(const std::string& caption, const std::string& label,
+                   const std::vector<std::string>& items, int* chosen, bool fixedWidth) {
+    QStringList list;
+    for (const std::string& item : items) list << qs(item);
+    QInputDialog box;
+    box.setWindowTitle(qs(caption));
+    box.setLabelText(qs(label));
+    box.setOption(QInputDialog::UseListViewForComboBoxItems);
+    box.setComboBoxEditable(false);
+    box.setComboBoxItems(list);
+    if (fixedWidth) box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    box.setTextValue(list.value(*chosen));
+    if (box.exec() != QDialog::Accepted) return false;
+    const int index = list.indexOf(box.textValue());
+    if (index < 0) return false;
+    *chosen = index;
     return true;
 }
 
@@ -96,37 +116,6 @@ bool showForm(const std::string& caption, const std::vector<std::string>& labels
     texts->resize(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) (*texts)[i] = fields[i]->text().toStdString();
     return true;
-}
-
-// The rows in a list widget, the fixed-width face, marked rows in red; -1 when cancelled.
-int showRows(const std::string& caption, const std::string& header,
-             const std::vector<std::string>& rows, const std::vector<bool>& marked, int initial) {
-    QDialog box;
-    box.setWindowTitle(qs(caption));
-    auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(qs(header)));
-    auto* list = new QListWidget;
-    list->setUniformItemSizes(true);
-    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QStringList texts;
-    texts.reserve(static_cast<int>(rows.size()));
-    for (const std::string& r : rows) texts << qs(r);
-    list->addItems(texts);
-    for (size_t i = 0; i < marked.size() && i < rows.size(); ++i)
-        if (marked[i]) list->item(static_cast<int>(i))->setForeground(QColor(200, 0, 0));
-    list->setCurrentRow(initial);
-    list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QString(72, QChar('0'))));
-    list->setMinimumHeight(list->fontMetrics().height() * 20);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &box, &QDialog::accept);
-    layout->addWidget(buttons);
-    list->setFocus();
-    if (box.exec() != QDialog::Accepted) return -1;
-    return list->currentRow();
 }
 
 // The extension of a named filter's first pattern, "png" for "Imagem PNG (*.png *.PNG)";
@@ -326,6 +315,27 @@ int askInteger(const std::string& caption, const std::string& label, int width, 
     return scanInteger(typed, &value) ? 1 : 0;
 }
 
+int askChoice(const std::string& caption, const std::string& label,
+              const std::vector<std::string>& items, int& chosen, bool fixedWidth) {
+    if (items.empty()) return -1;
+    const int first = chosen >= 0 && chosen < static_cast<int>(items.size()) ? chosen : 0;
+    ModalRequest request = makeRequest(ModalRequest::Kind::Choice, caption, label);
+    request.labels = items;
+    request.value = first;
+    request.fixedWidth = fixedWidth;
+    ModalAnswer answer;
+    int index = first;
+    if (answered(request, &answer)) {
+        if (answer.cancel || answer.chosen < 0 || answer.chosen >= static_cast<int>(items.size()))
+            return -1;
+        index = answer.chosen;
+    } else if (!showChoiceBox(caption, label, items, &index, fixedWidth)) {
+        return -1;
+    }
+    chosen = index;
+    return 1;
+}
+
 int askTexts(const std::string& caption, const std::vector<std::string>& labels,
              std::vector<std::string>& texts, int focus) {
     ModalRequest request = makeRequest(ModalRequest::Kind::Form, caption);
@@ -338,22 +348,6 @@ int askTexts(const std::string& caption, const std::vector<std::string>& labels,
     texts.resize(labels.size());
     for (size_t i = 0; i < texts.size() && i < answer.texts.size(); ++i) texts[i] = answer.texts[i];
     return 1;
-}
-
-int chooseRow(const std::string& caption, const std::string& header,
-              const std::vector<std::string>& rows, const std::vector<bool>& marked, int initial) {
-    if (rows.empty()) return -1;
-    if (initial < 0 || static_cast<size_t>(initial) >= rows.size()) initial = 0;
-    ModalRequest request = makeRequest(ModalRequest::Kind::List, caption);
-    request.text = header;
-    request.labels = rows;
-    request.marked = marked;
-    request.value = initial;
-    ModalAnswer answer;
-    if (!answered(request, &answer)) return showRows(caption, header, rows, marked, initial);
-    if (answer.cancel || answer.status < 0 || static_cast<size_t>(answer.status) >= rows.size())
-        return -1;
-    return answer.status;
 }
 
 }  // namespace gui

@@ -34,7 +34,7 @@ MAY_USE = {
     "display": {"mesh", "model", "draw", "gui", "base"},
     "interact": {"display", "mesh", "model", "draw", "gui", "base"},
     "element_actions": {"display", "mesh", "model", "draw", "gui", "base"},
-    "commands": {"interact", "display", "mesh", "model", "draw", "gui", "base"},
+    "commands": {"interact", "element_actions", "display", "mesh", "model", "draw", "gui", "base"},
     "app": {"commands", "element_actions", "interact", "display", "mesh", "model", "draw", "gui", "base"},
 }
 

@@ -97,7 +97,7 @@ class CommandLine(unittest.TestCase):
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
-            ([q4], 1, "", "zemlo: argumento inesperado: %s\n" % q4 + HINT),
+            ([q4, q8d], 1, "", "zemlo: argumento inesperado: %s\n" % q8d + HINT),
             (["--export", "o.png", "--n", "abc", q4], 1, "",
              "zemlo: valor inválido para --n: abc (de 2 a 99999)\n" + HINT),
             (["--export", "o.png", "--n=1", q4], 1, "", re.compile(r"^zemlo: valor inválido para --n: 1 ")),
@@ -109,6 +109,14 @@ class CommandLine(unittest.TestCase):
              re.compile(r"para --scale: 5:1 \(o mínimo deve ficar abaixo do máximo\)")),
             (["--export", "o.png", "--scale", "1,5:3", q4], 1, "", re.compile(r"para --scale: 1,5:3 ")),
             (["--export", "o.gif", q4], 1, "", re.compile(r"para --export: o\.gif ")),
+            (["--export", "o.png", "--palette", "viridis", q4], 1, "",
+             "zemlo: valor inválido para --palette: viridis (arco-íris, sequencial ou divergente)\n"
+             + HINT),
+            (["--export", "o.png", "--grid", "sim", q4], 1, "",
+             re.compile(r"para --grid: sim \(on, off ou auto\)")),
+            (["--check", "--palette", "sequencial", q4], 1, "",
+             re.compile(r"^zemlo: a opção --palette não vale com --check")),
+            (["--grid", "off", q4], 1, "", re.compile(r"^zemlo: a opção --grid não vale sem")),
             (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
             (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
             (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
@@ -220,6 +228,29 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(doc[1]["verdict"], "horário")
             self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
 
+    def test_check_keeps_the_order_given(self):
+        """Many files, checked on every core, are reported in the order given, errors included."""
+        files, want, want_err = [], "", ""
+        for k in range(300):
+            if k % 37 == 5:
+                path = os.path.join(self.dir, "absent-%03d.dat" % k)
+                want_err += "zemlo: %s: não foi possível abrir o arquivo\n" % path
+            else:
+                side = 1 + k % 7
+                sign = -1 if k % 11 == 0 else 1
+                path = self.write("many-%03d.dat" % k,
+                                  "4\n0 0\n%d 0\n%d %d\n0 %d\n" % (side, side, sign * side, sign * side))
+                verdict = "horário" if sign < 0 else "válido"
+                area = side * side / 4
+                low = -area if sign < 0 else area
+                want += "%s: Q4 · %s · det J certificado %g a %g · mín/máx = %s\n" % (
+                    path, verdict, low, low, "—" if sign < 0 else "1")
+            files.append(path)
+        status, out, err = run(["--check"] + files)
+        self.assertEqual(status, 1)
+        self.assertEqual(out, want)
+        self.assertEqual(err, want_err)
+
     def test_meshes_and_element_files_in_one_call(self):
         # Two Q4: element 5 is the unit square, element 9 folds over (its corners cross).
         mesh = self.write("m.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n6\n"
@@ -294,6 +325,28 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(run(["--export", b, "--size", "200x200", "--scale", "zero", q9d])[0], 0)
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
+
+    def test_export_palette_and_grid(self):
+        """--palette and --grid reach the picture; automatic lines are all the lines while a
+        cell is large and the outline alone at n = 2000."""
+        q9d = example("q9-distorted.dat")
+        def export(name, *options):
+            path = os.path.join(self.dir, name + ".png")
+            status, _, err = run(["--export", path, "--size", "200x200"] + list(options) + [q9d])
+            self.assertEqual(status, 0, err)
+            with open(path, "rb") as f:
+                return f.read()
+        start = export("start")
+        self.assertEqual(export("rainbow", "--palette", "arco-íris"), start)
+        self.assertNotEqual(export("sequential", "--palette", "sequencial"), start)
+        self.assertNotEqual(export("diverging", "--palette", "divergente"), start)
+        self.assertEqual(export("on", "--grid", "on"), start)
+        self.assertEqual(export("auto", "--grid", "auto"), start)
+        self.assertNotEqual(export("off", "--grid", "off"), start)
+        fine = ["--n", "2000"]
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine), export("fine-on", *fine))
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine),
+                            export("fine-off", "--grid=off", *fine))
 
     def test_export_points(self):
         """--points draws the rule's marks: the picture differs from the one without."""

@@ -70,8 +70,8 @@ protected:
             if (r.kind == gui::ModalRequest::Kind::FileOpen) {
                 a.status = 0;
                 a.path = mesh_.string();
-            } else if (r.kind == gui::ModalRequest::Kind::List) {
-                a.status = listChoice_;
+            } else if (r.kind == gui::ModalRequest::Kind::Choice) {
+                a.chosen = listChoice_;
             } else if (r.kind == gui::ModalRequest::Kind::FileSave) {
                 a.status = 1;
                 a.path = (dir_ / "saved.dat").string();
@@ -104,11 +104,12 @@ protected:
 
 TEST_F(MeshWindow, TheListIsWorstFirstAndTheChoiceBecomesTheElement) {
     chooseItem("openMeshItem");
-    const gui::ModalRequest* list = last(gui::ModalRequest::Kind::List);
+    const gui::ModalRequest* list = last(gui::ModalRequest::Kind::Choice);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->labels.size(), 3u);   // the line is not an element of the list
-    EXPECT_NE(list->labels[0].find(" 9  Q4   inválido"), std::string::npos) << list->labels[0];
-    EXPECT_EQ(list->marked, (std::vector<bool>{true, false, false}));
+    EXPECT_NE(list->labels[0].find("✗          9  Q4   inválido"), std::string::npos) << list->labels[0];
+    EXPECT_EQ(list->labels[1].rfind("           5  Q4   válido", 0), 0u) << list->labels[1];
+    EXPECT_TRUE(list->fixedWidth);
     EXPECT_EQ(list->value, 0);
     // The worst, chosen first, is the loaded element, with the mesh's coordinates.
     ASSERT_EQ(elmNumNodes, 4);
@@ -168,7 +169,7 @@ TEST_F(MeshWindow, ABadMeshIsReportedWithItsLineAndChangesNothing) {
     EXPECT_NE(box->text.find("linha 6: esperado uma coordenada, lido \"zero\""), std::string::npos)
         << box->text;
     EXPECT_EQ(elmNumNodes, 0);
-    EXPECT_EQ(last(gui::ModalRequest::Kind::List), nullptr);
+    EXPECT_EQ(last(gui::ModalRequest::Kind::Choice), nullptr);
 }
 
 }  // namespace

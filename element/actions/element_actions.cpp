@@ -69,11 +69,13 @@ std::FILE* elmOpenFile(const char* mode) {
 
 void elmProposeSaveName(const std::string& path) { elmSaveProposal = path; }
 
-int drvRead(gui::Handle) {
-    if (!unsMayDiscard("abrir outro arquivo")) return gui::kDefault;
-    drvHelpShown = 0;
-    std::FILE* in = elmOpenFile("r");
-    if (!in) return gui::kDefault;
+int elmLoadPath(const std::string& path) {
+    elmFileName = path;
+    std::FILE* in = elmOpenForReading(elmFileName);
+    if (!in) {
+        gui::message(kMsgErrorTitle, kMsgCannotOpen);
+        return 0;
+    }
 
     // A load is a step of the history, and so is a failed one that lost the element.
     const ElementState before = hstSnapshot();
@@ -95,6 +97,13 @@ int drvRead(gui::Handle) {
         rfsElementChanged(kRfsKeepPicture);
     }
     if (!ok) gui::message(kMsgErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
+    return ok;
+}
+
+int drvRead(gui::Handle) {
+    if (!unsMayDiscard("abrir outro arquivo")) return gui::kDefault;
+    drvHelpShown = 0;
+    if (elmChooseFile("r")) elmLoadPath(elmFileName);
     return gui::kDefault;
 }
 

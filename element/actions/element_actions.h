@@ -11,6 +11,12 @@
 // when the user cancelled (silently) or the file cannot be opened (after a message box).
 std::FILE* elmOpenFile(const char* mode);
 
+// Loads the element file at path as "o" does once the file is chosen: the load is a step of
+// the edit history and the element is fitted into the window. A file that cannot be opened
+// (elmOpenForReading) or whose data are wrong is reported in a message box, and the canvas
+// shows the help screen when no element is left. Returns 1 when the element was loaded.
+int elmLoadPath(const std::string& path);
+
 // Saves the element through the save dialog, as "w" does, telling the user of any failure.
 // When the chosen file is the element's own (opened from or saved to last) and another
 // program changed it since, asks first (kElmChangedTitle, kElmChangedText, "Sobrescrever" or

@@ -43,24 +43,21 @@ int loadAt(int position) {
     return 1;
 }
 
-// The list of the open mesh's elements, worst first; the row of the element shown chosen at
-// first. Returns the chosen place, or -1.
+// The list of the open mesh's elements, worst first, those not valid marked with ✗; the row of
+// the element shown chosen at first. Returns the chosen place, or -1.
 int chooseElement() {
     std::vector<std::string> rows;
-    std::vector<bool> marked;
     rows.reserve(mssOrder.size());
-    marked.reserve(mssOrder.size());
-    int invalid = 0;
+    int notValid = 0;
     for (int p = 0; p < static_cast<int>(mssOrder.size()); ++p) {
         rows.push_back(mssRowText(p));
-        const bool bad = mssResults[static_cast<std::size_t>(mssOrder[static_cast<std::size_t>(p)])].verdict != kBdsValid;
-        marked.push_back(bad);
-        invalid += bad;
+        notValid += mssResults[static_cast<std::size_t>(mssOrder[static_cast<std::size_t>(p)])].verdict != kBdsValid;
     }
-    const std::string header = mssMesh.path + ": " + std::to_string(rows.size()) +
-                               " elementos 2D, " + std::to_string(invalid) +
-                               " não válidos (✗), os piores primeiro";
-    return gui::chooseRow(kTitle, header, rows, marked, mssPosition >= 0 ? mssPosition : 0);
+    const std::string label = mssMesh.path + ": " + std::to_string(rows.size()) +
+                              " elementos 2D, " + std::to_string(notValid) +
+                              " não válidos (✗), os piores primeiro";
+    int chosen = mssPosition >= 0 ? mssPosition : 0;
+    return gui::askChoice(kTitle, label, rows, chosen, true) == 1 ? chosen : -1;
 }
 
 int step(int by) {

@@ -61,6 +61,12 @@ def recoloured(a, b):
                and a.img.pixel(xx, yy) != col)
 
 
+def repainted(a, b, palette):
+    """Pixels that show a band colour in a and a colour of the given palette in b."""
+    return sum(1 for xx, yy, col in b.img.pixels()
+               if col in palette and a.img.pixel(xx, yy) in xd.BAND_SET)
+
+
 def press_and_wait(s, keys, before):
     s.press(keys)
     return s.wait_change(before)
@@ -97,8 +103,9 @@ def quarter_t6_part(c, s, work):
                                     for xx, yy in added), "%d pixels changed" % len(added))
 
     centred = press_and_wait(s, "ctrl+2", numbered)
-    c.check("options: Ctrl+2 (centrada em zero) recolours the bands",
-            recoloured(numbered, centred) > 500, "%d pixels" % recoloured(numbered, centred))
+    c.check("options: Ctrl+2 (centrada em zero) repaints the bands in the diverging palette",
+            repainted(numbered, centred, xd.DIVERGING_SET) > 500,
+            "%d pixels" % repainted(numbered, centred, xd.DIVERGING_SET))
     back = press_and_wait(s, "ctrl+1", centred)
     c.check("options: Ctrl+1 gives the element's own scale back", e2e.same(back, numbered),
             "%d pixels differ" % back.img.differing(numbered.img))
