@@ -32,7 +32,7 @@ const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
-    {"--worst", true},  {"--palette", true}, {"--grid", true},
+    {"--worst", true},  {"--palette", true}, {"--grid", true}, {"--quality", false},
 };
 
 // The options of --export alone: the canvas, the scale and the picture's options.
@@ -154,7 +154,8 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json" || name == "--worst" ? o->mode == kCliCheck
+        const bool ok = name == "--json" || name == "--worst" || name == "--quality"
+                            ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : exportOption(name) ? o->mode == kCliExport
                         : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
@@ -274,9 +275,10 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--help") help = true;
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
+        if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--worst" || name == "--layout" || name == "--points" ||
-            exportOption(name))
+        if (name == "--json" || name == "--worst" || name == "--quality" ||
+            name == "--layout" || name == "--points" || exportOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -302,7 +304,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO|MALHA]\n"
-           "     zemlo --check [--json] [--points REGRA] [--worst K|all] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
@@ -322,6 +324,9 @@ std::string cliHelpText() {
            "                     (20 se omitido; all: todos)\n"
            "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
            "                     malha, um objeto por elemento)\n"
+           "  --quality          com --check, também os mínimos certificados do jacobiano\n"
+           "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
+           "                     cada arquivo de elemento\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"

@@ -22,6 +22,7 @@ struct CliOptions {
     CliMode mode = kCliWindow;
     std::string layout;                 // the window's layout file ("": drvLayoutFile's)
     bool json = false;                  // --check: a JSON document instead of lines
+    bool quality = false;               // --check: the certified minima of SJ and ICN too
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
