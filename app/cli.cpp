@@ -32,8 +32,18 @@ const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
-    {"--worst", true},
+    {"--worst", true},  {"--palette", true}, {"--grid", true}, {"--quality", false},
 };
+
+// The options of --export alone: the canvas, the scale and the picture's options.
+const char* const kExportOptions[] = {"--n", "--size", "--scale", "--figure", "--palette",
+                                      "--grid"};
+
+bool exportOption(const std::string& name) {
+    for (const char* e : kExportOptions)
+        if (name == e) return true;
+    return false;
+}
 
 const Flag* findFlag(const std::string& name) {
     for (const Flag& s : kFlags)
@@ -99,6 +109,15 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         } else {
             o->scale = kCliScaleFixed;
         }
+    } else if (name == "--palette") {
+        if (!palFromName(value, &o->picture.palette))
+            return invalid(name, value, "arco-íris, sequencial ou divergente");
+        o->picture.paletteChosen = true;
+    } else if (name == "--grid") {
+        if (value == "on") o->grid = kDspGridOn;
+        else if (value == "off") o->grid = kDspGridOff;
+        else if (value == "auto") o->grid = kDspGridAuto;
+        else return invalid(name, value, "on, off ou auto");
     } else if (name == "--export") {
         if (!endsWithNoCase(value, ".png") && !endsWithNoCase(value, ".svg") &&
             !endsWithNoCase(value, ".pdf"))
@@ -135,11 +154,10 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json" || name == "--worst" ? o->mode == kCliCheck
+        const bool ok = name == "--json" || name == "--worst" || name == "--quality"
+                            ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
-                        : name == "--n" || name == "--size" || name == "--scale" ||
-                                  name == "--figure"
-                            ? o->mode == kCliExport
+                        : exportOption(name) ? o->mode == kCliExport
                         : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
                                              : true;
         if (!ok)
@@ -257,9 +275,10 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--help") help = true;
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
+        if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--worst" || name == "--n" || name == "--size" ||
-            name == "--scale" || name == "--figure" || name == "--layout" || name == "--points")
+        if (name == "--json" || name == "--worst" || name == "--quality" ||
+            name == "--layout" || name == "--points" || exportOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -285,10 +304,11 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO]\n"
-           "     zemlo --check [--json] [--points REGRA] [--worst K|all] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
-           "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA] ARQUIVO\n"
+           "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
+           "           [--grid on|off|auto] [--figure] [--points REGRA] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual (ou o instalado,\n"
            "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto.\n"
@@ -303,6 +323,9 @@ std::string cliHelpText() {
            "                     (20 se omitido; all: todos)\n"
            "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
            "                     malha, um objeto por elemento)\n"
+           "  --quality          com --check, também os mínimos certificados do jacobiano\n"
+           "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
+           "                     cada arquivo de elemento\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
@@ -310,6 +333,10 @@ std::string cliHelpText() {
            "  --size LxA         tamanho da figura em pixels (800x600 se omitido)\n"
            "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
            "                     zero) ou MÍN:MÁX (fixa)\n"
+           "  --palette PALETA   cores das faixas: arco-íris (a do início; com --scale zero,\n"
+           "                     divergente se omitida), sequencial ou divergente\n"
+           "  --grid on|off|auto linhas da grade: todas (on, o padrão), nenhuma (off) ou só\n"
+           "                     enquanto as células têm ao menos 4 pixels (auto)\n"
            "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
            "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
            "                     programa que só verifica aí; com --export, os pontos na\n"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+#include "display/options.h"
+
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
 constexpr int kCliError = 1;       // a usage error, a file that cannot be read or written
@@ -19,6 +22,7 @@ struct CliOptions {
     CliMode mode = kCliWindow;
     std::string layout;                 // the window's layout file ("": drvLayoutFile's)
     bool json = false;                  // --check: a JSON document instead of lines
+    bool quality = false;               // --check: the certified minima of SJ and ICN too
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
@@ -27,6 +31,8 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    PicOptions picture;                 // --export: the picture's options (--palette)
+    int grid = kDspGridOn;              // --export: the grid lines (--grid)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
     std::vector<std::string> files;     // the element files (and, for --check, meshes; the

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/export.h"
 #include "display/figure.h"
+#include "display/options.h"
 #include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
@@ -78,6 +79,8 @@ std::string exportElement(const CliOptions& o) {
         return "não há memória suficiente para n = " + std::to_string(o.n);
     error = applyScale(o);
     if (!error.empty()) return error;
+    picOptions = o.picture;
+    dspGridLines = o.grid;
     iptSetRule(o.points);
     const Writer writer = chooseWriter(o.figure);
     openCanvas(o.width, o.height);

@@ -29,6 +29,8 @@ void cmdRegisterActions() {
     gui::setFunction("drvHowToRead", drvHowToRead);
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);
+    gui::setFunction("drvGridAuto", drvGridAuto);
+    gui::setFunction("drvHatchNegative", drvHatchNegative);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
     gui::setFunction("drvZeroLevel", drvZeroLevel);
     gui::setFunction("drvNodeNumbers", drvNodeNumbers);
@@ -37,6 +39,9 @@ void cmdRegisterActions() {
     gui::setFunction("drvScaleElement", drvScaleElement);
     gui::setFunction("drvScaleCentred", drvScaleCentred);
     gui::setFunction("drvScaleFixed", drvScaleFixed);
+    gui::setFunction("drvPaletteRainbow", drvPaletteRainbow);
+    gui::setFunction("drvPaletteSequential", drvPaletteSequential);
+    gui::setFunction("drvPaletteDiverging", drvPaletteDiverging);
     // What a finite element program sees: the points of a rule, the Jacobian matrix.
     gui::setFunction("drvPoints", drvPoints);
     gui::setFunction("drvJacobianMatrix", drvJacobianMatrix);

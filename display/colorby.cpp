@@ -146,20 +146,20 @@ void cbyRange(double* lo, double* hi) {
     *hi = sdvDetMax;
 }
 
-void cbyLevels(double levels[10]) {
+void cbyBands(SclBands* bands) {
     if (!ready()) {
-        sclLevels(levels);
+        sclBands(bands);
         return;
     }
-    sclEvenLevels(built.lo, built.hi, levels);
+    sclEvenBands(built.lo, built.hi, bands);
 }
 
-void cbyFillLevels(double levels[10]) {
+void cbyFillBands(SclBands* bands) {
     if (!ready()) {
-        sclFillLevels(levels);
+        sclFillBands(bands);
         return;
     }
-    sclEvenLevels(built.lo, built.hi, levels);
+    sclEvenBands(built.lo, built.hi, bands);
 }
 
 int cbyConstantBand() { return ready() ? 0 : sclConstantBand(); }

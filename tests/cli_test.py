@@ -95,6 +95,14 @@ class CommandLine(unittest.TestCase):
             (["--check", "--worst", "-1", q4], 1, "",
              "zemlo: valor inválido para --worst: -1 (um número de 0 em diante, ou all)\n" + HINT),
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
+            # The quality's minima follow the line; the exit status is still the verdict's.
+            (["--check", "--quality", q4, q8d], 2,
+             line_q4[:-1] + " · JE mín 1 (aceitável) · ICN mín 1 (aceitável)\n" +
+             line_q8d[:-1] + " · JE mín -1 (fora do intervalo aceitável) · ICN mín -0.246 "
+             "(fora do intervalo aceitável)\n", ""),
+            (["--quality", q4], 1, "", re.compile(r"^zemlo: a opção --quality não vale sem")),
+            (["--export", "o.png", "--quality", q4], 1, "",
+             re.compile(r"^zemlo: a opção --quality não vale com --export")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
             ([q4, q8d], 1, "", "zemlo: argumento inesperado: %s\n" % q8d + HINT),
@@ -109,6 +117,14 @@ class CommandLine(unittest.TestCase):
              re.compile(r"para --scale: 5:1 \(o mínimo deve ficar abaixo do máximo\)")),
             (["--export", "o.png", "--scale", "1,5:3", q4], 1, "", re.compile(r"para --scale: 1,5:3 ")),
             (["--export", "o.gif", q4], 1, "", re.compile(r"para --export: o\.gif ")),
+            (["--export", "o.png", "--palette", "viridis", q4], 1, "",
+             "zemlo: valor inválido para --palette: viridis (arco-íris, sequencial ou divergente)\n"
+             + HINT),
+            (["--export", "o.png", "--grid", "sim", q4], 1, "",
+             re.compile(r"para --grid: sim \(on, off ou auto\)")),
+            (["--check", "--palette", "sequencial", q4], 1, "",
+             re.compile(r"^zemlo: a opção --palette não vale com --check")),
+            (["--grid", "off", q4], 1, "", re.compile(r"^zemlo: a opção --grid não vale sem")),
             (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
             (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
             (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
@@ -220,6 +236,29 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(doc[1]["verdict"], "horário")
             self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
 
+    def test_json_quality(self):
+        """The minima, their points and the judgement: a 10:1 rectangle is perfect by angle and
+        poor by condition; q8-distorted.dat is turned over, its minima negative."""
+        rect = self.write("rect.dat", "4\n0 0\n10 0\n10 1\n0 1\n")
+        q8d = example("q8-distorted.dat")
+        status, out, _ = run(["--check", "--json", "--quality", rect, q8d, example("q4.dat")],
+                             "pt_BR.UTF-8")
+        self.assertEqual(status, 2)
+        doc = json.loads(out)
+        self.assertAlmostEqual(doc[0]["sj_min"], 1.0, places=6)
+        self.assertAlmostEqual(doc[0]["icn_min"], 20 / 101, places=6)
+        self.assertLessEqual(doc[0]["icn_min"], doc[0]["icn_value"])
+        self.assertLessEqual(doc[0]["icn_value"] - doc[0]["icn_min"], 1e-6)
+        self.assertEqual(len(doc[0]["icn_point"]), 2)
+        self.assertEqual((doc[0]["sj_converged"], doc[0]["acceptable"]), (True, False))
+        self.assertLess(doc[1]["sj_value"], 0)
+        self.assertLess(doc[1]["icn_value"], 0)
+        self.assertEqual(doc[1]["acceptable"], False)
+        self.assertEqual(doc[2]["acceptable"], True)
+        # Without --quality the objects are as they were.
+        plain = json.loads(run(["--check", "--json", rect])[1])
+        self.assertNotIn("sj_min", plain[0])
+
     def test_check_keeps_the_order_given(self):
         """Many files, checked on every core, are reported in the order given, errors included."""
         files, want, want_err = [], "", ""
@@ -317,6 +356,28 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(run(["--export", b, "--size", "200x200", "--scale", "zero", q9d])[0], 0)
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
+
+    def test_export_palette_and_grid(self):
+        """--palette and --grid reach the picture; automatic lines are all the lines while a
+        cell is large and the outline alone at n = 2000."""
+        q9d = example("q9-distorted.dat")
+        def export(name, *options):
+            path = os.path.join(self.dir, name + ".png")
+            status, _, err = run(["--export", path, "--size", "200x200"] + list(options) + [q9d])
+            self.assertEqual(status, 0, err)
+            with open(path, "rb") as f:
+                return f.read()
+        start = export("start")
+        self.assertEqual(export("rainbow", "--palette", "arco-íris"), start)
+        self.assertNotEqual(export("sequential", "--palette", "sequencial"), start)
+        self.assertNotEqual(export("diverging", "--palette", "divergente"), start)
+        self.assertEqual(export("on", "--grid", "on"), start)
+        self.assertEqual(export("auto", "--grid", "auto"), start)
+        self.assertNotEqual(export("off", "--grid", "off"), start)
+        fine = ["--n", "2000"]
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine), export("fine-on", *fine))
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine),
+                            export("fine-off", "--grid=off", *fine))
 
     def test_export_points(self):
         """--points draws the rule's marks: the picture differs from the one without."""

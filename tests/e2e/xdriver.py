@@ -17,6 +17,11 @@ import time
 BANDS = [(0, 0, 255), (0, 153, 255), (0, 255, 255), (0, 255, 153), (0, 255, 0),
          (153, 255, 0), (255, 255, 0), (255, 153, 0), (255, 0, 0)]
 BAND_SET = set(BANDS)
+# The ten band colours of the diverging palette, in which the scale centred on zero paints
+# until a palette is chosen: blue below zero, red above it.
+DIVERGING = [(59, 76, 192), (94, 124, 229), (131, 166, 250), (170, 197, 251), (205, 215, 233),
+             (232, 210, 200), (245, 182, 156), (239, 141, 113), (217, 86, 73), (180, 4, 38)]
+DIVERGING_SET = set(DIVERGING)
 WHITE = (255, 255, 255)
 RED = (255, 0, 0)
 
