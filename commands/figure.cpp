@@ -48,7 +48,11 @@ const char* const kHowToReadText =
     "• degenerado: nenhum sinal comprovado, e o menor det J é zero dentro do arredondamento: "
     "det J = 0 em algum ponto.\n"
     "• indeterminado: a busca atingiu o limite de refinamento antes de decidir o sinal de "
-    "det J; a linha diz \"(limite de refinamento atingido)\".\n";
+    "det J; a linha diz \"(limite de refinamento atingido)\".\n"
+    "\n"
+    "Com Vista → Pontos de integração, cada ponto da regra tem uma marca: centro verde onde "
+    "det J > 0, centro vermelho maior com miolo preto onde det J ≤ 0; a linha diz o que "
+    "concluiria um programa que só verifica det J nesses pontos.\n";
 
 // The figure exported last, proposed again by the next figure. Owned here.
 std::string figFileName;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "base/memory.h"
 #include "display/scale.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
@@ -76,6 +77,9 @@ void build(const Quantity& q) {
     std::size_t total = 0;
     for (int i = 0; i <= n; ++i) total += static_cast<std::size_t>(grdRowLength(n, triangular, i));
     built.valid = false;
+    // A grid larger than the one held is judged before it is made, as the subdivision grid is.
+    if (built.samples.capacity() < total && !memFits(static_cast<double>(total) * sizeof(Sample)))
+        throw std::bad_alloc();
     built.samples.resize(total);
     built.rows.resize(static_cast<std::size_t>(n) + 1);
     const int node = cbyNode();
