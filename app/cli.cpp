@@ -303,7 +303,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 }
 
 std::string cliHelpText() {
-    return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO]\n"
+    return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO|MALHA]\n"
            "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
@@ -311,7 +311,8 @@ std::string cliHelpText() {
            "           [--grid on|off|auto] [--figure] [--points REGRA] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual (ou o instalado,\n"
-           "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto.\n"
+           "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto; com uma\n"
+           "MALHA (.msh, .inp), com a lista dos elementos da malha, os piores primeiro.\n"
            "\n"
            "  --layout ARQUIVO   abre a janela com este arquivo de leiaute\n"
            "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"

@@ -84,6 +84,17 @@ std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results,
     return order;
 }
 
+const char* mckVerdictWord(int verdict) {
+    switch (verdict) {
+        case kBdsValid: return "válido";
+        case kBdsInvalid: return "inválido";
+        case kBdsClockwise: return "horário";
+        case kBdsDegenerate: return "degenerado";
+        case kBdsUndecided: return "indeterminado";
+        default: return "";
+    }
+}
+
 const char* const mckBinNames[kMckBins] = {"sem razão (det J nunca positivo)", "abaixo de 0",
                                            "0 a 0.1", "0.1 a 0.25", "0.25 a 0.5",
                                            "0.5 a 0.75", "0.75 a 1"};

@@ -32,6 +32,10 @@ int mckRank(int verdict);
 // ratio (none before any), then by the file's order.
 std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count = -1);
 
+// The verdict's word as the program shows it ("válido", "inválido", "horário", "degenerado",
+// "indeterminado"); "" for none.
+const char* mckVerdictWord(int verdict);
+
 // The bins of the ratio's distribution: no ratio (det J nowhere positive), below 0, then
 // [0, 0.1), [0.1, 0.25), [0.25, 0.5), [0.5, 0.75), [0.75, 1].
 constexpr int kMckBins = 7;
