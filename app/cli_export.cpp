@@ -81,8 +81,20 @@ std::string exportElement(const CliOptions& o) {
     iptSetRule(o.points);
     const Writer writer = chooseWriter(o.figure);
     openCanvas(o.width, o.height);
+    if (o.figure) {
+        // --size is the whole figure's: the canvas takes the room the figure leaves it.
+        figSetSize(o.width, o.height);
+        const FigLayout layout = figLayout();
+        closeCanvas();
+        if (layout.w == 0) {
+            figSetSize(0, 0);
+            return "valor inválido para --size: pequeno demais para a figura";
+        }
+        openCanvas(layout.canvasW, layout.canvasH);
+    }
     vwFit();   // draws the element fitted into the canvas
     const int result = writer(o.out);
+    figSetSize(0, 0);
     closeCanvas();
     return result == kExpWritten ? "" : o.out + ": " + writeError(result);
 }

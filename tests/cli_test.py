@@ -274,13 +274,18 @@ class CommandLine(unittest.TestCase):
             self.assertNotEqual(fa.read(), fb.read())
 
     def test_export_figure(self):
-        """--figure writes the whole figure, wider than the canvas it holds."""
+        """--figure writes the whole figure at --size; a size with no room for the pictures
+        is a usage error."""
         out = os.path.join(self.dir, "figure.png")
-        status, _, err = run(["--export", out, "--figure", "--size", "400x300", example("q8.dat")])
-        self.assertEqual(status, 0, err)
-        w, h = png_size(out)
-        self.assertGreater(w, 400)
-        self.assertGreaterEqual(h, 300)
+        for size in ("400x300", "1920x1080"):
+            status, _, err = run(["--export", out, "--figure", "--size", size, example("q8.dat")])
+            self.assertEqual(status, 0, err)
+            self.assertEqual("%dx%d" % png_size(out), size)
+        small = os.path.join(self.dir, "small.png")
+        status, _, err = run(["--export", small, "--figure", "--size", "120x90", example("q8.dat")])
+        self.assertEqual(status, 1)
+        self.assertIn("pequeno demais para a figura", err)
+        self.assertFalse(os.path.exists(small))
 
     def test_export_errors_write_nothing(self):
         out = os.path.join(self.dir, "none.png")
