@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "element/numtext.h"
 #include "element/quadrature.h"
+#include "element/shape.h"
 
 #ifndef ZEMLO_VERSION
 #define ZEMLO_VERSION "0"
@@ -32,7 +33,27 @@ const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
+    // The picture's options of --export, named as the menu items that show them.
+    {"--zero-line", false}, {"--min", false}, {"--numbers", false}, {"--region", true},
+    {"--parent", false},
 };
+
+// The picture's on/off options of --export and where each goes.
+struct PictureFlag {
+    const char* name;
+    bool CliPicture::*field;
+};
+const PictureFlag kPictureFlags[] = {{"--zero-line", &CliPicture::zeroLine},
+                                     {"--min", &CliPicture::minMark},
+                                     {"--numbers", &CliPicture::numbers},
+                                     {"--parent", &CliPicture::parentAlone}};
+
+bool isPictureOption(const std::string& name) {
+    if (name == "--region") return true;
+    for (const PictureFlag& f : kPictureFlags)
+        if (name == f.name) return true;
+    return false;
+}
 
 const Flag* findFlag(const std::string& name) {
     for (const Flag& s : kFlags)
@@ -103,6 +124,11 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
             !endsWithNoCase(value, ".pdf"))
             return invalid(name, value, "o nome deve terminar em .png, .svg ou .pdf");
         o->out = value;
+    } else if (name == "--region") {
+        // The node as the picture numbers it; whether the element has it is known once read.
+        if (!readCount(value, 1, kShpMaxNodes, &o->picture.regionNode))
+            return invalid(name, value, "o número de um nó, de 1 a " +
+                                            std::to_string(kShpMaxNodes));
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
@@ -133,7 +159,7 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
         const bool ok = name == "--json"     ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : name == "--n" || name == "--size" || name == "--scale" ||
-                                  name == "--figure"
+                                  name == "--figure" || isPictureOption(name)
                             ? o->mode == kCliExport
                         : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
                                              : true;
@@ -142,6 +168,8 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
                    (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
                                           : std::string("com ") + modeOption(o->mode));
     }
+    if (o->figure && o->picture.parentAlone)
+        return "as opções --parent e --figure não podem ser usadas juntas";
     const std::size_t count = o->files.size();
     switch (o->mode) {
         case kCliWindow:
@@ -251,8 +279,11 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
         if (name == "--figure") o.figure = true;
+        for (const PictureFlag& f : kPictureFlags)
+            if (name == f.name) o.picture.*f.field = true;
         if (name == "--json" || name == "--n" || name == "--size" || name == "--scale" ||
-            name == "--figure" || name == "--layout" || name == "--points")
+            name == "--figure" || name == "--layout" || name == "--points" ||
+            isPictureOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -281,7 +312,8 @@ std::string cliHelpText() {
            "     zemlo --check [--json] [--points REGRA] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
-           "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA] ARQUIVO\n"
+           "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA]\n"
+           "           [--zero-line] [--min] [--numbers] [--region NÓ] [--parent] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
            "\n"
@@ -293,10 +325,17 @@ std::string cliHelpText() {
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
            "  --n N              subdivisões por lado (de 2 a 99999; 10 se omitido)\n"
-           "  --size LxA         tamanho da figura em pixels (800x600 se omitido)\n"
+           "  --size LxA         tamanho da figura em pixels (800x600 se omitido); com\n"
+           "                     --figure, o da figura inteira\n"
            "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
            "                     zero) ou MÍN:MÁX (fixa)\n"
-           "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
+           "  --figure           a figura completa: elemento e elemento pai lado a lado,\n"
+           "                     legenda, leitura e nome do arquivo\n"
+           "  --zero-line        com --export, a linha det J = 0\n"
+           "  --min              com --export, a marca do mínimo de det J\n"
+           "  --numbers          com --export, os números dos nós\n"
+           "  --region NÓ        com --export, a região válida do nó NÓ (1, 2, ...)\n"
+           "  --parent           com --export, o elemento pai sozinho (não vale com --figure)\n"
            "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
            "                     programa que só verifica aí; com --export, os pontos na\n"
            "                     figura. REGRA: 1x1, 2x2, 3x3, 4x4 (quadriláteros), 1, 3, 6,\n"

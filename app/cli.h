@@ -14,6 +14,17 @@ constexpr int kCliNotValid = 2;    // --check: an element that is not valid
 enum CliMode { kCliWindow, kCliHelp, kCliVersion, kCliCheck, kCliProbe, kCliExport };
 enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 
+// --export: the picture's options, each as the window's menu item of the same name sets it
+// (display/options of the view: the zero level, the minimum's marker, the node numbers, the
+// valid region of a node) and the parent view drawn alone.
+struct CliPicture {
+    bool zeroLine = false;      // --zero-line: "Mostrar a linha det J = 0"
+    bool minMark = false;       // --min: "Marcar o mínimo de det J"
+    bool numbers = false;       // --numbers: "Números dos nós"
+    int regionNode = 0;         // --region NODE: "Região válida do nó" of node NODE; 0 none
+    bool parentAlone = false;   // --parent: the parent view instead of the element's picture
+};
+
 // What a command line asks for.
 struct CliOptions {
     CliMode mode = kCliWindow;
@@ -28,6 +39,7 @@ struct CliOptions {
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
+    CliPicture picture;                 // --export: the picture's options
     std::vector<std::string> files;     // the element files
 };
 

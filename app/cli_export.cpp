@@ -8,9 +8,13 @@
 #include "display/display.h"
 #include "display/export.h"
 #include "display/figure.h"
+#include "display/minmark.h"
+#include "display/nodenumbers.h"
+#include "display/noderegion.h"
 #include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
+#include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/safefile.h"
@@ -23,7 +27,10 @@ namespace {
 // The writer of the file: the canvas as the window shows it, or the whole figure.
 using Writer = int (*)(const std::string& path);
 
-Writer chooseWriter(bool figure) { return figure ? figWriteFile : expWriteFile; }
+Writer chooseWriter(const CliOptions& o) {
+    if (o.figure) return figWriteFile;
+    return o.picture.parentAlone ? expWriteParentFile : expWriteFile;
+}
 
 // An image canvas of w x h pixels set up as the screen canvas is at start-up, made the
 // program's screen canvas.
@@ -38,6 +45,20 @@ void openCanvas(int w, int h) {
 void closeCanvas() {
     draw::killCanvas(dspCanvas);
     dspCanvas = nullptr;
+}
+
+// The picture's options asked for, set where the window's menu items set them; "" or the
+// error. Every option not asked for is off, as at start-up.
+std::string applyPicture(const CliPicture& p) {
+    zlvShown = p.zeroLine ? 1 : 0;
+    mmkShown = p.minMark ? 1 : 0;
+    nnrShown = p.numbers ? 1 : 0;
+    nrgShown = p.regionNode > 0 ? 1 : 0;
+    if (p.regionNode > elmNumNodes)
+        return "valor inválido para --region: " + std::to_string(p.regionNode) +
+               " (o elemento tem " + std::to_string(elmNumNodes) + " nós)";
+    if (p.regionNode > 0) nrgSetNode(p.regionNode - 1);
+    return "";
 }
 
 // The colour scale asked for; "" or the error.
@@ -79,7 +100,9 @@ std::string exportElement(const CliOptions& o) {
     error = applyScale(o);
     if (!error.empty()) return error;
     iptSetRule(o.points);
-    const Writer writer = chooseWriter(o.figure);
+    error = applyPicture(o.picture);
+    if (!error.empty()) return error;
+    const Writer writer = chooseWriter(o);
     openCanvas(o.width, o.height);
     if (o.figure) {
         // --size is the whole figure's: the canvas takes the room the figure leaves it.

@@ -401,7 +401,9 @@ TEST_F(FigureWithParent, TextGrowsWithTheFigure) {
         }
         EXPECT_GT(measured, 10u);   // name, title, readout, legend labels, node numbers
         EXPECT_GE(smallest, 0.016 * size.height());
-        if (size.height() == 1080) EXPECT_GE(smallest, 17);
+        if (size.height() == 1080) {
+            EXPECT_GE(smallest, 17);
+        }
     }
 }
 
