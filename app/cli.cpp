@@ -33,25 +33,30 @@ const Flag kFlags[] = {
     {"--help", false}, {"--version", false}, {"--check", false},  {"--json", false},
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
+    {"--worst", true},  {"--palette", true}, {"--grid", true}, {"--quality", false},
     // The picture's options of --export, named as the menu items that show them.
     {"--zero-line", false}, {"--min", false}, {"--numbers", false}, {"--region", true},
-    {"--parent", false},
+    {"--negative", false}, {"--parent", false},
 };
 
-// The picture's on/off options of --export and where each goes.
-struct PictureFlag {
+// The options of --export alone: the canvas, the scale and the picture's options.
+const char* const kExportOptions[] = {"--n",         "--size",     "--scale", "--figure",
+                                      "--palette",   "--grid",     "--zero-line", "--min",
+                                      "--numbers",   "--region",   "--negative",  "--parent"};
+
+// The picture's on/off options of --export that the view's items show, and where each goes.
+struct ShownFlag {
     const char* name;
-    bool CliPicture::*field;
+    bool CliShown::*field;
 };
-const PictureFlag kPictureFlags[] = {{"--zero-line", &CliPicture::zeroLine},
-                                     {"--min", &CliPicture::minMark},
-                                     {"--numbers", &CliPicture::numbers},
-                                     {"--parent", &CliPicture::parentAlone}};
+const ShownFlag kShownFlags[] = {{"--zero-line", &CliShown::zeroLine},
+                                 {"--min", &CliShown::minMark},
+                                 {"--numbers", &CliShown::numbers},
+                                 {"--parent", &CliShown::parentAlone}};
 
-bool isPictureOption(const std::string& name) {
-    if (name == "--region") return true;
-    for (const PictureFlag& f : kPictureFlags)
-        if (name == f.name) return true;
+bool exportOption(const std::string& name) {
+    for (const char* e : kExportOptions)
+        if (name == e) return true;
     return false;
 }
 
@@ -119,6 +124,15 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         } else {
             o->scale = kCliScaleFixed;
         }
+    } else if (name == "--palette") {
+        if (!palFromName(value, &o->picture.palette))
+            return invalid(name, value, "arco-íris, sequencial ou divergente");
+        o->picture.paletteChosen = true;
+    } else if (name == "--grid") {
+        if (value == "on") o->grid = kDspGridOn;
+        else if (value == "off") o->grid = kDspGridOff;
+        else if (value == "auto") o->grid = kDspGridAuto;
+        else return invalid(name, value, "on, off ou auto");
     } else if (name == "--export") {
         if (!endsWithNoCase(value, ".png") && !endsWithNoCase(value, ".svg") &&
             !endsWithNoCase(value, ".pdf"))
@@ -126,9 +140,13 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         o->out = value;
     } else if (name == "--region") {
         // The node as the picture numbers it; whether the element has it is known once read.
-        if (!readCount(value, 1, kShpMaxNodes, &o->picture.regionNode))
+        if (!readCount(value, 1, kShpMaxNodes, &o->shown.regionNode))
             return invalid(name, value, "o número de um nó, de 1 a " +
                                             std::to_string(kShpMaxNodes));
+    } else if (name == "--worst") {
+        if (value == "all") o->worst = -1;
+        else if (!readCount(value, 0, 999999999, &o->worst))
+            return invalid(name, value, "um número de 0 em diante, ou all");
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
@@ -156,11 +174,10 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json"     ? o->mode == kCliCheck
+        const bool ok = name == "--json" || name == "--worst" || name == "--quality"
+                            ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
-                        : name == "--n" || name == "--size" || name == "--scale" ||
-                                  name == "--figure" || isPictureOption(name)
-                            ? o->mode == kCliExport
+                        : exportOption(name) ? o->mode == kCliExport
                         : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
                                              : true;
         if (!ok)
@@ -168,15 +185,15 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
                    (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
                                           : std::string("com ") + modeOption(o->mode));
     }
-    if (o->figure && o->picture.parentAlone)
+    if (o->figure && o->shown.parentAlone)
         return "as opções --parent e --figure não podem ser usadas juntas";
     const std::size_t count = o->files.size();
     switch (o->mode) {
         case kCliWindow:
-            if (count > 0) return "argumento inesperado: " + o->files[0];
+            if (count > 1) return "argumento inesperado: " + o->files[1];
             break;
         case kCliCheck:
-            if (count == 0) return "--check precisa de ao menos um arquivo de elemento";
+            if (count == 0) return "--check precisa de ao menos um arquivo de elemento ou malha";
             break;
         case kCliProbe:
             if (count != 3) return "--probe precisa de X, Y e um arquivo de elemento";
@@ -207,7 +224,9 @@ int runMode(int argc, char** argv, const CliOptions& options) {
         // The window system sees the program's name only: the options are the program's own.
         static_cast<void>(argc);
         int windowArgc = 1;
-        return drvRun(windowArgc, argv, options.layout.c_str());
+        const std::string layout = options.layout.empty() ? drvLayoutFile() : options.layout;
+        return drvRun(windowArgc, argv, layout.c_str(),
+                      options.files.empty() ? nullptr : options.files[0].c_str());
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "zemlo: %s\n", kCliMsgNoMemory);
         return kCliError;
@@ -278,12 +297,13 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--help") help = true;
         if (name == "--version") version = true;
         if (name == "--json") o.json = true;
+        if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
-        for (const PictureFlag& f : kPictureFlags)
-            if (name == f.name) o.picture.*f.field = true;
-        if (name == "--json" || name == "--n" || name == "--size" || name == "--scale" ||
-            name == "--figure" || name == "--layout" || name == "--points" ||
-            isPictureOption(name))
+        for (const ShownFlag& f : kShownFlags)
+            if (name == f.name) o.shown.*f.field = true;
+        if (name == "--negative") o.picture.hatchNegative = true;
+        if (name == "--json" || name == "--worst" || name == "--quality" ||
+            name == "--layout" || name == "--points" || exportOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
@@ -308,19 +328,31 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 }
 
 std::string cliHelpText() {
-    return "Uso: zemlo [--layout ARQUIVO]\n"
-           "     zemlo --check [--json] [--points REGRA] ARQUIVO...\n"
+    return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO|MALHA]\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
-           "           [--scale elemento|zero|MÍN:MÁX] [--figure] [--points REGRA]\n"
-           "           [--zero-line] [--min] [--numbers] [--region NÓ] [--parent] ARQUIVO\n"
+           "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
+           "           [--grid on|off|auto] [--figure] [--points REGRA] [--zero-line] [--min]\n"
+           "           [--numbers] [--region NÓ] [--negative] [--parent] ARQUIVO\n"
            "\n"
-           "Sem opções abre a janela com o leiaute zemlo.led da pasta atual.\n"
+           "Sem opções abre a janela com o leiaute zemlo.led da pasta atual (ou o instalado,\n"
+           "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto; com uma\n"
+           "MALHA (.msh, .inp), com a lista dos elementos da malha, os piores primeiro.\n"
            "\n"
            "  --layout ARQUIVO   abre a janela com este arquivo de leiaute\n"
            "  --check            para cada arquivo de elemento: tipo, faixa certificada de\n"
-           "                     det J, razão mín/máx e veredito\n"
-           "  --json             com --check, um documento JSON (uma lista de objetos)\n"
+           "                     det J, razão mín/máx e veredito; para cada malha (.msh do\n"
+           "                     gmsh, .inp do Abaqus/CalculiX): cada elemento 2D certificado,\n"
+           "                     contagens por veredito, distribuição da razão e os piores\n"
+           "                     elementos primeiro\n"
+           "  --worst K          com --check, quantos piores elementos de cada malha listar\n"
+           "                     (20 se omitido; all: todos)\n"
+           "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
+           "                     malha, um objeto por elemento)\n"
+           "  --quality          com --check, também os mínimos certificados do jacobiano\n"
+           "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
+           "                     cada arquivo de elemento\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
@@ -329,12 +361,17 @@ std::string cliHelpText() {
            "                     --figure, o da figura inteira\n"
            "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
            "                     zero) ou MÍN:MÁX (fixa)\n"
+           "  --palette PALETA   cores das faixas: arco-íris (a do início; com --scale zero,\n"
+           "                     divergente se omitida), sequencial ou divergente\n"
+           "  --grid on|off|auto linhas da grade: todas (on, o padrão), nenhuma (off) ou só\n"
+           "                     enquanto as células têm ao menos 4 pixels (auto)\n"
            "  --figure           a figura completa: elemento e elemento pai lado a lado,\n"
            "                     legenda, leitura e nome do arquivo\n"
            "  --zero-line        com --export, a linha det J = 0\n"
            "  --min              com --export, a marca do mínimo de det J\n"
            "  --numbers          com --export, os números dos nós\n"
            "  --region NÓ        com --export, a região válida do nó NÓ (1, 2, ...)\n"
+           "  --negative         com --export, as hachuras onde det J < 0\n"
            "  --parent           com --export, o elemento pai sozinho (não vale com --figure)\n"
            "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
            "                     programa que só verifica aí; com --export, os pontos na\n"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
+#include "display/options.h"
+
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
 constexpr int kCliError = 1;       // a usage error, a file that cannot be read or written
@@ -14,10 +17,10 @@ constexpr int kCliNotValid = 2;    // --check: an element that is not valid
 enum CliMode { kCliWindow, kCliHelp, kCliVersion, kCliCheck, kCliProbe, kCliExport };
 enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 
-// --export: the picture's options, each as the window's menu item of the same name sets it
-// (display/options of the view: the zero level, the minimum's marker, the node numbers, the
-// valid region of a node) and the parent view drawn alone.
-struct CliPicture {
+// --export: what the view's menu items of the same names show (the zero level, the minimum's
+// marker, the node numbers, the valid region of a node), set where those items set it, and
+// the parent view drawn alone. The options of display/options.h go into CliOptions::picture.
+struct CliShown {
     bool zeroLine = false;      // --zero-line: "Mostrar a linha det J = 0"
     bool minMark = false;       // --min: "Marcar o mínimo de det J"
     bool numbers = false;       // --numbers: "Números dos nós"
@@ -28,8 +31,10 @@ struct CliPicture {
 // What a command line asks for.
 struct CliOptions {
     CliMode mode = kCliWindow;
-    std::string layout = "zemlo.led";   // the window's layout file
+    std::string layout;                 // the window's layout file ("": drvLayoutFile's)
     bool json = false;                  // --check: a JSON document instead of lines
+    bool quality = false;               // --check: the certified minima of SJ and ICN too
+    int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
     int n = 10;                         // --export: subdivisions
@@ -37,10 +42,13 @@ struct CliOptions {
     CliScale scale = kCliScaleElement;  // --export: the colour scale
     double scaleLo = 0.0, scaleHi = 0.0;
     bool figure = false;                // --export: the figure (canvas, legend, readout, name)
+    PicOptions picture;                 // --export: the picture's options (--palette)
+    int grid = kDspGridOn;              // --export: the grid lines (--grid)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
-    CliPicture picture;                 // --export: the picture's options
-    std::vector<std::string> files;     // the element files
+    CliShown shown;                     // --export: what the view's items show
+    std::vector<std::string> files;     // the element files (and, for --check, meshes; the
+                                        // window: at most one element file)
 };
 
 // Reads the arguments after the program's name in GNU style: "--n 30" or "--n=30", "--" ends
@@ -67,9 +75,10 @@ int cliFinishOutput(int status);
 // The usage text of --help.
 std::string cliHelpText();
 
-// --check: one line per file (or a JSON array) on standard output, errors on standard error.
-// Returns kCliOk when every element is valid, kCliNotValid when one is not, kCliError when a
-// file cannot be read (which wins). Creates no application object.
+// --check: one line per element file and a report per mesh (.msh, .inp), or one JSON array
+// with an object per element file and per element of a mesh, on standard output; errors on
+// standard error. Returns kCliOk when every element is valid, kCliNotValid when one is not,
+// kCliError when a file cannot be read (which wins). Creates no application object.
 int cliCheck(const CliOptions& options);
 // --probe: the readout's answer for the world point on standard output. Returns kCliOk on an
 // answer, kCliError when the file cannot be read. Creates no application object.

@@ -11,6 +11,7 @@
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
 #include "display/noderegion.h"
+#include "display/options.h"
 #include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
@@ -29,7 +30,7 @@ using Writer = int (*)(const std::string& path);
 
 Writer chooseWriter(const CliOptions& o) {
     if (o.figure) return figWriteFile;
-    return o.picture.parentAlone ? expWriteParentFile : expWriteFile;
+    return o.shown.parentAlone ? expWriteParentFile : expWriteFile;
 }
 
 // An image canvas of w x h pixels set up as the screen canvas is at start-up, made the
@@ -49,7 +50,7 @@ void closeCanvas() {
 
 // The picture's options asked for, set where the window's menu items set them; "" or the
 // error. Every option not asked for is off, as at start-up.
-std::string applyPicture(const CliPicture& p) {
+std::string applyShown(const CliShown& p) {
     zlvShown = p.zeroLine ? 1 : 0;
     mmkShown = p.minMark ? 1 : 0;
     nnrShown = p.numbers ? 1 : 0;
@@ -99,8 +100,10 @@ std::string exportElement(const CliOptions& o) {
         return "não há memória suficiente para n = " + std::to_string(o.n);
     error = applyScale(o);
     if (!error.empty()) return error;
+    picOptions = o.picture;
+    dspGridLines = o.grid;
     iptSetRule(o.points);
-    error = applyPicture(o.picture);
+    error = applyShown(o.shown);
     if (!error.empty()) return error;
     const Writer writer = chooseWriter(o);
     openCanvas(o.width, o.height);

@@ -1,6 +1,9 @@
 // Start-up and shutdown: the layout, the handles the program keeps, the actions, the canvas.
 #include "app/startup.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/driver.h"
 #include "display/legend.h"
 #include "display/parent.h"
@@ -11,8 +14,11 @@
 #include "draw/draw.h"
 #include "element/history.h"
 #include "element/grid/subdiv.h"
+#include "element/actions/element_actions.h"
+#include "element/actions/mesh_actions.h"
 #include "element/actions/subdiv_actions.h"
 #include "element/actions/unsaved_actions.h"
+#include "mesh/mesh.h"
 
 gui::Handle drvMainDialog = nullptr;
 
@@ -52,6 +58,21 @@ gui::Handle optional(const char* name, const char* kind) {
     return h != nullptr && h->kind == kind ? h : nullptr;
 }
 
+// The program's icon: the installed one beside the program
+// (../share/icons/hicolor/scalable/apps/zemlo.svg from the executable's folder), else the copy
+// the build keeps beside the executable; "" when there is neither.
+std::string shippedIcon() {
+    namespace fs = std::filesystem;
+    const std::string folder = gui::programFolder();
+    if (folder.empty()) return "";
+    std::error_code ec;
+    const fs::path installed =
+        fs::path(folder) / ".." / "share" / "icons" / "hicolor" / "scalable" / "apps" / "zemlo.svg";
+    if (fs::exists(installed, ec)) return installed.lexically_normal().string();
+    const fs::path built = fs::path(folder) / "zemlo.svg";
+    return fs::exists(built, ec) ? built.string() : "";
+}
+
 }  // namespace
 
 std::string drvStartUp(const char* layoutFile) {
@@ -86,6 +107,8 @@ std::string drvStartUp(const char* layoutFile) {
     drvRegisterActions();
     // The window's close box quits as "Sair" does, unsaved changes first.
     gui::setAttribute(dialog, "CLOSE_CB", "drvExit");
+    const std::string icon = shippedIcon();
+    if (!icon.empty()) gui::setAttribute(dialog, "ICON", icon);
     gui::keepDialogFolder("zemlo");
     gui::setOutOfMemoryHandler(reportOutOfMemory);
     vwInit();
@@ -108,7 +131,19 @@ void drvShutDown() {
     drvDataScreen = nullptr;
 }
 
-int drvRun(int& argc, char** argv, const char* layoutFile) {
+std::string drvLayoutFile() {
+    namespace fs = std::filesystem;
+    const char* const here = "zemlo.led";
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(here, ec))) return here;
+    const std::string folder = gui::programFolder();
+    if (folder.empty()) return here;
+    const fs::path installed = fs::path(folder) / ".." / "share" / "zemlo" / "zemlo.led";
+    if (fs::exists(installed, ec)) return installed.lexically_normal().string();
+    return here;
+}
+
+int drvRun(int& argc, char** argv, const char* layoutFile, const char* elementFile) {
     gui::open(argc, argv);
     const std::string error = drvStartUp(layoutFile);
     if (!error.empty()) {
@@ -117,6 +152,12 @@ int drvRun(int& argc, char** argv, const char* layoutFile) {
         return 1;
     }
     gui::showCentered(drvMainDialog);
+    if (elementFile != nullptr) {
+        // The canvas takes its size on the screen first, so that the element is fitted into it.
+        gui::processEvents();
+        if (mshIsMeshPath(elementFile)) mshaOpenPath(elementFile);
+        else elmLoadPath(elementFile);
+    }
     gui::mainLoop();
     gui::close();
     // The elements are gone with the layout; keep no handle pointing at them.

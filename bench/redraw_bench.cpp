@@ -8,6 +8,8 @@
 
 #include "display/bands.h"
 #include "display/display.h"
+#include "display/hatch.h"
+#include "display/options.h"
 #include "display/parent.h"
 #include "display/view.h"
 #include "draw/draw.h"
@@ -47,6 +49,60 @@ void BM_RedrawQ8Bands(benchmark::State& state) {
         benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
     }
     dspGridLines = 1;
+}
+
+// The T6 whose negative sliver runs along its side r = 0, drawn with the options of its
+// picture off (state.range(1) = 0), with the hatch of the negative part (1), with the
+// automatic grid lines (2) and with both (3): the options' cost is the difference in one run.
+const Node kSliverT6[6] = {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}};
+
+void setOptions(long which) {
+    picOptions.hatchNegative = (which & 1) != 0;
+    dspGridLines = (which & 2) != 0 ? kDspGridAuto : kDspGridOn;
+}
+
+void BM_RedrawMarkedT6(benchmark::State& state) {
+    setUp(kSliverT6, 6, static_cast<int>(state.range(0)));
+    vwWindow = {-1, 9, -2, 8};
+    vwFitWindow(1.0, vwWindow);
+    setOptions(state.range(1));
+    for (auto _ : state) {
+        dspRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+    picOptions.hatchNegative = false;
+    dspGridLines = kDspGridOn;
+}
+
+// The same with a clockwise Q4, hatched all over.
+void BM_RedrawMarkedClockwiseQ4(benchmark::State& state) {
+    const Node q4[4] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    setUp(q4, 4, static_cast<int>(state.range(0)));
+    setOptions(state.range(1));
+    for (auto _ : state) {
+        dspRedraw();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+    picOptions.hatchNegative = false;
+    dspGridLines = kDspGridOn;
+}
+
+// The hatch alone, over the bands of the same elements.
+void hatchAlone(benchmark::State& state, const Node* nodes, int count) {
+    setUp(nodes, count, static_cast<int>(state.range(0)));
+    vwWindow = {-1, 9, -2, 8};
+    vwFitWindow(1.0, vwWindow);
+    picOptions.hatchNegative = true;
+    for (auto _ : state) {
+        hchDrawElement();
+        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
+    }
+    picOptions.hatchNegative = false;
+}
+void BM_HatchT6(benchmark::State& state) { hatchAlone(state, kSliverT6, 6); }
+void BM_HatchClockwiseQ4(benchmark::State& state) {
+    const Node q4[4] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    hatchAlone(state, q4, 4);
 }
 
 void BM_RedrawT6(benchmark::State& state) {
@@ -109,6 +165,14 @@ BENCHMARK(BM_RedrawQ8Bands)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMil
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawMarkedT6)->ArgsProduct({{100, 300}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawMarkedClockwiseQ4)->ArgsProduct({{100, 300}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HatchT6)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HatchClockwiseQ4)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParentRedrawQ8)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ParentRedrawT6)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)

@@ -33,10 +33,12 @@ void markItems() {
 
 // The picture in the new colours, then the legend, the readout and the parent view. During a
 // drag the picture is left to the drag, whose release redraws it.
+// The items are marked last: a grid the memory cannot hold has then sent the choice back to
+// det J.
 void showChoice() {
-    markItems();
     if (elmNumNodes != 0 && !pckDragging) dspRedraw();
     rfsFiguresChanged();
+    markItems();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "commands/colorby.h"
 #include "commands/edit.h"
+#include "commands/examples.h"
 #include "commands/export.h"
 #include "commands/figure.h"
 #include "commands/node_region.h"
@@ -21,12 +22,16 @@ void cmdRegisterActions() {
     gui::setFunction("drvRestore", drvRestore);
     gui::setFunction("drvReverseNumbering", drvReverseNumbering);
     gui::setFunction("drvExport", drvExport);
+    // The shipped examples.
+    gui::setFunction("drvExamples", drvExamples);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
     gui::setFunction("drvCopyFigure", drvCopyFigure);
     gui::setFunction("drvHowToRead", drvHowToRead);
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);
+    gui::setFunction("drvGridAuto", drvGridAuto);
+    gui::setFunction("drvHatchNegative", drvHatchNegative);
     gui::setFunction("drvWheelZoom", drvWheelZoom);
     gui::setFunction("drvZeroLevel", drvZeroLevel);
     gui::setFunction("drvNodeNumbers", drvNodeNumbers);
@@ -35,6 +40,9 @@ void cmdRegisterActions() {
     gui::setFunction("drvScaleElement", drvScaleElement);
     gui::setFunction("drvScaleCentred", drvScaleCentred);
     gui::setFunction("drvScaleFixed", drvScaleFixed);
+    gui::setFunction("drvPaletteRainbow", drvPaletteRainbow);
+    gui::setFunction("drvPaletteSequential", drvPaletteSequential);
+    gui::setFunction("drvPaletteDiverging", drvPaletteDiverging);
     // What a finite element program sees: the points of a rule, the Jacobian matrix.
     gui::setFunction("drvPoints", drvPoints);
     gui::setFunction("drvJacobianMatrix", drvJacobianMatrix);

@@ -43,7 +43,7 @@ const char* const kHowToReadText =
     "varia, é negativa quando det J muda de sinal e aparece como \"—\" quando o maior det J "
     "não é positivo.\n"
     "\n"
-    "Os veredictos:\n"
+    "Os vereditos:\n"
     "• válido: det J > 0 em todo o elemento (o limite inferior certificado é positivo).\n"
     "• inválido: det J < 0 comprovado em parte do elemento, não em todo ele; a linha fica "
     "vermelha.\n"
@@ -53,7 +53,11 @@ const char* const kHowToReadText =
     "• degenerado: nenhum sinal comprovado, e o menor det J é zero dentro do arredondamento: "
     "det J = 0 em algum ponto.\n"
     "• indeterminado: a busca atingiu o limite de refinamento antes de decidir o sinal de "
-    "det J; a linha diz \"(limite de refinamento atingido)\".\n";
+    "det J; a linha diz \"(limite de refinamento atingido)\".\n"
+    "\n"
+    "Com Vista → Pontos de integração, cada ponto da regra tem uma marca: centro verde onde "
+    "det J > 0, centro vermelho maior com miolo preto onde det J ≤ 0; a linha diz o que "
+    "concluiria um programa que só verifica det J nesses pontos.\n";
 
 // The figure exported last, proposed again by the next figure. Owned here.
 std::string figFileName;

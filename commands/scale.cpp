@@ -7,6 +7,7 @@
 
 #include "display/display.h"
 #include "display/message.h"
+#include "display/options.h"
 #include "display/refresh.h"
 #include "display/scale.h"
 #include "element/element.h"
@@ -26,12 +27,27 @@ const ScaleItem kItems[] = {
     {"scaleFixedItem", kSclFixed},
 };
 
+// The palette submenu's items, by the palette each stands for.
+struct PaletteItem {
+    const char* name;
+    PalName palette;
+};
+const PaletteItem kPaletteItems[] = {
+    {"paletteRainbowItem", kPalRainbow},
+    {"paletteSequentialItem", kPalSequential},
+    {"paletteDivergingItem", kPalDiverging},
+};
+
 // Every item's mark after a choice: the one of the scale in use is on, the others off, also
-// when the choice was refused or cancelled (an on/off item flips before its action runs).
+// when the choice was refused or cancelled (an on/off item flips before its action runs); so
+// are the palette's, since the scale may change the palette in use.
 void markItems() {
     for (const ScaleItem& item : kItems)
         if (gui::Handle h = gui::getHandle(item.name))
             gui::setAttribute(h, "VALUE", sclMode() == item.mode ? "ON" : "OFF");
+    for (const PaletteItem& item : kPaletteItems)
+        if (gui::Handle h = gui::getHandle(item.name))
+            gui::setAttribute(h, "VALUE", picPalette() == item.palette ? "ON" : "OFF");
 }
 
 // The picture in the new colours, then the legend and the readout. During a drag the picture
@@ -101,9 +117,10 @@ int drvScaleCentred(gui::Handle) {
 // The order of the checks gives each fault its own message: each limit alone, then the two
 // together. Only a new scale redraws; a refusal or Cancel puts the items' marks back.
 int drvScaleFixed(gui::Handle) {
-    double levels[10];
-    sclLevels(levels);
-    const std::vector<std::string> shown = {limitText(levels[0]), limitText(levels[9])};
+    SclBands bands;
+    sclBands(&bands);
+    const std::vector<std::string> shown = {limitText(bands.levels[0]),
+                                            limitText(bands.levels[bands.count])};
     std::vector<std::string> texts = shown;
     const std::vector<std::string> labels = {"Mínimo:", "Máximo:"};
     double lo = 0.0, hi = 0.0;
@@ -121,3 +138,18 @@ int drvScaleFixed(gui::Handle) {
         markItems();
     return gui::kDefault;
 }
+
+namespace {
+
+int choosePalette(PalName p) {
+    picOptions.palette = p;
+    picOptions.paletteChosen = true;
+    showScale();
+    return gui::kDefault;
+}
+
+}  // namespace
+
+int drvPaletteRainbow(gui::Handle) { return choosePalette(kPalRainbow); }
+int drvPaletteSequential(gui::Handle) { return choosePalette(kPalSequential); }
+int drvPaletteDiverging(gui::Handle) { return choosePalette(kPalDiverging); }

@@ -8,6 +8,7 @@
 #include "display/jacview.h"
 #include "display/legend.h"
 #include "display/minmark.h"
+#include "display/options.h"
 #include "display/nodenumbers.h"
 #include "display/parent.h"
 #include "display/readout.h"
@@ -17,10 +18,34 @@
 #include "element/element.h"
 #include "interact/pick.h"
 
-int drvGridLines(gui::Handle item) {
-    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF";
+namespace {
+
+void showGridLines() {
     if (elmNumNodes != 0) dspRedisplay();
     prnDraw();
+}
+
+}  // namespace
+
+int drvGridLines(gui::Handle item) {
+    dspGridLines = gui::getAttribute(item, "VALUE") != "OFF" ? kDspGridOn : kDspGridOff;
+    if (gui::Handle automatic = gui::getHandle("gridAutoItem"))
+        gui::setAttribute(automatic, "VALUE", "OFF");
+    showGridLines();
+    return gui::kDefault;
+}
+
+// Off, the lines are as the item "Linhas da grade" says (shown when there is no such item).
+int drvGridAuto(gui::Handle item) {
+    if (gui::getAttribute(item, "VALUE") == "ON") {
+        dspGridLines = kDspGridAuto;
+    } else {
+        gui::Handle lines = gui::getHandle("gridLinesItem");
+        dspGridLines = lines != nullptr && gui::getAttribute(lines, "VALUE") == "OFF"
+                           ? kDspGridOff
+                           : kDspGridOn;
+    }
+    showGridLines();
     return gui::kDefault;
 }
 
@@ -28,6 +53,14 @@ int drvZeroLevel(gui::Handle item) {
     const std::string value = gui::getAttribute(item, "VALUE");
     zlvShown = value == "ON" ? 1 : value == "OFF" ? 0 : !zlvShown;
     if (elmNumNodes != 0) dspRedraw();
+    prnDraw();
+    return gui::kDefault;
+}
+
+int drvHatchNegative(gui::Handle item) {
+    const std::string value = gui::getAttribute(item, "VALUE");
+    picOptions.hatchNegative = value == "ON" ? true : value == "OFF" ? false : !picOptions.hatchNegative;
+    if (elmNumNodes != 0 && !pckDragging) dspRedraw();
     prnDraw();
     return gui::kDefault;
 }

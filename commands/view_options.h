@@ -6,11 +6,20 @@
 
 #include "gui/gui.h"
 
-// The on/off item "Linhas da grade": shows or hides the grid lines as the item's VALUE says.
+// The on/off item "Linhas da grade": shows or hides the grid lines as the item's VALUE says,
+// and turns the layout's optional item gridAutoItem off.
 int drvGridLines(gui::Handle item);
+// The on/off item "Linhas da grade automáticas": on, the lines are drawn only while a cell is
+// at least kDspGridAutoPixels across on the canvas drawn on, the outline always; off, as the
+// layout's optional item gridLinesItem says (shown without it).
+int drvGridAuto(gui::Handle item);
 // The on/off item of the zero level: takes the option from the item's VALUE ("ON" or "OFF"; a
 // null handle or another value flips it) and redraws the element, if one is loaded.
 int drvZeroLevel(gui::Handle item);
+// The on/off item "Marcar det J < 0": takes the option of the hatch (display/hatch.h) from the
+// item's VALUE as drvZeroLevel does and redraws the element (unless a drag is in progress,
+// whose release redraws it) and the parent view.
+int drvHatchNegative(gui::Handle item);
 // The on/off item "Marcar o mínimo de det J": takes the option from the item's VALUE as
 // drvZeroLevel does and redraws the element and the parent view, if an element is loaded.
 int drvMinMark(gui::Handle item);

@@ -2,11 +2,12 @@
 // a time into value bands and fills each band's part, and the fill of the element's cells.
 #pragma once
 
+#include "display/scale.h"
 #include "draw/draw.h"
 
-// The nine band colours, fractions of red, green, blue, blue to red.
+// The start's nine band colours, fractions of red, green, blue, blue to red.
 extern const double bndPalette[9][3];
-// The palette as encoded colours, built by bndInit.
+// Those colours encoded, built by bndInit: the rainbow's table of nine (display/palette.h).
 extern draw::Color bndColors[9];
 
 // A point of a band polygon.
@@ -60,6 +61,16 @@ constexpr double kBndConstantRange = 0.00001;
 
 // Builds bndColors and sets the engine up for nine bands.
 void bndInit();
+// The colour of a band of the given scale in the palette in use (display/options.h): the
+// palette's colour at the band's slot (sclBandSlot). Painting another quantity in the same
+// colours takes its bands' colours here.
+draw::Color bndBandColor(const SclBands& bands, int band);
+// Sets the engine up for the bands of the quantity painted as the fill clips with them
+// (cbyFillBands, the colour scale's for det J): their number, their levels and their colours.
+void bndApplyScale();
+// The colour an element of constant value is filled in: band cbyConstantBand of the quantity
+// painted.
+draw::Color bndConstantColor();
 // Fills the element's cells in band colours on the active canvas; nothing without an element.
 // Returns 1 when it leaves the whole grid mapped onto the active canvas (display/gridmap.h),
 // for the figures drawn through it next; else 0.

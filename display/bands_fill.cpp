@@ -8,6 +8,8 @@
 #include "display/bands.h"
 #include "display/colorby.h"
 #include "display/gridmap.h"
+#include "display/options.h"
+#include "display/palette.h"
 #include "display/scale.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
@@ -207,6 +209,30 @@ void bndInit() {
     bndSetColors(bndColors);
 }
 
+draw::Color bndBandColor(const SclBands& bands, int band) {
+    int slot = 0, slots = 0;
+    sclBandSlot(bands, band, &slot, &slots);
+    return palBandColor(picPalette(), slot, slots);
+}
+
+// The engine's point pool is released when its number of bands changes, so it is set only
+// then.
+void bndApplyScale() {
+    SclBands b;
+    cbyFillBands(&b);
+    if (b.count != bndNumBands) bndSetNumBands(b.count);
+    draw::Color colors[kSclMaxBands];
+    for (int k = 0; k < b.count; ++k) colors[k] = bndBandColor(b, k);
+    bndSetColors(colors);
+    bndSetLevels(b.levels);
+}
+
+draw::Color bndConstantColor() {
+    SclBands b;
+    cbyBands(&b);
+    return bndBandColor(b, cbyConstantBand());
+}
+
 // A range below kBndConstantRange (absolute) counts as constant: the engine would have no
 // bands to tell apart, so the element is filled as one polygon, in the band the colour scale
 // gives it. The values are those of the quantity painted, det J at the start, and the levels
@@ -218,13 +244,11 @@ int bndFillElement() {
     cbyRange(&lo, &hi);
     const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
-        fillCornerPolygon(bndColors[cbyConstantBand()]);
+        fillCornerPolygon(bndConstantColor());
         return 0;
     }
     if (grid == nullptr) return 0;
-    double bandLevels[10];
-    cbyFillLevels(bandLevels);
-    bndSetLevels(bandLevels);
+    bndApplyScale();
     valueGrid = grid;
     const int mapped = gmpBegin();
     prepareFastCells(sdvNumDiv, elmFamily() == 1, mapped);

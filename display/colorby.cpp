@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "base/memory.h"
 #include "display/scale.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
@@ -76,6 +77,9 @@ void build(const Quantity& q) {
     std::size_t total = 0;
     for (int i = 0; i <= n; ++i) total += static_cast<std::size_t>(grdRowLength(n, triangular, i));
     built.valid = false;
+    // A grid larger than the one held is judged before it is made, as the subdivision grid is.
+    if (built.samples.capacity() < total && !memFits(static_cast<double>(total) * sizeof(Sample)))
+        throw std::bad_alloc();
     built.samples.resize(total);
     built.rows.resize(static_cast<std::size_t>(n) + 1);
     const int node = cbyNode();
@@ -146,20 +150,20 @@ void cbyRange(double* lo, double* hi) {
     *hi = sdvDetMax;
 }
 
-void cbyLevels(double levels[10]) {
+void cbyBands(SclBands* bands) {
     if (!ready()) {
-        sclLevels(levels);
+        sclBands(bands);
         return;
     }
-    sclEvenLevels(built.lo, built.hi, levels);
+    sclEvenBands(built.lo, built.hi, bands);
 }
 
-void cbyFillLevels(double levels[10]) {
+void cbyFillBands(SclBands* bands) {
     if (!ready()) {
-        sclFillLevels(levels);
+        sclFillBands(bands);
         return;
     }
-    sclEvenLevels(built.lo, built.hi, levels);
+    sclEvenBands(built.lo, built.hi, bands);
 }
 
 int cbyConstantBand() { return ready() ? 0 : sclConstantBand(); }

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "display/scale.h"
 #include "element/shape.h"
 
 enum CbyQuantity {
@@ -36,11 +37,12 @@ void cbyReset();
 Sample** cbyGrid();
 // The smallest and largest value of the quantity on the grid (sdvDetMin, sdvDetMax for det J).
 void cbyRange(double* lo, double* hi);
-// The levels the legend shows (sclLevels for det J), those the fill clips with (sclFillLevels),
-// and the band of a constant quantity (sclConstantBand): for another quantity, even levels
-// from its smallest to its largest value, the first band when it is constant.
-void cbyLevels(double levels[10]);
-void cbyFillLevels(double levels[10]);
+// The bands the legend shows (sclBands for det J), those the fill clips with (sclFillBands),
+// and the band of a constant quantity (sclConstantBand): for another quantity, nine even bands
+// from its smallest to its largest value (sclEvenBands), the first band when it is constant.
+// Their colours are the palette's (bndBandColor).
+void cbyBands(SclBands* bands);
+void cbyFillBands(SclBands* bands);
 int cbyConstantBand();
 // 1 when the legend's levels span the quantity's own range: the element's colour scale of det
 // J, or any other quantity (a constant one is then shown as one swatch).

@@ -1,19 +1,23 @@
 // Drawing of the loaded element on the active canvas: bands, grid lines, node marks; the XOR
 // preview of a drag; the repaint entry.
 #include "display/display.h"
+#include "display/meshneighbours.h"
 
+#include <cmath>
 #include <vector>
 
 #include "display/message.h"
 #include "app/help.h"
 #include "display/bands.h"
 #include "display/gridmap.h"
+#include "display/hatch.h"
 #include "display/jacview.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
 #include "display/noderegion.h"
 #include "display/parent.h"
 #include "display/points.h"
+#include "display/view.h"
 #include "display/workload.h"
 #include "display/zerolevel.h"
 #include "draw/draw.h"
@@ -82,9 +86,30 @@ void drawLines(bool sides, int mappedAlready) {
     }
 }
 
+// The geometric mean of a cell's sides in pixels of the screen canvas on the active canvas,
+// from the bounding box of the element's nodes over n; 0 when it cannot be told.
+double cellPixels() {
+    double ux = 0.0, uy = 0.0;
+    if (elmNumNodes == 0 || sdvNumDiv < 1 || !vwScreenPixel(&ux, &uy)) return 0.0;
+    double x0 = elmNodes[0].x, x1 = x0, y0 = elmNodes[0].y, y1 = y0;
+    for (int i = 1; i < elmNumNodes; ++i) {
+        x0 = std::fmin(x0, elmNodes[i].x);
+        x1 = std::fmax(x1, elmNodes[i].x);
+        y0 = std::fmin(y0, elmNodes[i].y);
+        y1 = std::fmax(y1, elmNodes[i].y);
+    }
+    const double side = std::sqrt((x1 - x0) / std::fabs(ux) * ((y1 - y0) / std::fabs(uy)));
+    return std::isfinite(side) ? side / sdvNumDiv : 0.0;
+}
+
 }  // namespace
 
-int dspGridLines = 1;
+int dspGridLines = kDspGridOn;
+
+bool dspGridLinesDrawn() {
+    if (dspGridLines != kDspGridAuto) return dspGridLines != kDspGridOff;
+    return cellPixels() >= kDspGridAutoPixels;
+}
 
 void dspSetupCanvas() {
     draw::setBackground(draw::kWhite);
@@ -101,8 +126,11 @@ void dspRedraw() {
     prnElementRedrawn();   // the linked pointer's cross went with the old picture
     jcvElementRedrawn();   // and so did the Jacobian's arrows
     if (elmNumNodes == 0) return;
+    mnbDraw();   // the mesh's neighbours, under the element
     const int mapped = bndFillElement();   // mapped once, for the cells and the grid lines
-    if (dspGridLines) drawLines(false, mapped);
+    hchDrawElement();
+    if (dspGridLinesDrawn()) drawLines(false, mapped);
+    else if (dspGridLines == kDspGridAuto) drawLines(true, mapped);
     zlvDraw();
     nrgDraw();
     dspDrawNodes();
@@ -126,7 +154,7 @@ void dspRedisplay() {
 // would cover the bands the user chose to see, where n is large enough to need hiding them.
 void dspXorPreview() {
     draw::setWriteMode(draw::WriteMode::Xor);
-    if (dspGridLines) dspDrawGridLines();
+    if (dspGridLinesDrawn()) dspDrawGridLines();
     else dspDrawOutline();
     dspDrawNodes();
 }

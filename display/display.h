@@ -2,16 +2,27 @@
 // preview of a drag; the repaint entry.
 #pragma once
 
-// 1 while full drawings show the grid lines (the start), 0 while they are hidden. Written by
-// its menu command (drvGridLines), read by the drawing.
+// The grid lines of full drawings: shown (the start), hidden, or automatic (shown only while
+// a cell of the grid is at least kDspGridAutoPixels across on the canvas drawn on; the outline
+// otherwise). Written by its menu commands (drvGridLines, drvGridAuto) and the command line,
+// read by the drawing of the element and of the parent view.
+constexpr int kDspGridOff = 0;
+constexpr int kDspGridOn = 1;
+constexpr int kDspGridAuto = 2;
+constexpr double kDspGridAutoPixels = 4.0;
 extern int dspGridLines;
+// Whether a full drawing on the active canvas draws the grid lines now: as dspGridLines says,
+// and under the automatic lines whether a cell is at least kDspGridAutoPixels across there
+// (the geometric mean of its sides, from the nodes' bounding box over n).
+bool dspGridLinesDrawn();
 
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();
 // Full drawing in replace mode: clear, colour bands (in the colour scale of display/scale.h),
-// grid lines (unless hidden), the zero level of det J, node marks, and when those view options
-// are on the points of a rule (display/points.h), the minimum's marker (display/minmark.h) and
-// the node numbers (display/nodenumbers.h).
+// the hatch of the negative part when it is asked for (display/hatch.h), grid lines (unless
+// hidden; the outline while the automatic lines leave them out), the zero level of det J,
+// node marks, and when those view options are on the points of a rule (display/points.h), the
+// minimum's marker (display/minmark.h) and the node numbers (display/nodenumbers.h).
 void dspRedraw();
 // The help screen when no element is loaded, else the full drawing and the default message.
 void dspRedisplay();

@@ -86,7 +86,7 @@ std::string label(double v, double scale, double step) {
 void drawConstant(double top, double bottom) {
     const double mid = std::floor(0.5 * (top + bottom));
     const double half = 0.5 * (px(kBarRight) - px(kBarLeft));
-    draw::setForeground(bndColors[cbyConstantBand()]);
+    draw::setForeground(bndConstantColor());
     box(px(kBarLeft), mid - half, px(kBarRight), mid + half);
     draw::setForeground(draw::kBlack);
     double lo = 0.0, hi = 0.0;
@@ -95,34 +95,42 @@ void drawConstant(double top, double bottom) {
     draw::text(px(kLabelLeft), mid - px(12), "constante");
 }
 
-// The nine swatches, blue at the bottom, with a tick and a label at each of the ten levels of
-// the colour scale, and the zero tick where 0 lies strictly inside them.
-void drawBands(double top, double bottom, const double* levels) {
-    const double lo = levels[0], hi = levels[9];
-    const double pitch = (top - bottom) / 9.0;   // rows per band
+// The zero tick at row y: a double black tick with a white core, and "0" at the left.
+void drawZeroTick(double y) {
+    for (int d : {-2, -1, 1, 2}) line(px(kZeroLeft), y + px(d), px(kTickRight), y + px(d));
+    draw::setForeground(draw::kWhite);
+    line(px(kZeroLeft) + 1, y, px(kTickRight) - 1, y);
+    draw::setForeground(draw::kBlack);
+    draw::text(px(1), y - px(kTextDrop), "0");
+}
+
+// The swatches of the bands, the lowest at the bottom, with a tick and a label at each level
+// of the colour scale (the level that is 0 always labelled, "0"), and the zero tick: on the
+// level that is 0, or where 0 lies strictly inside the levels.
+void drawBands(double top, double bottom, const SclBands& bands) {
+    const int n = bands.count;
+    const double lo = bands.levels[0], hi = bands.levels[n];
+    const double pitch = (top - bottom) / n;   // rows per band
     const double scale = std::fmax(std::fabs(lo), std::fabs(hi));
-    for (int b = 0; b < 9; ++b) {
-        draw::setForeground(bndColors[b]);
+    for (int b = 0; b < n; ++b) {
+        draw::setForeground(bndBandColor(bands, b));
         const double y0 = std::round(bottom + b * pitch), y1 = std::round(bottom + (b + 1) * pitch);
         box(px(kBarLeft), y0, px(kBarRight), y1);
     }
     draw::setForeground(draw::kBlack);
     const int every = pitch < px(kLabelRoom) ? 2 : 1;
-    const double levelStep = (hi - lo) / 9.0;
-    for (int k = 0; k <= 9; ++k) {
+    const double levelStep = (hi - lo) / n;
+    for (int k = 0; k <= n; ++k) {
         const double y = std::round(bottom + k * pitch);
         line(px(kBarRight), y, px(kTickRight), y);
-        if (k % every == 0 || k == 9)
-            draw::text(px(kLabelLeft), y - px(kTextDrop), label(levels[k], scale, levelStep));
+        if (k % every == 0 || k == n || k == bands.zeroLevel)
+            draw::text(px(kLabelLeft), y - px(kTextDrop), label(bands.levels[k], scale, levelStep));
     }
-    if (lo < 0.0 && 0.0 < hi) {
+    if (bands.zeroLevel > 0) {
+        drawZeroTick(std::round(bottom + bands.zeroLevel * pitch));
+    } else if (lo < 0.0 && 0.0 < hi) {
         const double f = (0.0 - lo) / (hi - lo);
-        const double y = std::round(bottom + f * (top - bottom));
-        for (int d : {-2, -1, 1, 2}) line(px(kZeroLeft), y + px(d), px(kTickRight), y + px(d));
-        draw::setForeground(draw::kWhite);
-        line(px(kZeroLeft) + 1, y, px(kTickRight) - 1, y);
-        draw::setForeground(draw::kBlack);
-        draw::text(px(1), y - px(kTextDrop), "0");
+        drawZeroTick(std::round(bottom + f * (top - bottom)));
     }
 }
 
@@ -177,16 +185,16 @@ void lgdPaint() {
     if (elmNumNodes != 0 && sdvGrid != nullptr && top > bottom) {
         // The quantity's own range of a constant value has bands too narrow to tell apart;
         // another scale has bands as long as its levels rise.
-        double levels[10];
-        cbyLevels(levels);
-        const double range = levels[9] - levels[0];
+        SclBands bands;
+        cbyBands(&bands);
+        const double range = bands.levels[bands.count] - bands.levels[0];
         const bool constant = cbyOwnRange()
                                   ? std::fabs(range) < kBndConstantRange || std::isnan(range)
                                   : !(range > 0.0);
         if (constant)
             drawConstant(top, bottom);
         else
-            drawBands(top, bottom, levels);
+            drawBands(top, bottom, bands);
     }
 }
 

@@ -1,5 +1,6 @@
-// The legend beside the drawing canvas: the nine band colours as a vertical bar, blue at the
-// bottom, each boundary labelled with its level value, and a marked tick where det J is 0.
+// The legend beside the drawing canvas: the band colours of the scale in use as a vertical
+// bar, the lowest band at the bottom, each boundary labelled with its level value, and a
+// marked tick where det J is 0.
 // It lives on a canvas of its own, the optional `legend` of the layout.
 #pragma once
 

@@ -251,10 +251,12 @@ std::string nrgReadoutText() {
     const std::string node = std::to_string(nrgNode + 1);
     if (region->empty)
         return sep + "nenhuma posição do nó " + node + " torna o elemento válido";
+    // A region whose work budget ended its refinement is shown as far as it was proven.
+    const std::string approximate = region->limited ? sep + "região aproximada (limite atingido)" : "";
     switch (rgnContains(*region, elmNodes[nrgNode].x, elmNodes[nrgNode].y)) {
-        case 1: return sep + "nó " + node + " dentro da região válida";
-        case 0: return sep + "nó " + node + " fora da região válida";
-        default: return sep + "nó " + node + " na borda da região válida";
+        case 1: return sep + "nó " + node + " dentro da região válida" + approximate;
+        case 0: return sep + "nó " + node + " fora da região válida" + approximate;
+        default: return sep + "nó " + node + " na borda da região válida" + approximate;
     }
 }
 

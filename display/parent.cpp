@@ -12,8 +12,10 @@
 #include "display/bands.h"
 #include "display/colorby.h"
 #include "display/display.h"
+#include "display/hatch.h"
 #include "display/jacview.h"
 #include "display/minmark.h"
+#include "display/options.h"
 #include "display/points.h"
 #include "display/view.h"
 #include "display/zerolevel.h"
@@ -247,16 +249,14 @@ void fillBands(int n, int triangular) {
     const double d = hi - lo;
     if (std::isnan(d) || std::fabs(d) < kBndConstantRange) {
         const ElementType* type = shpTypeOf(elmNumNodes);
-        draw::setForeground(bndColors[cbyConstantBand()]);
+        draw::setForeground(bndConstantColor());
         draw::begin(draw::Figure::Fill);
         for (int k = 0; k < (triangular ? 3 : 4); ++k)
             draw::vertex(type->nodes[k][0], type->nodes[k][1]);
         draw::end();
         return;
     }
-    double levels[10];
-    cbyFillLevels(levels);
-    bndSetLevels(levels);
+    bndApplyScale();
     if (!mapSamples(n, triangular)) {
         forEachCell(n, triangular, [](const Corner* corner, int m) { engineCell(corner, m); });
         return;
@@ -267,6 +267,11 @@ void fillBands(int n, int triangular) {
         else fillQuadStrip(k, n);
     }
     flushRuns();
+}
+
+// The hatch of the negative part over the bands, in the parent plane.
+void hatchCells(double px) {
+    hchDrawGrid([](int i, int j, double* r, double* s) { param({i, j}, r, s); }, px, px);
 }
 
 void segment(Corner a, Corner b) {
@@ -422,7 +427,11 @@ void prnRedraw() {
     if (px == 0.0) return;
     buildShape(n, triangular);
     fillBands(n, triangular);
-    drawLines(n, triangular, dspGridLines == 0);
+    if (picOptions.hatchNegative) hatchCells(px);
+    const bool lines = dspGridLines == kDspGridAuto
+                           ? (triangular ? 1.0 : 2.0) / (n * px) >= kDspGridAutoPixels
+                           : dspGridLines != kDspGridOff;
+    drawLines(n, triangular, !lines);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
     iptDrawParent();

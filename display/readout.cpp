@@ -10,6 +10,8 @@
 #include "display/scale.h"
 #include "display/view.h"
 #include "element/certify/bounds.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/probe/invmap.h"
 #include "element/numtext.h"
@@ -41,6 +43,24 @@ const char* verdictText(const DetBounds& b) {
         case kBdsNone: break;
     }
     return "";
+}
+
+// One certified minimum and how it stands against the acceptable value.
+std::string minimumText(const char* name, const QlyMinimum& m, double acceptable) {
+    std::string text = std::string(name) + " mín ";
+    if (m.converged) {
+        // Within its gap of zero the minimum shows as 0, whatever the sign of the bound.
+        text += numFormat(m.lower <= 0.0 && m.value >= 0.0 ? 0.0 : m.lower, 3);
+    } else {
+        text += "entre " + numFormat(m.lower, 3) + " e " + numFormat(m.value, 3) +
+                ", limite atingido";
+    }
+    switch (qlyJudge(m, acceptable)) {
+        case kQlyAcceptable: return text + " (aceitável)";
+        case kQlyOutside: return text + " (fora do intervalo aceitável)";
+        case kQlyUndecided: break;
+    }
+    return text + " (aceitação indeterminada)";
 }
 
 // The colour scale is named only while it colours det J.
@@ -76,7 +96,14 @@ std::string rdoSummaryText() {
     if (!b.converged) text += " (limite de refinamento atingido)";
     double ratio = 0.0;
     text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
+    if (qlyBounds.ok) text += kSep + rdoQualityText(qlyBounds);
     return text + kSep + samples + scaleText() + cbyReadoutText() + nrgReadoutText();
+}
+
+std::string rdoQualityText(const QualityBounds& q) {
+    if (!q.ok) return "";
+    return minimumText("JE", q.sj, msrScaledJacobianAcceptable(q.family)) + kSep +
+           minimumText("ICN", q.icn, msrInverseConditionAcceptable(q.family));
 }
 
 std::string rdoProbeText(double x, double y) {
@@ -92,8 +119,10 @@ std::string rdoProbeText(double x, double y) {
     // A parametric coordinate that is zero but for rounding shows as 0.
     auto param = [](double v) { return numFormat(std::fabs(v) < 1e-12 ? 0.0 : v, 4); };
     auto point = [&](const InvPoint& p) {
-        return "(r, s) = (" + param(p.r) + ", " + param(p.s) + ")" + kSep + "det J = " +
-               figure(p.det);
+        // det J of an element near 1e-160 underflows in true units: said, never shown as 0.
+        return "(r, s) = (" + param(p.r) + ", " + param(p.s) + ")" + kSep +
+               (p.detInRange ? "det J = " + figure(p.det)
+                             : std::string("det J fora do alcance dos números"));
     };
     if (found.count == 1 && !found.more) return text + kSep + point(found.points[0]);
     // Where the element folds over itself, each point of the parent element that maps here.
@@ -122,7 +151,9 @@ void rdoProbe(double x, double y) {
     if (rdoLabel == nullptr || elmNumNodes == 0) return;
     double px = 0.0, py = 0.0, r = 0.0, s = 0.0;
     int index = -1;
-    const bool on = vwScreenPixel(&px, &py) && iptProbePoint(x, y, px, &r, &s, &index);
+    // Without either option the probe is the ordinary one, its point found once.
+    const bool on = (jcvShown || !iptRuleName().empty()) && vwScreenPixel(&px, &py) &&
+                    iptProbePoint(x, y, px, &r, &s, &index);
     const std::string matrix = on ? jcvReadoutText(r, s) : "";
     QdrRule rule;
     PchResult result;

@@ -10,31 +10,59 @@
 namespace {
 
 SclMode mode = kSclElement;
-double fixedLevels[10] = {};
+SclBands fixedBands = {};
 
-// Level k = M (2k - 9) / 9: the product and the quotient of level 9 - k are those of level k
-// with the sign turned, so the levels are symmetric to the bit and the middle band is
-// centred on 0. The ends are -M and M themselves, so that no sample lies beyond them.
-void centredLevels(double levels[10]) {
+// The bands on each side of 0 when 0 is a level: as many as a centred scale has.
+constexpr int kSideBands = kSclMaxBands / 2;
+
+// Level k = M (k - 5) / 5: the product and the quotient of level 10 - k are those of level k
+// with the sign turned, so the levels are symmetric to the bit and level 5 is 0 itself. The
+// ends are -M and M themselves, so that no sample lies beyond them.
+void centredBands(SclBands* b) {
     const double m = std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
-    for (int k = 1; k <= 8; ++k) levels[k] = m * (2 * k - 9) / 9.0;
-    levels[0] = -m;
-    levels[9] = m;
+    b->count = 2 * kSideBands;
+    for (int k = 1; k < b->count; ++k) b->levels[k] = m * (k - kSideBands) / kSideBands;
+    b->levels[0] = -m;
+    b->levels[b->count] = m;
+    b->zeroLevel = kSideBands;
 }
 
-bool strictlyRising(const double levels[10]) {
-    for (int k = 0; k < 9; ++k)
-        if (!(levels[k] < levels[k + 1])) return false;
+// Bands on each side of 0 for lo < 0 < hi: five of a fifth of the larger limit on its side,
+// and on the other the number of such bands nearest to what its limit spans (at least one),
+// the last reaching the limit.
+void signedBands(double lo, double hi, SclBands* b) {
+    const double step = std::fmax(-lo, hi) / kSideBands;
+    const auto side = [step](double reach) {
+        const double n = std::round(reach / step);
+        return n < 1 ? 1 : (n > kSideBands ? kSideBands : static_cast<int>(n));
+    };
+    const int below = side(-lo), above = side(hi);
+    b->count = below + above;
+    b->zeroLevel = below;
+    b->levels[0] = lo;
+    for (int k = 1; k < b->count; ++k) b->levels[k] = (k - below) * step;
+    b->levels[below] = 0.0;
+    b->levels[b->count] = hi;
+}
+
+bool strictlyRising(const SclBands& b) {
+    for (int k = 0; k < b.count; ++k)
+        if (!(b.levels[k] < b.levels[k + 1])) return false;
     return true;
 }
 
+bool opposite(double lo, double hi) { return lo < 0.0 && 0.0 < hi; }
+
 }  // namespace
 
-void sclEvenLevels(double lo, double hi, double levels[10]) {
+// The element's spacing (element/grid/subdiv.cpp): eight steps added up from lo, then hi.
+void sclEvenBands(double lo, double hi, SclBands* b) {
     const double step = (hi - lo) * (1.0 / 9.0);
-    levels[0] = lo;
-    for (int k = 1; k <= 8; ++k) levels[k] = levels[k - 1] + step;
-    levels[9] = hi;
+    b->count = 9;
+    b->levels[0] = lo;
+    for (int k = 1; k <= 8; ++k) b->levels[k] = b->levels[k - 1] + step;
+    b->levels[9] = hi;
+    b->zeroLevel = 0;
 }
 
 SclMode sclMode() { return mode; }
@@ -45,56 +73,75 @@ void sclSetMode(SclMode m) {
 
 void sclReset() {
     mode = kSclElement;
-    std::fill(fixedLevels, fixedLevels + 10, 0.0);
+    fixedBands = {};
 }
 
-void sclLevels(double levels[10]) {
+void sclBands(SclBands* b) {
     switch (mode) {
-        case kSclElement: std::copy(sdvLevels, sdvLevels + 10, levels); return;
-        case kSclCentred: centredLevels(levels); return;
-        case kSclFixed: std::copy(fixedLevels, fixedLevels + 10, levels); return;
+        case kSclElement:
+            b->count = 9;
+            std::copy(sdvLevels, sdvLevels + 10, b->levels);
+            b->zeroLevel = 0;
+            return;
+        case kSclCentred: centredBands(b); return;
+        case kSclFixed: *b = fixedBands; return;
     }
 }
 
 // The end levels move only outward, and only under the fixed scale: the other two span the
 // grid's range already, the element's to the bit.
-void sclFillLevels(double levels[10]) {
-    sclLevels(levels);
+void sclFillBands(SclBands* b) {
+    sclBands(b);
     if (mode != kSclFixed) return;
-    if (sdvDetMin < levels[0]) levels[0] = sdvDetMin;
-    if (sdvDetMax > levels[9]) levels[9] = sdvDetMax;
+    if (sdvDetMin < b->levels[0]) b->levels[0] = sdvDetMin;
+    if (sdvDetMax > b->levels[b->count]) b->levels[b->count] = sdvDetMax;
 }
 
 // The element is constant to within kBndConstantRange: its mid-range value stands for all of
-// it, so that a det J that wavers about 0 lands in the middle band of the centred scale.
+// it, so that a det J that wavers about 0 lands beside 0 under the centred scale.
 int sclConstantBand() {
     if (mode == kSclElement) return 0;
-    double levels[10];
-    sclLevels(levels);
-    if (!(levels[9] > levels[0])) return 4;
+    SclBands b;
+    sclBands(&b);
+    if (!(b.levels[b.count] > b.levels[0])) return b.zeroLevel > 0 ? b.zeroLevel - 1 : b.count / 2;
     const double v = 0.5 * sdvDetMin + 0.5 * sdvDetMax;
     int band = 0;
-    while (band < 8 && v > levels[band + 1]) ++band;
+    while (band < b.count - 1 && v > b.levels[band + 1]) ++band;
     return band;
+}
+
+void sclBandSlot(const SclBands& b, int band, int* slot, int* slots) {
+    if (b.zeroLevel > 0) {
+        *slots = 2 * kSideBands;
+        *slot = kSideBands - b.zeroLevel + band;
+    } else {
+        *slots = b.count;
+        *slot = band;
+    }
 }
 
 int sclFixRange(double lo, double hi) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) return kSclFixNotFinite;
     if (!(lo < hi)) return kSclFixNotAscending;
     if (!std::isfinite(hi - lo)) return kSclFixNotFinite;
-    double levels[10];
-    sclEvenLevels(lo, hi, levels);
-    if (!strictlyRising(levels)) return kSclFixTooClose;
-    std::copy(levels, levels + 10, fixedLevels);
+    SclBands b;
+    if (opposite(lo, hi))
+        signedBands(lo, hi, &b);
+    else
+        sclEvenBands(lo, hi, &b);
+    if (!strictlyRising(b)) return kSclFixTooClose;
+    fixedBands = b;
     mode = kSclFixed;
     return kSclFixOk;
 }
 
 int sclFixCurrent() {
-    double levels[10];
-    sclLevels(levels);
-    if (!strictlyRising(levels)) return kSclFixTooClose;
-    std::copy(levels, levels + 10, fixedLevels);
+    SclBands b;
+    sclBands(&b);
+    if (!strictlyRising(b)) return kSclFixTooClose;
+    if (b.zeroLevel == 0 && opposite(b.levels[0], b.levels[b.count]))
+        return sclFixRange(b.levels[0], b.levels[b.count]);
+    fixedBands = b;
     mode = kSclFixed;
     return kSclFixOk;
 }
@@ -104,8 +151,8 @@ std::string sclReadoutText() {
         case kSclElement: return "";
         case kSclCentred: return " · escala centrada em zero";
         case kSclFixed:
-            return " · escala fixa " + numFormat(fixedLevels[0], 4) + " a " +
-                   numFormat(fixedLevels[9], 4);
+            return " · escala fixa " + numFormat(fixedBands.levels[0], 4) + " a " +
+                   numFormat(fixedBands.levels[fixedBands.count], 4);
     }
     return "";
 }

@@ -1,6 +1,7 @@
 // The loaded element and its data file: reading and writing.
 #include "element/element.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -77,21 +78,31 @@ int readCoordinate(std::FILE* in, double* place) {
 
 }  // namespace
 
-int elmRead(std::FILE* in) {
+int elmReadNodes(std::FILE* in, int* count, Node* nodes) {
     const CNumbers numbers;
-    long long count = 0;
+    *count = 0;
+    long long n = 0;
     int fits = 0;
-    if (!readCount(in, &count, &fits)) return 0;
-    if (!fits || shpTypeOf(static_cast<int>(count)) == nullptr) return 0;
-
-    elmNumNodes = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!readCoordinate(in, &elmNodes[i].x)) return 0;
-        if (!readCoordinate(in, &elmNodes[i].y)) return 0;
+    if (!readCount(in, &n, &fits)) return 0;
+    if (!fits || shpTypeOf(static_cast<int>(n)) == nullptr) return 0;
+    *count = static_cast<int>(n);
+    for (int i = 0; i < n; ++i) {
+        if (!readCoordinate(in, &nodes[i].x)) return 0;
+        if (!readCoordinate(in, &nodes[i].y)) return 0;
     }
     // Coordinates so large that det J or the map overflows cannot be shown or judged.
-    if (!bdsFiniteElement(shpTypeOf(static_cast<int>(count)), elmNodes)) return 0;
-    elmNumNodes = static_cast<int>(count);
+    return bdsFiniteElement(shpTypeOf(*count), nodes);
+}
+
+int elmRead(std::FILE* in) {
+    Node nodes[kShpMaxNodes];
+    int count = 0;
+    const int ok = elmReadNodes(in, &count, nodes);
+    if (count == 0) return 0;   // no element type named: the loaded element stays
+    elmNumNodes = 0;
+    if (!ok) return 0;
+    std::copy(nodes, nodes + count, elmNodes);
+    elmNumNodes = count;
     return 1;
 }
 

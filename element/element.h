@@ -27,6 +27,12 @@ extern Node elmNodes[kShpMaxNodes];
 // element loaded. Does not close the stream.
 int elmRead(std::FILE* in);
 
+// Reads an element as elmRead does, into *count and nodes (room for kShpMaxNodes), without
+// touching the loaded element: safe on any thread. Returns 1 when elmRead would load it; 0
+// otherwise, with *count 0 when the file names no element type and the type's node count when
+// it does (the data then failed).
+int elmReadNodes(std::FILE* in, int* count, Node* nodes);
+
 // Opens path for reading an element: only a regular file (or a link to one) is opened, and
 // without waiting, so that a pipe nobody writes or a device never blocks the program.
 // Returns null when path cannot be opened or is no regular file.

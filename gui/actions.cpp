@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -97,6 +98,13 @@ void setAttribute(Handle element, const std::string& name, const std::string& va
     if (name == "VALUE") {
         if (auto* action = qobject_cast<QAction*>(native); action && action->isCheckable())
             action->setChecked(value == "ON");
+        return;
+    }
+    if (name == "ICON") {
+        // A window's icon from an image file (SVG or raster); a file that gives no image
+        // leaves the window without one.
+        if (auto* widget = qobject_cast<QWidget*>(native); widget && widget->isWindow())
+            widget->setWindowIcon(QIcon(QString::fromStdString(value)));
         return;
     }
     if (name != "TITLE") return;

@@ -41,6 +41,10 @@ int open(int& argc, char** argv);
 // file dialogs' folder (keepDialogFolder).
 void close();
 
+// The folder that holds the running program's executable, as a full path (the system's
+// /proc/self/exe); "" when the system does not tell it. Needs no open().
+std::string programFolder();
+
 // Loads a layout file. Returns "" on success, else the error text (file, line, fault);
 // after a failure nothing of that file is registered.
 std::string load(const std::string& fileName);
@@ -209,10 +213,18 @@ int askInteger(const std::string& caption, const std::string& label, int width, 
 int askTexts(const std::string& caption, const std::vector<std::string>& labels,
              std::vector<std::string>& texts, int focus = 0);
 
+// A choice from a list: a caption, a label above the list of items, and OK and Cancel; the
+// item `chosen` is selected at first; fixedWidth shows the items in the fixed-width face, so
+// that columns lined up with blanks stay lined up. Returns 1 with the index of the confirmed
+// item in chosen, or -1, chosen unchanged, when the box was cancelled or closed or the list is
+// empty.
+int askChoice(const std::string& caption, const std::string& label,
+              const std::vector<std::string>& items, int& chosen, bool fixedWidth = false);
+
 // What tests put in place of a person. When an answerer is set, every modal box calls it
 // instead of showing itself.
 struct ModalRequest {
-    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form, Question } kind;
+    enum class Kind { Message, Alarm, FileOpen, FileSave, Integer, Form, Question, Choice } kind;
     std::string title;
     std::string text;     // message text; the label of an integer box
     std::string buttons[3];
@@ -220,17 +232,19 @@ struct ModalRequest {
     std::vector<std::string> filters;   // file dialogs: the filter or filters one by one
     std::string file;     // file dialogs: the proposed file
     std::string folder;   // file dialogs: the remembered folder they start in, or ""
-    int value = 0;        // integer box: the pre-filled value; form: the field with the focus
+    int value = 0;        // integer box: the pre-filled value; form: the field with the focus;
+                          // choice: the item selected at first
     int maxLength = 0;    // integer box
-    std::vector<std::string> labels;   // form: the field labels
+    std::vector<std::string> labels;   // form: the field labels; choice: the items
     std::vector<std::string> texts;    // form: the pre-filled texts
-    bool fixedWidth = false;   // message: the text in the fixed-width face
+    bool fixedWidth = false;   // message, choice: the text in the fixed-width face
 };
 struct ModalAnswer {
     int button = 1;       // alarm: 1..3; question: 1..3, or 0 for the box closed
     int status = -1;      // file dialogs: 0, 1 or -1
     std::string path;     // file dialogs
-    bool cancel = false;  // integer box, form
+    bool cancel = false;  // integer box, form, choice
+    int chosen = 0;       // choice: the index of the confirmed item
     std::string typed;    // integer box: the text in the field when confirmed
     // Form: the texts of the first fields when confirmed; the fields beyond keep their
     // pre-filled texts (so an empty list confirms the form as it came).

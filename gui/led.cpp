@@ -239,7 +239,7 @@ public:
             std::string name = tok_.text;
             // A handle taken under the name would point at the first definition only.
             if (layout_.names.count(name))
-                return fail(tok_.line, "'" + shown(name) + "' is defined twice");
+                return fail(tok_.line, "'" + shown(name) + "' está definido duas vezes");
             advance();
             if (!expect(Tok::Equals)) return false;
             advance();
@@ -424,10 +424,10 @@ std::string readLedPixels(const std::string& name, const std::string& value, int
     // A value with nothing in it is as bad as one with something else in it.
     if (read[0] == Number::Bad || read[1] == Number::Bad ||
         (read[0] == Number::Absent && read[1] == Number::Absent))
-        return quoted + (a->pair ? " is not WxH in pixels" : " is not a number of pixels");
-    if (read[0] == Number::Negative || read[1] == Number::Negative) return quoted + " is negative";
+        return quoted + (a->pair ? " não é LxA em pixels" : " não é um número de pixels");
+    if (read[0] == Number::Negative || read[1] == Number::Negative) return quoted + " é negativo";
     if (read[0] == Number::TooLarge || read[1] == Number::TooLarge)
-        return quoted + " is larger than " + std::to_string(a->limit) + " pixels";
+        return quoted + " passa de " + std::to_string(a->limit) + " pixels";
     *w = parts[0];
     *h = parts[1];
     return "";
@@ -477,8 +477,8 @@ std::string openLayoutFile(const std::string& fileName, FILE** file) {
     struct stat st;
     std::string error;
     if (fstat(fd, &st) != 0) error = fileName + ": cannot open file";
-    else if (!S_ISREG(st.st_mode)) error = fileName + ": not a regular file";
-    else if (st.st_size > kMaxLayoutBytes) error = fileName + ": file larger than 16 MB";
+    else if (!S_ISREG(st.st_mode)) error = fileName + ": não é um arquivo regular";
+    else if (st.st_size > kMaxLayoutBytes) error = fileName + ": arquivo maior que 16 MB";
     else if ((*file = fdopen(fd, "rb")) == nullptr) error = fileName + ": cannot open file";
     if (!error.empty()) ::close(fd);
     return error;
@@ -499,7 +499,7 @@ std::string parseLedFile(const std::string& fileName, Layout& out) {
         text.append(buffer, n);
         // The file may have grown since it was measured.
         if (static_cast<long long>(text.size()) > kMaxLayoutBytes)
-            return fileName + ": file larger than 16 MB";
+            return fileName + ": arquivo maior que 16 MB";
     }
     if (std::ferror(in.get())) return fileName + ": cannot open file";
     return parseLed(text, fileName, out);

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +40,26 @@ bool answered(const ModalRequest& request, ModalAnswer* answer) {
     const ModalAnswerer& answerer = state().answerer;
     if (!answerer) return false;
     *answer = answerer(request);
+    return true;
+}
+
+// The choice box itself: returns false when cancelled or closed.
+bool showChoiceBox(const std::string& caption, const std::string& label,
+                   const std::vector<std::string>& items, int* chosen, bool fixedWidth) {
+    QStringList list;
+    for (const std::string& item : items) list << qs(item);
+    QInputDialog box;
+    box.setWindowTitle(qs(caption));
+    box.setLabelText(qs(label));
+    box.setOption(QInputDialog::UseListViewForComboBoxItems);
+    box.setComboBoxEditable(false);
+    box.setComboBoxItems(list);
+    if (fixedWidth) box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    box.setTextValue(list.value(*chosen));
+    if (box.exec() != QDialog::Accepted) return false;
+    const int index = list.indexOf(box.textValue());
+    if (index < 0) return false;
+    *chosen = index;
     return true;
 }
 
@@ -291,6 +313,27 @@ int askInteger(const std::string& caption, const std::string& label, int width, 
         return -1;
     }
     return scanInteger(typed, &value) ? 1 : 0;
+}
+
+int askChoice(const std::string& caption, const std::string& label,
+              const std::vector<std::string>& items, int& chosen, bool fixedWidth) {
+    if (items.empty()) return -1;
+    const int first = chosen >= 0 && chosen < static_cast<int>(items.size()) ? chosen : 0;
+    ModalRequest request = makeRequest(ModalRequest::Kind::Choice, caption, label);
+    request.labels = items;
+    request.value = first;
+    request.fixedWidth = fixedWidth;
+    ModalAnswer answer;
+    int index = first;
+    if (answered(request, &answer)) {
+        if (answer.cancel || answer.chosen < 0 || answer.chosen >= static_cast<int>(items.size()))
+            return -1;
+        index = answer.chosen;
+    } else if (!showChoiceBox(caption, label, items, &index, fixedWidth)) {
+        return -1;
+    }
+    chosen = index;
+    return 1;
 }
 
 int askTexts(const std::string& caption, const std::vector<std::string>& labels,

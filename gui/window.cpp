@@ -1,6 +1,8 @@
 // Life of the window system: the application object, the loaded layout, mapping and showing
 // dialogs, and the main loop.
 #include <clocale>
+#include <filesystem>
+#include <system_error>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,6 +128,12 @@ void close() {
     s.dialogFolder.clear();
     s.folderFile.clear();
     s.ownApp.reset();
+}
+
+std::string programFolder() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : program.parent_path().string();
 }
 
 std::string load(const std::string& fileName) {

@@ -7,6 +7,7 @@ The program's folders stand in layers, each calling only downward:
     commands                  every command beyond the twenty
     interact, element actions picking and dragging; the element file and n actions
     display                   the views: picture, legend, readout, title, message line
+    mesh                      mesh files and the check of every element, on the model
     element (the model)       plain C++, no window, no drawing
     draw -> gui               the drawing and the window layers on Qt
     base                      plain C++ below them all: the process's memory limits
@@ -29,11 +30,12 @@ MAY_USE = {
     "gui": {"base"},
     "draw": {"gui", "base"},
     "model": {"base"},
-    "display": {"model", "draw", "gui", "base"},
-    "interact": {"display", "model", "draw", "gui", "base"},
-    "element_actions": {"display", "model", "draw", "gui", "base"},
-    "commands": {"interact", "display", "model", "draw", "gui", "base"},
-    "app": {"commands", "element_actions", "interact", "display", "model", "draw", "gui", "base"},
+    "mesh": {"model", "base"},
+    "display": {"mesh", "model", "draw", "gui", "base"},
+    "interact": {"display", "mesh", "model", "draw", "gui", "base"},
+    "element_actions": {"display", "mesh", "model", "draw", "gui", "base"},
+    "commands": {"interact", "element_actions", "display", "mesh", "model", "draw", "gui", "base"},
+    "app": {"commands", "element_actions", "interact", "display", "mesh", "model", "draw", "gui", "base"},
 }
 
 # Prescribed upward arrows: (layer of the including file, included header).
@@ -56,7 +58,7 @@ def layer_of(path: str) -> str:
 
 def main() -> int:
     faults = []
-    folders = ["base", "gui", "draw", "element", "display", "interact", "commands", "app"]
+    folders = ["base", "gui", "draw", "element", "mesh", "display", "interact", "commands", "app"]
     for folder in folders:
         for source in sorted((ROOT / folder).rglob("*.[ch]*")):
             rel = source.relative_to(ROOT).as_posix()

@@ -12,7 +12,8 @@ if [ "${1:-run}" = test ]; then
              clang libclang-rt-14-dev lld
              xvfb xdotool xclip imagemagick openbox wmctrl x11-utils
              cups printer-driver-cups-pdf poppler-utils librsvg2-bin
-             desktop-file-utils man-db)
+             desktop-file-utils man-db
+             gmsh python3-gmsh)
 fi
 
 missing=()

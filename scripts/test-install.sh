@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build (build/, or the folder named by ZEMLO_BUILD_DIR) into a scratch DESTDIR and
-# checks what was installed: every file in its place, a valid menu entry and manual page, the
-# program started by the entry's command line from another folder under a private X server
-# (its main window appears and closes cleanly), and the installed --check on the installed
-# examples. Prints one line per check and ends non-zero when any fails. Needs no display.
+# Installs the build (build/, or the folder named by ZEMLO_BUILD_DIR) into a scratch DESTDIR,
+# with the prefix /usr given at install time only, and checks what was installed: every file
+# in its place, a valid menu entry, the manual pages in English and Portuguese, the installed
+# --check on the installed examples, and under a private X server the entry's command started
+# with an element file of another folder (the window shows that element) and the program
+# started alone in an empty folder (the window, not the layout error; Arquivo -> Exemplos
+# opens a shipped example). Prints one line per check and ends non-zero when any fails. Needs
+# no display.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
@@ -11,7 +14,7 @@ build="${ZEMLO_BUILD_DIR:-$repo/build}"
 
 # shellcheck source=../tests/e2e/xserver.sh
 . "$repo/tests/e2e/xserver.sh"
-e2e_require cmake Xvfb openbox xdotool xprop wmctrl desktop-file-validate man
+e2e_require cmake Xvfb openbox xdotool xprop xwininfo import wmctrl desktop-file-validate man
 
 if [ ! -x "$build/zemlo" ]; then
   echo "FAIL: $build/zemlo is not built"
@@ -41,15 +44,19 @@ check() {
 }
 
 dest="$E2E_TMP/dest"
-if ! DESTDIR="$dest" cmake --install "$build" >"$E2E_TMP/install.log" 2>&1; then
+prefix=/usr
+if ! DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1; then
   echo "FAIL: cmake --install"; cat "$E2E_TMP/install.log"; exit 1
 fi
-prefix="$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")"
 root="$dest$prefix"
+check "nothing installed names the configured prefix" \
+  bash -c '! grep -rqF "$1" "$2/share"' _ \
+  "$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/" "$root"
 
 # ---- the files --------------------------------------------------------------------------
 for f in bin/zemlo share/zemlo/zemlo.led share/applications/zemlo.desktop \
-         share/icons/hicolor/scalable/apps/zemlo.svg share/man/man1/zemlo.1; do
+         share/icons/hicolor/scalable/apps/zemlo.svg share/man/man1/zemlo.1 \
+         share/man/pt_BR/man1/zemlo.1; do
   check "installed $f" test -s "$root/$f"
 done
 check "the program is executable" test -x "$root/bin/zemlo"
@@ -59,15 +66,19 @@ check "the $examples examples are installed" \
 check "the layout is the project's" cmp -s "$repo/res/zemlo.led" "$root/share/zemlo/zemlo.led"
 
 entry="$root/share/applications/zemlo.desktop"
-# Hints are advice (the three categories asked for include two main ones); errors and
-# warnings fail.
+# Errors, warnings and hints (such as more than one main category) all fail.
 desktop-file-validate "$entry" >"$E2E_TMP/validate.log" 2>&1
-check "desktop-file-validate accepts the menu entry" \
-  test $? -eq 0 -a "$(grep -c -e 'error:' -e 'warning:' "$E2E_TMP/validate.log")" -eq 0
+check "desktop-file-validate accepts the menu entry without a remark" \
+  test $? -eq 0 -a ! -s "$E2E_TMP/validate.log"
 cat "$E2E_TMP/validate.log"
-check "the manual page formats without warnings" \
-  bash -c 'out=$(MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null); [ -z "$out" ] || { echo "$out"; false; }' _ \
-  "$root/share/man/man1/zemlo.1"
+for page in man1/zemlo.1:C.UTF-8 pt_BR/man1/zemlo.1:pt_BR.UTF-8; do
+  check "the manual page ${page%%:*} formats without warnings" \
+    bash -c 'out=$(LC_ALL=$2 MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null); [ -z "$out" ] || { echo "$out"; false; }' _ \
+    "$root/share/man/${page%%:*}" "${page##*:}"
+done
+check "the Portuguese manual page is in Portuguese" \
+  bash -c 'LC_ALL=pt_BR.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q "^SINOPSE"' _ \
+  "$root/share/man/pt_BR/man1/zemlo.1"
 check "the icon is well-formed SVG" python3 -c \
   'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); sys.exit(not r.tag.endswith("svg"))' \
   "$root/share/icons/hicolor/scalable/apps/zemlo.svg"
@@ -83,52 +94,39 @@ check "--check: one line per example" test "$lines" -eq "$examples"
 check "--check: status $want ($notvalid not valid)" test "$status" -eq "$want" -a ! -s "$E2E_TMP/check.err"
 check "--check: q4.dat is valid" grep -q '/q4.dat: Q4 · válido · ' "$E2E_TMP/check.out"
 
-# ---- the menu entry's command, from another folder, in a real X window ------------------
+# ---- the menu entry's command, and the program alone, in a real X window ----------------
 exec_line="$(sed -n 's/^Exec=//p' "$entry")"
 read -r -a words <<<"$exec_line"
-command=()
-for w in "${words[@]}"; do
+check "the entry runs zemlo by name with the file it is given" test "${words[*]}" = "zemlo %f"
+check "the entry's TryExec is zemlo" grep -qx 'TryExec=zemlo' "$entry"
+# The entry's program is found on the PATH, as the desktop finds it; %f is an element file
+# of another folder than the one the program starts in.
+elsewhere="$E2E_TMP/elsewhere"
+empty="$E2E_TMP/empty"
+mkdir -p "$elsewhere" "$empty"
+cp "$repo/tests/e2e/trapezoid.dat" "$elsewhere/"
+program="$(PATH="$root/bin:$PATH" command -v "${words[0]}")"
+check "the entry's program is the installed one" test "$program" = "$root/bin/zemlo"
+command=("$program")
+for w in "${words[@]:1}"; do
   case "$w" in
-    /*) command+=("$dest$w") ;;   # the installed paths, under the scratch DESTDIR
+    %f) command+=("$elsewhere/trapezoid.dat") ;;
     *) command+=("$w") ;;
   esac
 done
-check "the entry names the installed program" test "${command[0]}" = "$root/bin/zemlo"
-check "the entry passes the installed layout" test "${command[*]: -1}" = "$root/share/zemlo/zemlo.led"
 
+e2e_need_python || { echo "FAIL: python3 is missing and could not be installed"; exit 1; }
 e2e_start_x || exit 1
 e2e_program_env
-elsewhere="$E2E_TMP/elsewhere"
-mkdir -p "$elsewhere"
-(cd "$elsewhere" && exec "${command[@]}") >"$E2E_TMP/program.log" 2>&1 &
-pid=$!
-echo "$pid" >>"$E2E_TMP/pids"
-wid=""
-for _ in $(seq 1 150); do
-  wid="$(xdotool search --onlyvisible --name '^zemlo$' 2>/dev/null | head -n1)"
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-check "the main window titled zemlo appears" test -n "$wid"
-if [ -n "$wid" ]; then
-  wmctrl -i -c "$wid"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-fi
-if kill -0 "$pid" 2>/dev/null; then
-  check "the program ends when its window is closed" false
-else
-  wait "$pid"
-  check "the program ends with status 0 when its window is closed" test $? -eq 0
-fi
-check "no layout error" bash -c '! grep -q "Erro no arquivo" "$1"' _ "$E2E_TMP/program.log"
+timeout -k 10 180 python3 "$repo/tests/e2e/run_install.py" "$E2E_TMP" "$empty" \
+  "$elsewhere/trapezoid.dat" "${command[@]}" &
+echo $! >> "$E2E_TMP/pids"
+wait $!
+check "the installed program in a window" test $? -eq 0
+check "the empty folder stays empty" test -z "$(ls -A "$empty")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures install check(s) failed"
-  cat "$E2E_TMP/program.log"
   exit 1
 fi
 echo "All install checks passed."

@@ -147,8 +147,8 @@ TEST(StartUp, UnusableLayoutGivesOneAlarmAndStatusOne) {
         {"datascreen that is a label",
          "topmsg = label(\"x\")\ndatascreen = label(\"y\")\nmain = dialog(vbox(topmsg, datascreen))\n",
          "zemlo.led: element 'datascreen' is a label, not a canvas", nullptr},
-        {"a folder", nullptr, "zemlo.led: not a regular file", "."},
-        {"a link to an endless device", nullptr, "zemlo.led: not a regular file", "/dev/zero"},
+        {"a folder", nullptr, "zemlo.led: não é um arquivo regular", "."},
+        {"a link to an endless device", nullptr, "zemlo.led: não é um arquivo regular", "/dev/zero"},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +214,73 @@ TEST(StartUp, RunShowsHelpAndEndsWithStatusZeroOnQ) {
     EXPECT_EQ(messageAtStart, kMsgHelp);
     EXPECT_GT(darkAtStart, 100);
     EXPECT_EQ(dspCanvas, nullptr);
+}
+
+// The window started with an element file: a good one is loaded and fitted before the user
+// does anything; one that cannot be read gives its message box, then the help screen.
+TEST(StartUp, RunWithAnElementFileOpensItOrReportsIt) {
+    struct FileCase {
+        const char* name;
+        std::string file;
+        int nodes;              // the element loaded once the window shows
+        const char* message;    // the only box shown, or null for none
+        const char* topMessage;
+    };
+    const FileCase cases[] = {
+        {"a good file", example("q8.dat"), 8, nullptr, kMsgMoveNode},
+        {"a missing file", example("no-such-element.dat"), 0,
+         "\n Nao foi possivel abrir arquivo! \n", kMsgHelp},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        fs::path dir = scratchDir();
+        fs::path layout = writeFile(dir, "zemlo.led", kLayout);
+        std::vector<gui::ModalRequest> seen;
+        gui::setModalAnswerer([&](const gui::ModalRequest& r) {
+            seen.push_back(r);
+            return gui::ModalAnswer{};
+        });
+        int nodes = -1;
+        std::string topMessage, title;
+        int marks = 0;
+        int polls = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* widget = drvDataScreen ? static_cast<QWidget*>(drvDataScreen->native) : nullptr;
+            if ((widget == nullptr || !widget->isVisible()) && ++polls < 250) return;
+            poll.stop();
+            nodes = elmNumNodes;
+            topMessage = gui::getAttribute(drvTopMsg, "TITLE");
+            title = gui::getAttribute(drvMainDialog, "TITLE");
+            if (dspCanvas != nullptr) {
+                const QImage* img = draw::canvasImage(dspCanvas);
+                for (int y = 0; y < img->height(); ++y)
+                    for (int x = 0; x < img->width(); ++x) marks += rgb(*img, x, y) == draw::kRed;
+            }
+            gui::canvasKey(drvDataScreen, 'q');
+        });
+        poll.start();
+        const int status = drvRun(gArgc, gArgv, layout.string().c_str(), c.file.c_str());
+        gui::setModalAnswerer({});
+        fs::remove_all(dir);
+
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(nodes, c.nodes);
+        EXPECT_EQ(topMessage, c.topMessage);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(title, "zemlo — q8.dat");
+            EXPECT_GT(marks, 8 * 4);   // the red marks of the eight nodes
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].kind, gui::ModalRequest::Kind::Message);
+            EXPECT_EQ(seen[0].text, c.message);
+            EXPECT_EQ(title, "zemlo");
+            EXPECT_EQ(marks, 0);
+        }
+    }
 }
 
 // ---- Key map ----------------------------------------------------------------------------

@@ -90,11 +90,22 @@ class CommandLine(unittest.TestCase):
             (["--foo"], 1, "", "zemlo: opção desconhecida: --foo\n" + HINT),
             (["-x", q4], 1, "", "zemlo: opção desconhecida: -x\n" + HINT),
             (["--check=yes", q4], 1, "", "zemlo: a opção --check não leva valor\n" + HINT),
-            (["--check"], 1, "", "zemlo: --check precisa de ao menos um arquivo de elemento\n" + HINT),
+            (["--check"], 1, "", "zemlo: --check precisa de ao menos um arquivo de elemento ou malha\n" + HINT),
+            (["--worst", "3", q4], 1, "", re.compile(r"^zemlo: a opção --worst não vale sem")),
+            (["--check", "--worst", "-1", q4], 1, "",
+             "zemlo: valor inválido para --worst: -1 (um número de 0 em diante, ou all)\n" + HINT),
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
+            # The quality's minima follow the line; the exit status is still the verdict's.
+            (["--check", "--quality", q4, q8d], 2,
+             line_q4[:-1] + " · JE mín 1 (aceitável) · ICN mín 1 (aceitável)\n" +
+             line_q8d[:-1] + " · JE mín -1 (fora do intervalo aceitável) · ICN mín -0.246 "
+             "(fora do intervalo aceitável)\n", ""),
+            (["--quality", q4], 1, "", re.compile(r"^zemlo: a opção --quality não vale sem")),
+            (["--export", "o.png", "--quality", q4], 1, "",
+             re.compile(r"^zemlo: a opção --quality não vale com --export")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
-            ([q4], 1, "", "zemlo: argumento inesperado: %s\n" % q4 + HINT),
+            ([q4, q8d], 1, "", "zemlo: argumento inesperado: %s\n" % q8d + HINT),
             (["--export", "o.png", "--n", "abc", q4], 1, "",
              "zemlo: valor inválido para --n: abc (de 2 a 99999)\n" + HINT),
             (["--export", "o.png", "--n=1", q4], 1, "", re.compile(r"^zemlo: valor inválido para --n: 1 ")),
@@ -106,6 +117,14 @@ class CommandLine(unittest.TestCase):
              re.compile(r"para --scale: 5:1 \(o mínimo deve ficar abaixo do máximo\)")),
             (["--export", "o.png", "--scale", "1,5:3", q4], 1, "", re.compile(r"para --scale: 1,5:3 ")),
             (["--export", "o.gif", q4], 1, "", re.compile(r"para --export: o\.gif ")),
+            (["--export", "o.png", "--palette", "viridis", q4], 1, "",
+             "zemlo: valor inválido para --palette: viridis (arco-íris, sequencial ou divergente)\n"
+             + HINT),
+            (["--export", "o.png", "--grid", "sim", q4], 1, "",
+             re.compile(r"para --grid: sim \(on, off ou auto\)")),
+            (["--check", "--palette", "sequencial", q4], 1, "",
+             re.compile(r"^zemlo: a opção --palette não vale com --check")),
+            (["--grid", "off", q4], 1, "", re.compile(r"^zemlo: a opção --grid não vale sem")),
             (["--export", "o.png"], 1, "", re.compile(r"--export precisa de um arquivo")),
             (["--probe", "1,5", "2", q4], 1, "", "zemlo: valor inválido para X: 1,5\n" + HINT),
             (["--probe", "1", q4], 1, "", re.compile(r"--probe precisa de X, Y e um arquivo")),
@@ -233,6 +252,80 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(doc[1]["verdict"], "horário")
             self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
 
+    def test_json_quality(self):
+        """The minima, their points and the judgement: a 10:1 rectangle is perfect by angle and
+        poor by condition; q8-distorted.dat is turned over, its minima negative."""
+        rect = self.write("rect.dat", "4\n0 0\n10 0\n10 1\n0 1\n")
+        q8d = example("q8-distorted.dat")
+        status, out, _ = run(["--check", "--json", "--quality", rect, q8d, example("q4.dat")],
+                             "pt_BR.UTF-8")
+        self.assertEqual(status, 2)
+        doc = json.loads(out)
+        self.assertAlmostEqual(doc[0]["sj_min"], 1.0, places=6)
+        self.assertAlmostEqual(doc[0]["icn_min"], 20 / 101, places=6)
+        self.assertLessEqual(doc[0]["icn_min"], doc[0]["icn_value"])
+        self.assertLessEqual(doc[0]["icn_value"] - doc[0]["icn_min"], 1e-6)
+        self.assertEqual(len(doc[0]["icn_point"]), 2)
+        self.assertEqual((doc[0]["sj_converged"], doc[0]["acceptable"]), (True, False))
+        self.assertLess(doc[1]["sj_value"], 0)
+        self.assertLess(doc[1]["icn_value"], 0)
+        self.assertEqual(doc[1]["acceptable"], False)
+        self.assertEqual(doc[2]["acceptable"], True)
+        # Without --quality the objects are as they were.
+        plain = json.loads(run(["--check", "--json", rect])[1])
+        self.assertNotIn("sj_min", plain[0])
+
+    def test_check_keeps_the_order_given(self):
+        """Many files, checked on every core, are reported in the order given, errors included."""
+        files, want, want_err = [], "", ""
+        for k in range(300):
+            if k % 37 == 5:
+                path = os.path.join(self.dir, "absent-%03d.dat" % k)
+                want_err += "zemlo: %s: não foi possível abrir o arquivo\n" % path
+            else:
+                side = 1 + k % 7
+                sign = -1 if k % 11 == 0 else 1
+                path = self.write("many-%03d.dat" % k,
+                                  "4\n0 0\n%d 0\n%d %d\n0 %d\n" % (side, side, sign * side, sign * side))
+                verdict = "horário" if sign < 0 else "válido"
+                area = side * side / 4
+                low = -area if sign < 0 else area
+                want += "%s: Q4 · %s · det J certificado %g a %g · mín/máx = %s\n" % (
+                    path, verdict, low, low, "—" if sign < 0 else "1")
+            files.append(path)
+        status, out, err = run(["--check"] + files)
+        self.assertEqual(status, 1)
+        self.assertEqual(out, want)
+        self.assertEqual(err, want_err)
+
+    def test_meshes_and_element_files_in_one_call(self):
+        # Two Q4: element 5 is the unit square, element 9 folds over (its corners cross).
+        mesh = self.write("m.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n6\n"
+                          "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n5 2 0 0\n6 2 1 0\n$EndNodes\n"
+                          "$Elements\n3\n5 3 2 0 1 1 2 3 4\n9 3 2 0 1 2 5 3 6\n"
+                          "1 1 2 0 1 1 2\n$EndElements\n")
+        bad = self.write("bad.inp", "*NODE\n1, 0, 0\n*INCLUDE, INPUT=more.inp\n")
+        q4 = example("q4.dat")
+        for locale in LOCALES:
+            status, out, err = run(["--check", "--worst", "1", q4, mesh], locale)
+            self.assertEqual(status, 2)
+            lines = out.splitlines()
+            self.assertTrue(lines[0].startswith(q4 + ": Q4 · válido"), lines[0])
+            self.assertIn("m.msh: malha gmsh 2.2 texto · 2 elementos 2D lidos", out)
+            self.assertIn("pulados: 0 pontos, 1 linha,", out)
+            self.assertIn("vereditos: válido 1 · inválido 1", out)
+            self.assertIn("o pior primeiro (1 de 2):\n    elemento 9: Q4 · inválido · det J certificado -", out)
+            status, out, err = run(["--check", "--json", mesh, bad, q4], locale)
+            self.assertEqual(status, 1)
+            self.assertEqual(err, "zemlo: %s: linha 3: *INCLUDE não é lido: a malha deve estar toda "
+                                  "em um arquivo\n" % bad)
+            objects = json.loads(out)
+            self.assertEqual([o.get("element") for o in objects], [None, 5, 9, None, None])
+            self.assertEqual(objects[2]["nodes"], [2, 5, 3, 6])
+            self.assertEqual(objects[2]["verdict"], "inválido")
+            self.assertIn("error", objects[3])
+            self.assertEqual(objects[4]["verdict"], "válido")
+
     def test_probe_folded(self):
         """Where the arrowhead folds both parametric points are given, with det J's two signs."""
         for locale in LOCALES:
@@ -280,6 +373,28 @@ class CommandLine(unittest.TestCase):
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
 
+    def test_export_palette_and_grid(self):
+        """--palette and --grid reach the picture; automatic lines are all the lines while a
+        cell is large and the outline alone at n = 2000."""
+        q9d = example("q9-distorted.dat")
+        def export(name, *options):
+            path = os.path.join(self.dir, name + ".png")
+            status, _, err = run(["--export", path, "--size", "200x200"] + list(options) + [q9d])
+            self.assertEqual(status, 0, err)
+            with open(path, "rb") as f:
+                return f.read()
+        start = export("start")
+        self.assertEqual(export("rainbow", "--palette", "arco-íris"), start)
+        self.assertNotEqual(export("sequential", "--palette", "sequencial"), start)
+        self.assertNotEqual(export("diverging", "--palette", "divergente"), start)
+        self.assertEqual(export("on", "--grid", "on"), start)
+        self.assertEqual(export("auto", "--grid", "auto"), start)
+        self.assertNotEqual(export("off", "--grid", "off"), start)
+        fine = ["--n", "2000"]
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine), export("fine-on", *fine))
+        self.assertNotEqual(export("fine-auto", "--grid=auto", *fine),
+                            export("fine-off", "--grid=off", *fine))
+
     def test_export_points(self):
         """--points draws the rule's marks: the picture differs from the one without."""
         a, b = os.path.join(self.dir, "plain.png"), os.path.join(self.dir, "points.png")
@@ -293,7 +408,8 @@ class CommandLine(unittest.TestCase):
         """Each picture option reaches the picture, alone and in the figure, in every locale
         and with no display: every picture differs from the plain one and from the others."""
         q8d = example("q8-distorted.dat")
-        options = [[], ["--zero-line"], ["--min"], ["--numbers"], ["--region", "7"], ["--parent"],
+        options = [[], ["--zero-line"], ["--min"], ["--numbers"], ["--region", "7"], ["--negative"],
+                   ["--parent"],
                    ["--parent", "--zero-line"]]
         for locale in LOCALES:
             pictures = {}

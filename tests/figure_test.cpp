@@ -284,7 +284,9 @@ TEST_F(Figure, ReadingGuideNamesVerdictsAndFigures) {
         "• válido:", "• inválido:", "• horário:", "• degenerado:", "• indeterminado:",
         // The readout's figures and the legend's marks.
         "certificado", "não só nos pontos da grade", "amostras", "mín/máx", "nove faixas",
-        "centrada em zero", "escala fixa", "\"0\"", "(limite de refinamento atingido)"};
+        "centrada em zero", "escala fixa", "\"0\"", "(limite de refinamento atingido)",
+        // The marks of the points of a rule.
+        "Pontos de integração", "centro verde"};
     for (const char* words : named) EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 

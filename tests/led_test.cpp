@@ -132,30 +132,30 @@ struct Refused {
     const char* error;
 };
 const Refused kRefused[] = {
-    {"c = canvas[RASTERSIZE=16385x10](p)", "t.led: line 1: RASTERSIZE '16385x10' is larger than 16384 pixels"},
+    {"c = canvas[RASTERSIZE=16385x10](p)", "t.led: line 1: RASTERSIZE '16385x10' passa de 16384 pixels"},
     {"c = canvas[RASTERSIZE=10x99999999999999999999999999](p)",
-     "t.led: line 1: RASTERSIZE '10x99999999999999999999999999' is larger than 16384 pixels"},
-    {"d = dialog[SIZE=999999x999999](fill())", "t.led: line 1: SIZE '999999x999999' is larger than 16384 pixels"},
-    {"l = label[SIZE=-5x10](t)", "t.led: line 1: SIZE '-5x10' is negative"},
-    {"l = label[SIZE=x-2147483649](t)", "t.led: line 1: SIZE 'x-2147483649' is negative"},
-    {"l = label[SIZE=1e9x10](t)", "t.led: line 1: SIZE '1e9x10' is not WxH in pixels"},
-    {"l = label[SIZE=1.5x10](t)", "t.led: line 1: SIZE '1.5x10' is not WxH in pixels"},
-    {"l = label[SIZE=+5x5](t)", "t.led: line 1: SIZE '+5x5' is not WxH in pixels"},
-    {"l = label[SIZE=1x2x3](t)", "t.led: line 1: SIZE '1x2x3' is not WxH in pixels"},
-    {"l = label[SIZE=x](t)", "t.led: line 1: SIZE 'x' is not WxH in pixels"},
-    {"l = label[SIZE=\"\"](t)", "t.led: line 1: SIZE '' is not WxH in pixels"},
-    {"v = vbox[GAP=999999]()", "t.led: line 1: GAP '999999' is larger than 1024 pixels"},
-    {"v = vbox[GAP=1025]()", "t.led: line 1: GAP '1025' is larger than 1024 pixels"},
-    {"v = vbox[GAP=18446744073709551617]()", "t.led: line 1: GAP '18446744073709551617' is larger than 1024 pixels"},
-    {"v = vbox[GAP=-1]()", "t.led: line 1: GAP '-1' is negative"},
-    {"v = vbox[GAP=4x4]()", "t.led: line 1: GAP '4x4' is not a number of pixels"},
-    {"d = dialog[MARGIN=999999x999999](fill())", "t.led: line 1: MARGIN '999999x999999' is larger than 1024 pixels"},
-    {"d = dialog[MARGIN=1025](fill())", "t.led: line 1: MARGIN '1025' is larger than 1024 pixels"},
-    {"d = dialog[MARGIN=6x-6](fill())", "t.led: line 1: MARGIN '6x-6' is negative"},
-    {"a = label(x)\n\nb = vbox[\n  GAP=2,\n  MARGIN=2000x2](a)", "t.led: line 5: MARGIN '2000x2' is larger than 1024 pixels"},
-    {"topmsg = label(a)\nx = fill()\ntopmsg = label(b)", "t.led: line 3: 'topmsg' is defined twice"},
-    {"a = fill()\nb = a\na = b", "t.led: line 3: 'a' is defined twice"},          // by an alias
-    {"a = fill()\n a = label(\"x", "t.led: line 2: 'a' is defined twice"},        // before the rest
+     "t.led: line 1: RASTERSIZE '10x99999999999999999999999999' passa de 16384 pixels"},
+    {"d = dialog[SIZE=999999x999999](fill())", "t.led: line 1: SIZE '999999x999999' passa de 16384 pixels"},
+    {"l = label[SIZE=-5x10](t)", "t.led: line 1: SIZE '-5x10' é negativo"},
+    {"l = label[SIZE=x-2147483649](t)", "t.led: line 1: SIZE 'x-2147483649' é negativo"},
+    {"l = label[SIZE=1e9x10](t)", "t.led: line 1: SIZE '1e9x10' não é LxA em pixels"},
+    {"l = label[SIZE=1.5x10](t)", "t.led: line 1: SIZE '1.5x10' não é LxA em pixels"},
+    {"l = label[SIZE=+5x5](t)", "t.led: line 1: SIZE '+5x5' não é LxA em pixels"},
+    {"l = label[SIZE=1x2x3](t)", "t.led: line 1: SIZE '1x2x3' não é LxA em pixels"},
+    {"l = label[SIZE=x](t)", "t.led: line 1: SIZE 'x' não é LxA em pixels"},
+    {"l = label[SIZE=\"\"](t)", "t.led: line 1: SIZE '' não é LxA em pixels"},
+    {"v = vbox[GAP=999999]()", "t.led: line 1: GAP '999999' passa de 1024 pixels"},
+    {"v = vbox[GAP=1025]()", "t.led: line 1: GAP '1025' passa de 1024 pixels"},
+    {"v = vbox[GAP=18446744073709551617]()", "t.led: line 1: GAP '18446744073709551617' passa de 1024 pixels"},
+    {"v = vbox[GAP=-1]()", "t.led: line 1: GAP '-1' é negativo"},
+    {"v = vbox[GAP=4x4]()", "t.led: line 1: GAP '4x4' não é um número de pixels"},
+    {"d = dialog[MARGIN=999999x999999](fill())", "t.led: line 1: MARGIN '999999x999999' passa de 1024 pixels"},
+    {"d = dialog[MARGIN=1025](fill())", "t.led: line 1: MARGIN '1025' passa de 1024 pixels"},
+    {"d = dialog[MARGIN=6x-6](fill())", "t.led: line 1: MARGIN '6x-6' é negativo"},
+    {"a = label(x)\n\nb = vbox[\n  GAP=2,\n  MARGIN=2000x2](a)", "t.led: line 5: MARGIN '2000x2' passa de 1024 pixels"},
+    {"topmsg = label(a)\nx = fill()\ntopmsg = label(b)", "t.led: line 3: 'topmsg' está definido duas vezes"},
+    {"a = fill()\nb = a\na = b", "t.led: line 3: 'a' está definido duas vezes"},          // by an alias
+    {"a = fill()\n a = label(\"x", "t.led: line 2: 'a' está definido duas vezes"},        // before the rest
 };
 
 TEST(Led, AbsurdPixelsAndNamesDefinedTwiceAreRefused) {
@@ -289,10 +289,10 @@ TEST(Led, UnusableFiles) {
     };
     const Case cases[] = {
         {"no/such/file.led", "no/such/file.led: cannot open file"},
-        {dir, dir + ": not a regular file"},
-        {dir + "/pipe.led", dir + "/pipe.led: not a regular file"},
-        {dir + "/zero.led", dir + "/zero.led: not a regular file"},
-        {dir + "/huge.led", dir + "/huge.led: file larger than 16 MB"},
+        {dir, dir + ": não é um arquivo regular"},
+        {dir + "/pipe.led", dir + "/pipe.led: não é um arquivo regular"},
+        {dir + "/zero.led", dir + "/zero.led: não é um arquivo regular"},
+        {dir + "/huge.led", dir + "/huge.led: arquivo maior que 16 MB"},
         // 16 MB exactly is read: zero bytes, which are no layout text
         {dir + "/limit.led", dir + "/limit.led: line 1: unexpected token"},
     };

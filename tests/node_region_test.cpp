@@ -199,6 +199,25 @@ TEST_F(NodeRegionView, NoPositionMakesTheElementValid) {
     EXPECT_EQ(hstUndoCount(), 0);
 }
 
+// A strongly distorted invalid Q9 whose region of node 4 does not converge: the pick returns
+// with the region as far as it was proven, and says so; the best position returns too.
+TEST_F(NodeRegionView, RegionThatDoesNotConvergeIsShownApproximate) {
+    place({{-31.4979, -37.8974}, {-31.3289, -38.9685}, {-31.3076, -38.8604},
+           {-31.4614, -37.9079}, {-31.4032, -38.5167}, {-31.3109, -38.9169},
+           {-31.3614, -38.5395}, {-31.48, -37.9421}, {-31.3859, -38.4533}});
+    choose("region");
+    click(3);
+    ASSERT_EQ(nrgNode, 3);
+    const NodeRegion* region = nrgRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->limited, 1);
+    EXPECT_EQ(region->converged, 0);
+    EXPECT_TRUE(contains(readout(), " · nó 4 ")) << readout();
+    EXPECT_TRUE(contains(readout(), " · região aproximada (limite atingido)")) << readout();
+    choose("best");
+    EXPECT_LE(messages_.size(), 1u);
+}
+
 // While the option is off, a pick computes nothing and the readout names no region.
 TEST_F(NodeRegionView, OffAtStartAndSilent) {
     place(kSquareQ8);

@@ -42,7 +42,10 @@ const char* const kBase =
     "(drvRedisplay)\n"
     "zero = item[AUTOTOGGLE=YES, VALUE=OFF](\"det J = 0\", drvZeroLevel)\n"
     "minimum = item[AUTOTOGGLE=YES, VALUE=OFF](\"Marcar o mínimo de det J\", drvMinMark)\n"
-    "vista = menu(zero, minimum)\n"
+    "hatch = item[AUTOTOGGLE=YES, VALUE=OFF](\"Marcar det J < 0\", drvHatchNegative)\n"
+    "gridLinesItem = item[AUTOTOGGLE=YES, VALUE=ON](\"Linhas da grade\", drvGridLines)\n"
+    "gridAutoItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"automáticas\", drvGridAuto)\n"
+    "vista = menu(zero, minimum, hatch, gridLinesItem, gridAutoItem)\n"
     "bar = menu(submenu(\"Vista\", vista))\n"
     "readout = label[EXPAND=HORIZONTAL](\"\")\n";
 // With the parent view beside the canvas, at the shipped layout's size.
@@ -518,6 +521,83 @@ TEST_F(Parent, ZeroLevelInTheParentView) {
     EXPECT_GE(checked, 3);
     choose("zero");
     EXPECT_EQ(parentView(), off);
+}
+
+// "Marcar det J < 0" hatches the parent view too: every pixel it changes lies where det J at
+// that (r, s) is negative (within a pixel), and every patch of the negative part 9 pixels
+// across holds one of its pixels; off again, the view is as before.
+TEST_F(Parent, NegativePartHatchedInTheParentView) {
+    open(kWithParent);
+    place({{1, 1}, {9, 1}, {4, 4}, {1, 9}});   // det J from -4 to 16
+    const QImage off = parentView();
+    choose("hatch");
+    const QImage on = parentView();
+    draw::activate(prnCanvas);
+    double x0, x1, y0, y1;
+    draw::getWindow(&x0, &x1, &y0, &y1);
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    draw::activate(dspCanvas);
+    const auto detAt = [&](int px, int py) {
+        const double r = x0 + px * (x1 - x0) / (w - 1), s = y0 + (h - 1 - py) * (y1 - y0) / (h - 1);
+        double d = 1.0;
+        if (std::fabs(r) > 1 || std::fabs(s) > 1) return 1.0;
+        shpDetJ(r, s, &d);
+        return d;
+    };
+    int changed = 0, stray = 0;
+    for (int py = 1; py + 1 < h; ++py)
+        for (int px = 1; px + 1 < w; ++px) {
+            if (rgb(on, px, py) == rgb(off, px, py)) continue;
+            ++changed;
+            bool negative = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) negative |= detAt(px + dx, py + dy) < 0.3;
+            stray += !negative;
+        }
+    EXPECT_GT(changed, 50);
+    EXPECT_EQ(stray, 0);
+    int patches = 0, bare = 0;
+    for (int py = 5; py + 5 < h; py += 9)
+        for (int px = 5; px + 5 < w; px += 9) {
+            bool negative = true;
+            for (int dy = -4; dy <= 4; dy += 4)
+                for (int dx = -4; dx <= 4; dx += 4) negative &= detAt(px + dx, py + dy) < -0.3;
+            if (!negative) continue;
+            ++patches;
+            bool any = false;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx)
+                    any |= rgb(on, px + dx, py + dy) != rgb(off, px + dx, py + dy);
+            bare += !any;
+        }
+    EXPECT_GE(patches, 3);
+    EXPECT_EQ(bare, 0);
+    choose("hatch");
+    EXPECT_EQ(parentView(), off);
+}
+
+// Automatic grid lines in the parent view: at n = 10 a cell is many pixels across and the
+// lines are all there, as with the lines on; at n = 2000 only the outline is, as with them
+// off.
+TEST_F(Parent, AutomaticGridLinesInTheParentView) {
+    open(kWithParent);
+    place({{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+    for (int n : {10, 2000}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(sdvSetNumDiv(n));
+        rfsElementChanged(kRfsRedraw);
+        const QImage lines = parentView();
+        choose("gridLinesItem");   // off
+        const QImage none = parentView();
+        choose("gridAutoItem");    // on
+        EXPECT_EQ(dspGridLines, kDspGridAuto);
+        EXPECT_EQ(parentView(), n == 10 ? lines : none);
+        EXPECT_NE(lines, none);
+        choose("gridLinesItem");   // on again, the automatic lines off
+        EXPECT_EQ(gui::getAttribute(gui::getHandle("gridAutoItem"), "VALUE"), "OFF");
+        EXPECT_EQ(parentView(), lines);
+    }
 }
 
 // The drawing canvas is the same with the parent view in the layout as without it, after a

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -53,9 +54,18 @@ const char* const kLayout =
     "scaleCentredItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"centrada em zero\", drvScaleCentred)\n"
     "scaleFixedItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"fixa...\", drvScaleFixed)\n"
     "numbers = item[AUTOTOGGLE=YES, VALUE=OFF](\"Números dos nós\", drvNodeNumbers)\n"
+    "hatch = item[AUTOTOGGLE=YES, VALUE=OFF](\"Marcar det J < 0\", drvHatchNegative)\n"
+    "gridLinesItem = item[AUTOTOGGLE=YES, VALUE=ON](\"Linhas da grade\", drvGridLines)\n"
+    "gridAutoItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"automáticas\", drvGridAuto)\n"
     "follow = item[AUTOTOGGLE=YES, VALUE=OFF](\"Cores durante o arraste\", drvDragColours)\n"
+    "paletteRainbowItem = item[AUTOTOGGLE=YES, VALUE=ON](\"arco-íris\", drvPaletteRainbow)\n"
+    "paletteSequentialItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"sequencial\",\n"
+    "                             drvPaletteSequential)\n"
+    "paletteDivergingItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"divergente\", drvPaletteDiverging)\n"
     "escala = menu(scaleElementItem, scaleCentredItem, scaleFixedItem)\n"
-    "vista = menu(numbers, follow, submenu(\"Escala de cores\", escala))\n"
+    "paleta = menu(paletteRainbowItem, paletteSequentialItem, paletteDivergingItem)\n"
+    "vista = menu(numbers, hatch, gridLinesItem, gridAutoItem, follow, submenu(\"Escala de cores\", escala),\n"
+    "             submenu(\"Paleta\", paleta))\n"
     "bar = menu(submenu(\"Vista\", vista))\n"
     "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, vbox(hbox(datascreen, legend), readout)))\n";
 
@@ -63,18 +73,20 @@ const char* const kLayout =
 // corner.
 const std::vector<Node> kFoldedQ4 = {{1, 1}, {9, 1}, {4, 4}, {1, 9}};
 
-// The band a value takes among ten levels, the end bands taking everything beyond them.
-int bandAmong(double v, const double* levels) {
+// The band a value takes among the levels, the end bands taking everything beyond them.
+int bandAmong(double v, const std::vector<double>& levels) {
+    const int last = static_cast<int>(levels.size()) - 2;
     int b = 0;
-    while (b < 8 && v > levels[b + 1]) ++b;
+    while (b < last && v > levels[b + 1]) ++b;
     return b;
 }
 
 // Whether v lies within a fraction of a band of one of the inner levels, where the linear
 // interpolation of the fill may put the pixel in the band next to it.
-bool nearInnerLevel(double v, const double* levels) {
-    const double band = (levels[9] - levels[0]) / 9;
-    for (int k = 1; k <= 8; ++k)
+bool nearInnerLevel(double v, const std::vector<double>& levels) {
+    const std::size_t n = levels.size() - 1;
+    const double band = (levels[n] - levels[0]) / n;
+    for (std::size_t k = 1; k < n; ++k)
         if (std::fabs(v - levels[k]) < 0.15 * band) return true;
     return false;
 }
@@ -84,9 +96,15 @@ bool endsWith(const std::string& text, const std::string& end) {
 }
 
 std::vector<double> levelsNow() {
-    double levels[10];
-    sclLevels(levels);
-    return std::vector<double>(levels, levels + 10);
+    SclBands bands;
+    sclBands(&bands);
+    return std::vector<double>(bands.levels, bands.levels + bands.count + 1);
+}
+
+void expectLevels(const std::vector<double>& levels, const std::vector<double>& expected) {
+    ASSERT_EQ(levels.size(), expected.size());
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        EXPECT_NEAR(levels[k], expected[k], 1e-12 * std::fabs(expected.back())) << "level " << k;
 }
 
 class PictureOptions : public ::testing::Test {
@@ -167,7 +185,7 @@ protected:
                 double det = 0.0, x = 0.0, y = 0.0;
                 shpDetJ(r, s, &det);
                 shpPosition(r, s, &x, &y);
-                if (nearInnerLevel(det, levels.data())) continue;
+                if (nearInnerLevel(det, levels)) continue;
                 InvResult found;
                 if (invProbe(x, y, &found) != kInvInside || found.count != 1 || found.more) continue;
                 bool nearNode = false;
@@ -176,8 +194,52 @@ protected:
                 if (nearNode) continue;
                 int px = 0, py = 0;
                 pixelOf(x, y, &px, &py);
-                EXPECT_EQ(bandOf(rgb(img, px, py)), bandAmong(det, levels.data()))
+                EXPECT_EQ(bandNow(rgb(img, px, py)), bandAmong(det, levels))
                     << "(r, s) = (" << r << ", " << s << "), det J = " << det;
+                ++checked;
+            }
+        return checked;
+    }
+
+    // Every third pixel of a picture under a scale with 0 a level: a pixel in a band colour
+    // below 0 shows a point of the element (found by the probe) with det J below `near`, one
+    // in a colour above 0 a point with det J above -near; no colour stands for both signs.
+    // Pixels of no band colour (lines), of the nodes' marks and by the edge of a colour are
+    // passed over. Returns how many were checked, and in *below how many of them show a colour below
+    // 0.
+    int expectBandsMatchTheSign(const QImage& img, double near, int* below = nullptr) {
+        SclBands bands;
+        sclBands(&bands);
+        EXPECT_GT(bands.zeroLevel, 0);
+        int checked = 0;
+        const WorldWindow& w = vwWindow;
+        for (int py = 1; py < kH - 1; py += 3)
+            for (int px = 1; px < kW - 1; px += 3) {
+                const int band = bandNow(rgb(img, px, py));
+                bool inside = band >= 0;   // a pixel by a colour's edge may be the edge's
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        inside &= rgb(img, px + dx, py + dy) == rgb(img, px, py);
+                for (int k = 0; k < elmNumNodes && inside; ++k) {   // the red marks
+                    int nx = 0, ny = 0;
+                    pixelOf(elmNodes[k].x, elmNodes[k].y, &nx, &ny);
+                    inside = std::abs(nx - px) > 5 || std::abs(ny - py) > 5;
+                }
+                if (!inside) continue;
+                const double x = w.xmin + px * (w.xmax - w.xmin) / (kW - 1);
+                const double y = w.ymin + (kH - 1 - py) * (w.ymax - w.ymin) / (kH - 1);
+                InvResult found;
+                if (invProbe(x, y, &found) != kInvInside || found.more) continue;
+                bool negative = false, positive = false;
+                for (int k = 0; k < found.count; ++k) {
+                    negative |= found.points[k].det < near;
+                    positive |= found.points[k].det > -near;
+                }
+                if (band < bands.zeroLevel && below != nullptr) ++*below;
+                if (band < bands.zeroLevel)
+                    EXPECT_TRUE(negative) << "a colour below 0 at pixel " << px << ", " << py;
+                else
+                    EXPECT_TRUE(positive) << "a colour above 0 at pixel " << px << ", " << py;
                 ++checked;
             }
         return checked;
@@ -190,11 +252,12 @@ protected:
     std::vector<gui::ModalRequest> requests_;
 };
 
-// "centrada em zero" gives levels symmetric about 0 to the bit, the fifth band centred on it:
-// where the folded Q4's det J changes sign the picture shows the middle band's colour, which
-// the element's own scale puts elsewhere; every point's colour follows the scale's levels,
-// and the legend and the readout name them. Back to "do elemento", the picture is the first.
-TEST_F(PictureOptions, CentredScaleShowsTheSignInTheMiddleBand) {
+// "centrada em zero" gives eleven levels symmetric about 0 to the bit, 0 the sixth of them,
+// and the diverging palette, the user having chosen none: every point's colour follows the
+// levels, the legend and the readout name them, and seen closely about the folded Q4's fold
+// no pixel covered by negative det J alone takes a positive band's colour, nor the other way
+// round. Back to "do elemento", the picture is the first, in the start's colours.
+TEST_F(PictureOptions, CentredScalePutsZeroOnABandBoundary) {
     dspGridLines = 0;
     place(kFoldedQ4);
     EXPECT_EQ(levelsNow(), std::vector<double>(sdvLevels, sdvLevels + 10));
@@ -204,23 +267,25 @@ TEST_F(PictureOptions, CentredScaleShowsTheSignInTheMiddleBand) {
     EXPECT_EQ(value("scaleCentredItem"), "ON");
     EXPECT_EQ(value("scaleElementItem"), "OFF");
     EXPECT_EQ(value("scaleFixedItem"), "OFF");
+    EXPECT_EQ(picPalette(), kPalDiverging);
     const std::vector<double> levels = levelsNow();
-    for (int k = 0; k <= 9; ++k) EXPECT_EQ(levels[k], -levels[9 - k]) << k;
-    EXPECT_EQ(levels[9], 16.0);
-    EXPECT_LT(levels[4], 0.0);
-    EXPECT_GT(levels[5], 0.0);
+    ASSERT_EQ(levels.size(), 11u);
+    for (int k = 0; k <= 10; ++k) EXPECT_EQ(levels[k], -levels[10 - k]) << k;
+    EXPECT_EQ(levels[10], 16.0);
+    EXPECT_EQ(levels[5], 0.0);
     EXPECT_GT(expectBandsFollowTheScale(), 60);
     EXPECT_TRUE(endsWith(readout(), " · escala centrada em zero")) << readout();
     std::vector<std::string> labels;
     for (double v : levels) labels.push_back(numFormat(v, 4));
-    labels.push_back("0");   // the zero tick, in the middle
+    labels.push_back("0");   // the zero tick, on the sixth level
     EXPECT_EQ(legendTexts(), labels);
+    EXPECT_EQ(labels[5], "0");
 
-    // Where det J changes sign the element folds over itself, and the pixels by the fold are
-    // covered by points of both signs. Seen closely about a point of the fold (found by
-    // bisection on the line s = 0.9), those whose every point lies well inside the middle
-    // band (|det J| below 16/9) show that band under the centred scale, and band 1 (-1.778
-    // to 0.4444) or 2 under the element's.
+    // About a point of the fold (found by bisection on the line s = 0.9), on a grid fine
+    // enough that the fill's interpolation along the cells' sides puts 0 where it lies.
+    typed_ = "60";
+    drvNumSdv(nullptr);
+    ASSERT_EQ(sdvNumDiv, 60);
     double lo = -1, hi = 1, d = 0.0, fx = 0.0, fy = 0.0;
     for (int k = 0; k < 60; ++k) {
         const double mid = 0.5 * (lo + hi);
@@ -231,37 +296,13 @@ TEST_F(PictureOptions, CentredScaleShowsTheSignInTheMiddleBand) {
     vwWindow = {fx - 0.4, fx + 0.4, fy - 0.3, fy + 0.3};
     vwFitWindow(1.0, vwWindow);
     dspRedraw();
-    const QImage centred = canvas();
-    choose("scaleElementItem");
-    const QImage own = canvas();
-    int checked = 0;
-    for (int py = 1; py < kH - 1; py += 3)
-        for (int px = 1; px < kW - 1; px += 3) {
-            bool inside = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    inside &= bandOf(rgb(centred, px + dx, py + dy)) >= 0;
-            const WorldWindow& w = vwWindow;
-            const double x = w.xmin + px * (w.xmax - w.xmin) / (kW - 1);
-            const double y = w.ymin + (kH - 1 - py) * (w.ymax - w.ymin) / (kH - 1);
-            InvResult found;
-            if (!inside || invProbe(x, y, &found) != kInvInside || found.more) continue;
-            bool middle = true, negative = false, positive = false;
-            for (int k = 0; k < found.count; ++k) {
-                middle &= std::fabs(found.points[k].det) < 0.8 * 16 / 9;
-                negative |= found.points[k].det < 0;
-                positive |= found.points[k].det > 0;
-            }
-            if (!middle || !negative || !positive) continue;
-            EXPECT_EQ(bandOf(rgb(centred, px, py)), 4) << "at pixel " << px << ", " << py;
-            EXPECT_GE(bandOf(rgb(own, px, py)), 1) << "at pixel " << px << ", " << py;
-            EXPECT_LE(bandOf(rgb(own, px, py)), 2) << "at pixel " << px << ", " << py;
-            ++checked;
-        }
-    EXPECT_GE(checked, 20) << "pixels covered by both signs";
+    const int counted = expectBandsMatchTheSign(canvas(), 0.15 * 16 / 5);
+    EXPECT_GE(counted, 200);
 
     // Back to the element's own scale, and the picture is the one before the centred scale.
+    choose("scaleElementItem");
     EXPECT_EQ(sclMode(), kSclElement);
+    EXPECT_EQ(picPalette(), kPalRainbow);
     EXPECT_EQ(value("scaleCentredItem"), "OFF");
     EXPECT_EQ(value("scaleElementItem"), "ON");
     EXPECT_EQ(readout().find("escala"), std::string::npos) << readout();
@@ -275,7 +316,7 @@ TEST_F(PictureOptions, CentredScaleShowsTheSignInTheMiddleBand) {
 
 // Elements of constant det J: under the element's scale one colour whatever the sign (the
 // first band, the legend "constante"); centred on zero, the sign shows: the perfect square is
-// red, its clockwise mirror blue, and the legend shows the nine bands.
+// in the top band, its clockwise mirror in the lowest, and the legend shows the ten bands.
 TEST_F(PictureOptions, CentredScaleTellsInvertedFromPerfect) {
     struct Case {
         const char* what;
@@ -283,7 +324,7 @@ TEST_F(PictureOptions, CentredScaleTellsInvertedFromPerfect) {
         int centredBand;
     };
     const Case cases[] = {
-        {"perfect", {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, 8},
+        {"perfect", {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, 9},
         {"clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, 0},
         {"triangle, clockwise", {{1, 1}, {5, 9}, {9, 1}}, 0},
     };
@@ -294,25 +335,202 @@ TEST_F(PictureOptions, CentredScaleTellsInvertedFromPerfect) {
         place(c.nodes);
         int px = 0, py = 0;
         pixelOf(4.7, 3.3, &px, &py);   // inside every case, off the grid lines
-        EXPECT_EQ(bandOf(rgb(canvas(), px + 1, py)), 0);
+        EXPECT_EQ(bandNow(rgb(canvas(), px + 1, py)), 0);
         const std::vector<std::string> constant = legendTexts();
         ASSERT_EQ(constant.size(), 2u);
         EXPECT_EQ(constant[1], "constante");
 
         choose("scaleCentredItem");
-        EXPECT_EQ(bandOf(rgb(canvas(), px + 1, py)), c.centredBand);
-        EXPECT_EQ(legendTexts().size(), 11u);   // ten levels and the zero tick
+        EXPECT_EQ(bandNow(rgb(canvas(), px + 1, py)), c.centredBand);
+        EXPECT_EQ(legendTexts().size(), 12u);   // eleven levels and the zero tick
     }
 }
 
-// "fixa..." offers the limits of the levels in use; OK as they came locks those very levels,
-// which a drag (past them: the end colour, never a gap), a new n and a load keep; typed limits
-// lock ten levels from one to the other.
+// Under "centrada em zero" no band holds both signs, in any palette: the T6 whose negative
+// sliver the nine bands painted as det J = +20, the distorted Q8 and a clockwise Q4 show a
+// colour below 0 only where det J is negative and a colour above it only where it is
+// positive, and their negative parts in colours below 0.
+TEST_F(PictureOptions, ZeroIsABandBoundaryInEveryPalette) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;   // empty: the example file
+        const char* file;
+    };
+    const Case cases[] = {
+        {"T6", {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}}, nullptr},
+        {"Q8", {}, "q8-distorted.dat"},
+        {"Q4, clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, nullptr},
+    };
+    const char* const palettes[] = {"paletteRainbowItem", "paletteSequentialItem",
+                                    "paletteDivergingItem"};
+    dspGridLines = 0;
+    for (const Case& c : cases) {
+        if (c.file != nullptr) load(c.file);
+        else place(c.nodes);
+        typed_ = "60";
+        drvNumSdv(nullptr);
+        choose("scaleCentredItem");
+        for (const char* palette : palettes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + palette);
+            choose(palette);
+            EXPECT_EQ(value(palette), "ON");
+            SclBands bands;
+            sclBands(&bands);
+            ASSERT_EQ(bands.count, 10);
+            ASSERT_EQ(bands.levels[bands.zeroLevel], 0.0);
+            const double band = bands.levels[10] / 5;
+            int below = 0;
+            EXPECT_GE(expectBandsMatchTheSign(canvas(), 0.15 * band, &below), 200);
+            if (sdvDetMin < -0.15 * band) EXPECT_GE(below, 10) << "the negative part is seen";
+        }
+    }
+}
+
+// "Marcar det J < 0" hatches the negative part and nothing else, in black and white lines: a
+// pixel the hatch changes lies where the element has det J < 0 (within a pixel: a line's end
+// may reach past the zero level by one), and no patch of the negative part 9 pixels across is
+// left without a hatch pixel. A clockwise Q4 is hatched all over, a valid one not at all.
+TEST_F(PictureOptions, HatchCoversTheNegativePartAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::vector<Node> nodes;   // empty: the example file
+        const char* file;
+    };
+    const Case cases[] = {
+        {"T6", {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}}, nullptr},
+        {"Q8", {}, "q8-distorted.dat"},
+        {"Q4, clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, nullptr},
+        {"T3, clockwise", {{1, 1}, {5, 9}, {9, 1}}, nullptr},
+        {"Q4, valid", {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, nullptr},
+    };
+    dspGridLines = 0;
+    choose("scaleCentredItem");
+    int allPatches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file != nullptr) load(c.file);
+        else place(c.nodes);
+        typed_ = "60";
+        drvNumSdv(nullptr);
+        const QImage off = canvas();
+        choose("hatch");
+        EXPECT_TRUE(picOptions.hatchNegative);
+        const QImage on = canvas();
+        choose("hatch");
+        EXPECT_EQ(canvas(), off);
+        const WorldWindow& w = vwWindow;
+        // det J below this counts as negative: the fill's own interpolation tolerance.
+        const double near = 0.02 * std::fmax(std::fabs(sdvDetMin), std::fabs(sdvDetMax));
+        const auto negativeAt = [&](int px, int py) {
+            const double x = w.xmin + px * (w.xmax - w.xmin) / (kW - 1);
+            const double y = w.ymin + (kH - 1 - py) * (w.ymax - w.ymin) / (kH - 1);
+            InvResult found;
+            if (invProbe(x, y, &found) != kInvInside) return false;
+            for (int k = 0; k < found.count; ++k)
+                if (found.points[k].det < near) return true;
+            return found.more != 0;
+        };
+        int black = 0, white = 0, stray = 0;
+        std::vector<char> hatched(kW * kH, 0);
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                const draw::Color now = rgb(on, px, py);
+                if (now == rgb(off, px, py)) continue;
+                hatched[py * kW + px] = 1;
+                black += now == draw::kBlack;
+                white += now == draw::kWhite;
+                bool negative = negativeAt(px, py);
+                for (int dy = -1; dy <= 1 && !negative; ++dy)
+                    for (int dx = -1; dx <= 1 && !negative; ++dx)
+                        negative = negativeAt(px + dx, py + dy);
+                stray += !negative;
+            }
+        EXPECT_EQ(stray, 0) << "hatch pixels where det J is positive";
+        EXPECT_EQ(black + white, std::count(hatched.begin(), hatched.end(), 1));
+        // Patches 9 pixels across, every one of whose points is negative (every fourth pixel
+        // probed), hold a hatch pixel.
+        int patches = 0, bare = 0;
+        for (int py = 5; py + 5 < kH; py += 9)
+            for (int px = 5; px + 5 < kW; px += 9) {
+                bool negative = true;
+                for (int dy = -4; dy <= 4 && negative; dy += 4)
+                    for (int dx = -4; dx <= 4 && negative; dx += 4) {
+                        const double x = w.xmin + (px + dx) * (w.xmax - w.xmin) / (kW - 1);
+                        const double y = w.ymin + (kH - 1 - py - dy) * (w.ymax - w.ymin) / (kH - 1);
+                        InvResult found;
+                        negative = invProbe(x, y, &found) == kInvInside && found.count > 0 &&
+                                   found.points[0].det < -near;
+                    }
+                if (!negative) continue;
+                ++patches;
+                bool any = false;
+                for (int dy = -4; dy <= 4; ++dy)
+                    for (int dx = -4; dx <= 4; ++dx) any |= hatched[(py + dy) * kW + px + dx] != 0;
+                bare += !any;
+            }
+        allPatches += patches;
+        if (sdvDetMin < -near) {
+            EXPECT_GT(black, 0);
+            EXPECT_GT(white, 0);
+        } else {
+            EXPECT_EQ(black + white, 0);
+        }
+        EXPECT_EQ(bare, 0) << "of " << patches << " negative patches";
+        std::printf("%s: %d black, %d white hatch pixels, %d negative patches\n", c.what, black,
+                    white, patches);
+    }
+    EXPECT_GT(allPatches, 100);
+}
+
+// Automatic grid lines on the element canvas: at n = 10 every line, as with the lines on; at
+// n = 2000 (cells of a fraction of a pixel) the picture with the lines off plus the element's
+// outline in black, the bands showing as they do without lines.
+TEST_F(PictureOptions, AutomaticGridLinesLeaveTheBandsVisible) {
+    load("q8-distorted.dat");
+    for (int n : {10, 2000}) {
+        SCOPED_TRACE(n);
+        typed_ = std::to_string(n);
+        drvNumSdv(nullptr);
+        ASSERT_EQ(sdvNumDiv, n);
+        const QImage lines = canvas();
+        choose("gridLinesItem");   // off
+        const QImage none = canvas();
+        choose("gridAutoItem");
+        const QImage automatic = canvas();
+        choose("gridLinesItem");   // on
+        EXPECT_EQ(canvas(), lines);
+        if (n == 10) {
+            EXPECT_EQ(automatic, lines);
+            continue;
+        }
+        int outline = 0, other = 0, banded = 0, bandedWithout = 0, bandedUnder = 0;
+        for (int py = 0; py < kH; ++py)
+            for (int px = 0; px < kW; ++px) {
+                const draw::Color a = rgb(automatic, px, py), b = rgb(none, px, py);
+                banded += bandNow(a) >= 0;
+                bandedWithout += bandNow(b) >= 0;
+                bandedUnder += bandNow(rgb(lines, px, py)) >= 0;
+                if (a == b) continue;
+                (a == draw::kBlack ? outline : other) += 1;
+            }
+        EXPECT_GT(outline, 200);
+        EXPECT_EQ(other, 0);
+        EXPECT_GT(banded, bandedWithout * 95 / 100);
+        EXPECT_LT(bandedUnder, banded / 2) << "all the lines bury the bands";
+    }
+}
+
+// "fixa..." offers the limits of the levels in use; OK as they came locks them, 0 a level
+// between limits of opposite signs, and a drag (past them: the end colour, never a gap), a
+// new n and a load keep them; typed limits of one sign lock ten levels from one to the other.
 TEST_F(PictureOptions, FixedScaleKeepsItsLevels) {
     dspGridLines = 0;
     place(kFoldedQ4);
-    const std::vector<double> locked = levelsNow();
     chooseFixed({});
+    // The element's levels straddle 0 without it: locked from their ends with 0 a level, five
+    // bands of a fifth of 16 above it and one band below it.
+    const std::vector<double> locked = levelsNow();
+    expectLevels(locked, {-4, 0, 3.2, 6.4, 9.6, 12.8, 16});
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].title, "Escala fixa");
     EXPECT_EQ(requests_[0].texts, (std::vector<std::string>{"-4", "16"}));
@@ -342,7 +560,7 @@ TEST_F(PictureOptions, FixedScaleKeepsItsLevels) {
             double x = 0.0, y = 0.0;
             shpPosition(-0.95 + i * 0.0475, -0.95 + j * 0.0475, &x, &y);
             pixelOf(x, y, &px, &py);
-            gaps += bandOf(rgb(dragged, px, py)) < 0;
+            gaps += bandNow(rgb(dragged, px, py)) < 0;
         }
     EXPECT_LE(gaps, 12) << "only at the node marks";
 
@@ -353,15 +571,21 @@ TEST_F(PictureOptions, FixedScaleKeepsItsLevels) {
     load("q8-distorted.dat");
     ASSERT_EQ(elmNumNodes, 8);
     EXPECT_EQ(levelsNow(), locked);
-    EXPECT_EQ(legendTexts()[0], "-4");
-    EXPECT_EQ(legendTexts()[9], "16");
+    EXPECT_EQ(legendTexts(), (std::vector<std::string>{"-4", "0", "3.2", "6.4", "9.6", "12.8",
+                                                        "16", "0"}));
     EXPECT_GT(expectBandsFollowTheScale(), 60);
 
     chooseFixed({"-5", "20"});
     const std::vector<double> typed = levelsNow();
-    EXPECT_EQ(typed[0], -5.0);
-    EXPECT_EQ(typed[9], 20.0);
-    for (int k = 1; k <= 8; ++k) EXPECT_NEAR(typed[k], -5.0 + k * 25.0 / 9, 1e-12) << k;
+    expectLevels(typed, {-5, 0, 4, 8, 12, 16, 20});
+    chooseFixed({"2", "20"});   // one sign: ten levels evenly from one limit to the other
+    const std::vector<double> even = levelsNow();
+    ASSERT_EQ(even.size(), 10u);
+    for (int k = 1; k <= 8; ++k) EXPECT_NEAR(even[k], 2.0 + k * 2.0, 1e-12) << k;
+    EXPECT_EQ(even[9], 20.0);
+    chooseFixed({"-30", "20"});
+    expectLevels(levelsNow(), {-30, -24, -18, -12, -6, 0, 6, 12, 20});
+    chooseFixed({"-5", "20"});
     EXPECT_TRUE(endsWith(readout(), " · escala fixa -5 a 20")) << readout();
     EXPECT_GT(expectBandsFollowTheScale(), 60);
 }
@@ -509,7 +733,7 @@ TEST_F(PictureOptions, NodeNumbersBesideTheMarks) {
                 black += c == draw::kBlack;
                 white += c == draw::kWhite;
                 other += c != draw::kBlack && c != draw::kWhite;
-                banded += bandOf(rgb(off, x, y)) >= 0;
+                banded += bandNow(rgb(off, x, y)) >= 0;
             }
         EXPECT_GE(black, 5);
         EXPECT_GE(white, 10);
@@ -561,6 +785,14 @@ TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
         {"", "drvNodeNumbers", "Números dos nós", "OFF", "Ctrl+N"},
         {"", "drvDragColours", "Cores durante o arraste", "OFF", "Ctrl+D"},
         {"", "drvNodeRegion", "Região válida do nó", "OFF", "Ctrl+R"},
+        {"jacobianItem", "drvJacobianMatrix", "Matriz jacobiana", "OFF", "Ctrl+K"},
+        {"colorDetJItem", "drvColorDetJ", "det J", "ON", ""},
+        {"colorShapeItem", "drvColorShape", "função de forma N_k...", "OFF", ""},
+        {"paletteRainbowItem", "drvPaletteRainbow", "arco-íris", "ON", ""},
+        {"paletteSequentialItem", "drvPaletteSequential", "sequencial", "OFF", ""},
+        {"paletteDivergingItem", "drvPaletteDiverging", "divergente", "OFF", ""},
+        {"gridLinesItem", "drvGridLines", "Linhas da grade", "ON", ""},
+        {"gridAutoItem", "drvGridAuto", "Linhas da grade automáticas", "OFF", ""},
     };
     // Every item of the menu bar's menus, depth first.
     std::vector<gui::Handle> found;
@@ -590,6 +822,18 @@ TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
     EXPECT_EQ(nnrShown, 0);
     EXPECT_EQ(pckColoursFollow, 0);
     EXPECT_EQ(nrgShown, 0);
+    EXPECT_EQ(jcvShown, 0);
+    EXPECT_EQ(cbyQuantity(), kCbyDetJ);
+    EXPECT_EQ(iptRuleName(), "");
+    // The points' submenu: one item per rule, "desligado" on.
+    for (const char* name : {"pointsOffItem", "pointsNodesItem", "points1x1Item", "points2x2Item",
+                             "points3x3Item", "points4x4Item", "points1Item", "points3Item",
+                             "points6Item", "points7Item", "points12Item"}) {
+        gui::Handle h = gui::getHandle(name);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_EQ(gui::getAttribute(h, "ACTION"), "drvPoints");
+        EXPECT_EQ(gui::getAttribute(h, "VALUE"), std::string(name) == "pointsOffItem" ? "ON" : "OFF");
+    }
     closeTestShell();
 }
 

@@ -18,6 +18,7 @@
 #include "display/legend.h"
 #include "display/parent.h"
 #include "display/points.h"
+#include "element/grid/gridshape.h"
 #include "element/quadrature.h"
 #include "element/renumber.h"
 #include "test_shell.h"
@@ -342,4 +343,59 @@ TEST_F(SolverView, ColourByAShapeFunction) {
     EXPECT_EQ(canvas(), offCanvas);
     EXPECT_EQ(parentView(), offParent);
     EXPECT_EQ(legend(), offLegend);
+}
+
+// For every type, on a grid whose samples include the nodes (n = 6: halves and thirds), the
+// painted N_k is 1 at node k and 0 at the other nodes, and the functions of all nodes add up to
+// 1 at every sample.
+TEST_F(SolverView, ShapeFunctionsOfEveryTypeAtTheNodesAndTheirSum) {
+    for (int t = 0; t < shpNumTypes; ++t) {
+        const ElementType& type = shpTypes[t];
+        SCOPED_TRACE(type.name);
+        std::vector<Node> nodes;
+        for (int i = 0; i < type.count; ++i)
+            nodes.push_back({3.0 + 2.0 * type.nodes[i][0] + 0.1 * std::sin(i),
+                             4.0 + 1.5 * type.nodes[i][1] + 0.1 * std::cos(i)});
+        placeElement(nodes);
+        ASSERT_EQ(sdvSetNumDiv(6), 1);
+        const int n = 6, tri = type.family;
+        std::vector<double> along(n + 1);
+        grdAlong(n, tri, along.data());
+        // The sample at each node's parametric place.
+        std::vector<std::pair<int, int>> at;
+        for (int j = 0; j < type.count; ++j) {
+            double best = 1e9;
+            std::pair<int, int> where{0, 0};
+            for (int i = 0; i <= n; ++i) {
+                for (int k = 0; k < grdRowLength(n, tri, i); ++k) {
+                    double r, s;
+                    grdSampleParam(n, tri, along.data(), i, k, &r, &s);
+                    const double d = std::hypot(r - type.nodes[j][0], s - type.nodes[j][1]);
+                    if (d < best) best = d, where = {i, k};
+                }
+            }
+            ASSERT_LT(best, 1e-12) << "node " << j + 1;
+            at.push_back(where);
+        }
+        std::vector<double> sum;
+        for (int k = 0; k < type.count; ++k) {
+            cbySet(kCbyShape, k);
+            Sample** g = cbyGrid();
+            ASSERT_NE(g, nullptr);
+            for (int j = 0; j < type.count; ++j)
+                EXPECT_NEAR(g[at[j].first][at[j].second].detJ, j == k ? 1.0 : 0.0, 1e-12)
+                    << "N_" << k + 1 << " at node " << j + 1;
+            std::size_t p = 0;
+            for (int i = 0; i <= n; ++i) {
+                for (int m = 0; m < grdRowLength(n, tri, i); ++m, ++p) {
+                    if (sum.size() <= p) sum.push_back(0.0);
+                    sum[p] += g[i][m].detJ;
+                    // The painted grid keeps the samples' own world points.
+                    EXPECT_EQ(g[i][m].x, sdvGrid[i][m].x);
+                }
+            }
+        }
+        for (double v : sum) EXPECT_NEAR(v, 1.0, 1e-13);
+        cbyReset();
+    }
 }

@@ -22,6 +22,7 @@
 #include "display/display.h"
 #include "display/minmark.h"
 #include "display/nodenumbers.h"
+#include "display/options.h"
 #include "display/noderegion.h"
 #include "display/readout.h"
 #include "display/refresh.h"
@@ -68,6 +69,7 @@ inline void resetProgramState() {
     nnrShown = 0;
     nrgReset();
     sclReset();
+    picReset();
     cbyReset();
     iptSetRule("");
     jcvShown = 0;

@@ -50,3 +50,13 @@ inline int bandOf(draw::Color c) {
         if (bndColors[b] == c) return b;
     return -1;
 }
+
+// The band of the colour scale in use (0 the lowest) whose colour, in the palette in use, c
+// is; -1 for any other colour.
+inline int bandNow(draw::Color c) {
+    SclBands bands;
+    sclBands(&bands);
+    for (int b = 0; b < bands.count; ++b)
+        if (bndBandColor(bands, b) == c) return b;
+    return -1;
+}

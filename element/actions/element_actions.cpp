@@ -19,12 +19,16 @@ const char* const kMsgCannotOpen = "\n Nao foi possivel abrir arquivo! \n";
 
 // The file chosen last; the dialog always starts from the bare filter, never from it.
 std::string elmFileName;
+// The name a save proposes for an element that came from no element file (elmProposeSaveName).
+std::string elmSaveProposal;
 
 // Shows the file dialog for loading (mode "r") or saving. Returns 0 when the user cancelled,
 // else 1 with the chosen path in elmFileName.
 int elmChooseFile(const char* mode) {
-    elmFileName = "*.dat";
     const bool save = std::strcmp(mode, "r") != 0;
+    elmFileName = save && !elmSaveProposal.empty() && hstFilePath() == elmSaveProposal
+                      ? elmSaveProposal
+                      : std::string("*.dat");
     gui::FileChoice choice =
         gui::fileDialog(save, "Zemlo: Dialogo para selecionar arquivo", "*.dat", elmFileName);
     if (choice.status < 0) return 0;
@@ -63,11 +67,15 @@ std::FILE* elmOpenFile(const char* mode) {
     return f;
 }
 
-int drvRead(gui::Handle) {
-    if (!unsMayDiscard("abrir outro arquivo")) return gui::kDefault;
-    drvHelpShown = 0;
-    std::FILE* in = elmOpenFile("r");
-    if (!in) return gui::kDefault;
+void elmProposeSaveName(const std::string& path) { elmSaveProposal = path; }
+
+int elmLoadPath(const std::string& path) {
+    elmFileName = path;
+    std::FILE* in = elmOpenForReading(elmFileName);
+    if (!in) {
+        gui::message(kMsgErrorTitle, kMsgCannotOpen);
+        return 0;
+    }
 
     // A load is a step of the history, and so is a failed one that lost the element.
     const ElementState before = hstSnapshot();
@@ -89,6 +97,13 @@ int drvRead(gui::Handle) {
         rfsElementChanged(kRfsKeepPicture);
     }
     if (!ok) gui::message(kMsgErrorTitle, "\n Erro nos dados do arquivo de elemento!\n");
+    return ok;
+}
+
+int drvRead(gui::Handle) {
+    if (!unsMayDiscard("abrir outro arquivo")) return gui::kDefault;
+    drvHelpShown = 0;
+    if (elmChooseFile("r")) elmLoadPath(elmFileName);
     return gui::kDefault;
 }
 

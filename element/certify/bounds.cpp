@@ -26,6 +26,9 @@ constexpr double kDegenerateTolerance = 1e-12;   // of the bounding box's square
 // the limits only end searches along a whole curve of minima.
 constexpr int kMaxCuts = 2000;
 constexpr int kMaxDepth = 64;
+// The work budget of one call (element/certify/search.h): both searches to their limits. It
+// counts only where a call runs within another one's budget (a region's best position).
+constexpr long kBudget = 2 * kMaxCuts;
 
 // The least value of sign det J: a piece's bound is its smallest coefficient less its
 // rounding, rounded down; its corner coefficients are values.
@@ -99,11 +102,21 @@ struct DetSearch final : SrchCaller<1> {
 // the next (the bounds are rebuilt on every motion of a drag).
 thread_local DetSearch minSearch, maxSearch;
 
+// The margin of the degenerate verdict: the tolerance widened by four times the largest rounding
+// bound e the search of the least det J carried. An element whose det J is zero everywhere has
+// computed coefficients only known to lie within e of zero, and reads degenerate wherever it
+// lies and whatever its type; more, a search that met its end without proving a sign reads
+// degenerate: it stopped with the best value b >= -e (unproven), the lowest bound L within
+// max(tolerance / 2, 2e) of it, and L <= 0, so that L >= -(tolerance + 3e) and b <= tolerance + 2e.
+// Only a search ended by its limits or the budget reads undecided.
+double degenerateMargin(double tolerance) { return tolerance + 4.0 * minSearch.maxErr * rndSafety; }
+
 BdsVerdict decide(double lower, double upper, double minValue, bool proven, double tolerance) {
     if (lower > 0.0) return kBdsValid;
     if (upper < 0.0) return kBdsClockwise;
     if (proven) return kBdsInvalid;
-    if (lower >= -tolerance && minValue <= tolerance) return kBdsDegenerate;
+    const double margin = degenerateMargin(tolerance);
+    if (lower >= -margin && minValue <= margin) return kBdsDegenerate;
     return kBdsUndecided;
 }
 
@@ -144,6 +157,7 @@ void report(const BezDetJ& det, DetBounds* out) {
 
 int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out) {
     *out = DetBounds{};
+    SrchBudget budget(kBudget);
     BezDetJ det;
     if (!bezExpandDetJ(type, nodes, &det)) return 0;
     double scale = 0.0;
@@ -182,6 +196,7 @@ double upperSign(const BezDetJ& det, double tolerance) {
 BdsVerdict bdsDecide(const ElementType* type, const Node* nodes) {
     BezDetJ det;
     if (!bezExpandDetJ(type, nodes, &det)) return kBdsNone;
+    SrchBudget budget(kBudget);
     // The control net first: its smallest and largest coefficients, and the values at the
     // corners.
     const int d = det.degree;

@@ -48,9 +48,12 @@ enum BdsVerdict {
     kBdsValid,           // det J > 0 everywhere: the certified lower bound is above 0
     kBdsInvalid,         // det J < 0 somewhere: a value below 0 beyond its rounding was found
                          // (and not everywhere)
-    kBdsDegenerate,      // no sign proven, and the smallest det J is 0 within the tolerance:
-                         // lower >= -tolerance and minValue <= tolerance
-    kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts came first
+    kBdsDegenerate,      // no sign proven, and the smallest det J is 0 within the tolerance
+                         // widened by four times the rounding bound the search carried (e the
+                         // largest err of its pieces): lower >= -(tolerance + 4e) and
+                         // minValue <= tolerance + 4e
+    kBdsUndecided,       // no sign proven and none of the above: the limit on the cuts or the
+                         // work budget came first (converged is then 0)
     kBdsClockwise,       // det J < 0 everywhere: the certified upper bound is below 0 (the
                          // nodes go clockwise, or the element is a mirror image)
 };

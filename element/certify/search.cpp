@@ -12,13 +12,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 int at(int d, int i, int j) { return i * (d + 1) + j; }
 
-// The budget active on this thread: units left, and whether it ran out.
-struct Budget {
-    bool active = false;
-    long left = 0;
-    bool ended = false;
-};
-thread_local Budget budget;
+// The innermost budget active on this thread.
+thread_local SrchBudget* active = nullptr;
 
 thread_local SrchWatch watchFn = nullptr;
 thread_local void* watchContext = nullptr;
@@ -286,31 +281,31 @@ int srchCutChoice(int family, int d, const double* c) {
     return e;
 }
 
-SrchBudget::SrchBudget(long units) : owner_(!budget.active) {
-    if (!owner_) return;
-    budget.active = true;
-    budget.left = units;
-    budget.ended = false;
-}
+SrchBudget::SrchBudget(long units) : left_(units), outer_(active) { active = this; }
 
-SrchBudget::~SrchBudget() {
-    if (owner_) budget = Budget{};
-}
+SrchBudget::~SrchBudget() { active = outer_; }
 
-int SrchBudget::ended() const { return budget.ended ? 1 : 0; }
+int SrchBudget::ended() const {
+    for (const SrchBudget* b = this; b != nullptr; b = b->outer_)
+        if (b->ended_) return 1;
+    return 0;
+}
 
 int srchCharge(long units) {
-    if (!budget.active) return 1;
-    if (budget.left < units) {
-        budget.ended = true;
-        budget.left = 0;
-        return 0;
+    int ok = 1;
+    for (SrchBudget* b = active; b != nullptr; b = b->outer_) {
+        if (b->left_ < units) {
+            b->ended_ = true;
+            b->left_ = 0;
+            ok = 0;
+        } else {
+            b->left_ -= units;
+        }
     }
-    budget.left -= units;
-    return 1;
+    return ok;
 }
 
-int srchBudgetEnded() { return budget.active && budget.ended ? 1 : 0; }
+int srchBudgetEnded() { return active != nullptr && active->ended() ? 1 : 0; }
 
 void srchSetWatch(SrchWatch fn, void* context) {
     watchFn = fn;

@@ -135,27 +135,31 @@ int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int
 int srchCutChoice(int family, int d, const double* c);
 
 // The budget of work of one call of the model's certified routines (bdsCompute, bdsDecide,
-// rgnCompute, rgnBestPosition, invProbe), shared by every search within it, so that no call
-// runs away on an element whose search does not converge. A SrchBudget made while none is
-// active on the thread sets the budget of units (one unit: one array of a piece cut, or as
-// much other work, srchCharge) and becomes the active one until it is destroyed; one made
-// while another is active only joins it, so that a call within a call draws on the outer one.
+// rgnCompute, rgnBestPosition), shared by every search within it, so that no call runs away on
+// an element whose search does not converge. One unit is the work of cutting one array of a
+// piece (srchRun charges N a cut); other work is charged as its equivalent (srchCharge). A
+// SrchBudget is active on its thread from its making to its end; one made while another is
+// active is nested in it: work is charged to both, and runs out when either has run out, so
+// that a call within a call has a share of its own and never more than the outer one has left.
 class SrchBudget {
 public:
     explicit SrchBudget(long units);
     ~SrchBudget();
     SrchBudget(const SrchBudget&) = delete;
     SrchBudget& operator=(const SrchBudget&) = delete;
-    // 1 when the active budget ran out since it was set (in this call or the one around it).
+    // 1 when this budget, or one it is nested in, has run out.
     int ended() const;
 
 private:
-    bool owner_;
+    friend int srchCharge(long units);
+    long left_;
+    bool ended_ = false;
+    SrchBudget* outer_;
 };
 
-// Takes units of work from the active budget (none: nothing). Returns 0 when it has run out.
+// Takes units of work from the active budgets (none: nothing). Returns 0 when one has run out.
 int srchCharge(long units);
-// 1 when the active budget has run out, 0 when there is work left or no budget is active.
+// 1 when an active budget has run out, 0 when there is work left or no budget is active.
 int srchBudgetEnded();
 
 // For the tests of the rounding: when set, called with every piece the searches of this thread

@@ -58,24 +58,30 @@ struct GrdCell {
     bool last;
 };
 
-// Calls visit(const GrdCell&) for every cell in the order the picture is drawn in: the n x n
-// quadrilaterals row after row; for triangles strip i (1..n, between rows i - 1 and i) holds
-// 2i - 1 triangles, two per step and one at its end.
+// Calls visit(const GrdCell&) for every cell of strip k (0..n-1), the cells between rows k
+// and k + 1, in the order grdForEachCell visits them: n quadrilaterals, or 2k + 1 triangles,
+// two per step and one at the strip's end.
+template <class Visit>
+inline void grdForEachStripCell(int n, int triangular, int k, Visit&& visit) {
+    assert(n >= 1 && k >= 0 && k < n);
+    if (!triangular) {
+        for (int j = 0; j < n; ++j)
+            visit(GrdCell{4, {k, k + 1, k + 1, k}, {j, j, j + 1, j + 1}, k == n - 1 && j == n - 1});
+        return;
+    }
+    const int i = k + 1;
+    for (int t = 1; t <= i - 1; ++t) {
+        visit(GrdCell{3, {i - 1, i, i, 0}, {t - 1, t - 1, t, 0}, false});
+        visit(GrdCell{3, {i - 1, i, i - 1, 0}, {t - 1, t, t, 0}, false});
+    }
+    visit(GrdCell{3, {i - 1, i, i, 0}, {i - 1, i - 1, i, 0}, i == n});
+}
+
+// Calls visit(const GrdCell&) for every cell in the order the picture is drawn in: strip
+// after strip (grdForEachStripCell), the n x n quadrilaterals row after row, for triangles
+// strip i (between rows i and i + 1) holding 2i + 1 triangles.
 template <class Visit>
 inline void grdForEachCell(int n, int triangular, Visit&& visit) {
     assert(n >= 1);
-    if (!triangular) {
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                visit(GrdCell{4, {i, i + 1, i + 1, i}, {j, j, j + 1, j + 1},
-                              i == n - 1 && j == n - 1});
-        return;
-    }
-    for (int i = 1; i <= n; ++i) {
-        for (int t = 1; t <= i - 1; ++t) {
-            visit(GrdCell{3, {i - 1, i, i, 0}, {t - 1, t - 1, t, 0}, false});
-            visit(GrdCell{3, {i - 1, i, i - 1, 0}, {t - 1, t, t, 0}, false});
-        }
-        visit(GrdCell{3, {i - 1, i, i, 0}, {i - 1, i - 1, i, 0}, i == n});
-    }
+    for (int k = 0; k < n; ++k) grdForEachStripCell(n, triangular, k, visit);
 }

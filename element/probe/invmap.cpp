@@ -272,7 +272,10 @@ void answer(const Query& q, InvResult* out) {
     for (int k = 0; k < out->count; ++k) {
         double fx, fy, j[4];
         invMapEval(q.map, roots[k].r, roots[k].s, &fx, &fy, j);
-        out->points[k] = InvPoint{roots[k].r, roots[k].s, j[0] * j[3] - j[1] * j[2]};
+        const double scaled = j[0] * j[3] - j[1] * j[2];
+        const double det = std::ldexp(scaled, 2 * q.map.shift);
+        out->points[k] = InvPoint{roots[k].r, roots[k].s, det,
+                                  scaled == 0.0 || std::isnormal(det) ? 1 : 0};
     }
     out->answer = q.count > 0 ? kInvInside : q.undecided > 0 ? kInvUndecided : kInvOutside;
 }
@@ -287,8 +290,15 @@ InvAnswer invProbe(double x, double y, InvResult* out) {
     if (!invIndexUpdate(type)) return out->answer = kInvUndecided;
     static std::vector<InvPiece> queue;   // kept, so that a query allocates nothing
     const InvMap& map = invIndexMap();
-    Query q{map, queue, x - map.refX, y - map.refY, kAccept * map.size, kMargin * map.size,
-            kExact * map.size, {}};
+    // The point in the map's scaled units: a difference rounded once, scaled exactly.
+    Query q{map,
+            queue,
+            std::ldexp(x - map.refX, -map.shift),
+            std::ldexp(y - map.refY, -map.shift),
+            kAccept * map.size,
+            kMargin * map.size,
+            kExact * map.size,
+            {}};
     queue.clear();
     invIndexCandidates(q.x, q.y, &queue);
     for (std::size_t k = 0; k < queue.size(); ++k) {

@@ -9,7 +9,9 @@ enum InvAnswer { kInvOutside = 0, kInvInside = 1, kInvUndecided = 2 };
 constexpr int kInvMaxPoints = 4;
 
 struct InvPoint {
-    double r, s, det;   // a parametric point and det J there
+    double r, s, det;   // a parametric point and det J there, in true units
+    int detInRange;     // 1 when det is a normal double or exactly zero; 0 when det J there
+                        // underflowed or overflowed in true units (det is then no figure)
 };
 
 struct InvResult {
@@ -34,6 +36,8 @@ struct InvResult {
 // - kInvUndecided: no point was found, yet pieces of the parent element where det J vanishes
 //   could not be ruled out; also an element whose map is not finite (coordinates near the
 //   limit of doubles). Never said of a point that is found, nor of one proven outside.
+// The search works in the element's scaled units (invmap_piece.h), so that the answers do not
+// depend on the element's size: a valid element of coordinates near 1e-300 answers as one near 1.
 // The answer does not depend on the grid's n. The first call after the element changes (its
 // type or any node) builds the search's index, of a size bounded independently of the grid;
 // a call then takes a few microseconds on a valid element, and at worst, by an element

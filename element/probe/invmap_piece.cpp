@@ -241,9 +241,19 @@ int invMapLoad(const ElementType* type, const Node* nodes, double margin, InvMap
         x0 = std::min(x0, map->x[i]), x1 = std::max(x1, map->x[i]);
         y0 = std::min(y0, map->y[i]), y1 = std::max(y1, map->y[i]);
     }
-    map->size = std::max(x1 - x0, y1 - y0);
+    const double size = std::max(x1 - x0, y1 - y0);
+    if (!(std::isfinite(size) && std::isfinite(map->refX) && std::isfinite(map->refY))) return 0;
+    // The extent's exponent sets the scale (0 for one point).
+    int e = 0;
+    std::frexp(size, &e);
+    map->shift = size > 0.0 ? e : 0;
+    for (int i = 0; i < type->count; ++i) {
+        map->x[i] = std::ldexp(map->x[i], -map->shift);
+        map->y[i] = std::ldexp(map->y[i], -map->shift);
+    }
+    map->size = std::ldexp(size, -map->shift);
     map->margin = margin * map->size;
-    return std::isfinite(map->size) && std::isfinite(map->refX) && std::isfinite(map->refY);
+    return 1;
 }
 
 void invMapEval(const InvMap& map, double r, double s, double* fx, double* fy, double* jac) {

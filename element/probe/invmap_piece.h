@@ -23,15 +23,21 @@
 
 struct Node;
 
-// The map of an element with its coordinates taken relative to node 1. Near node 1 the
-// differences are exact, so an element far from the origin keeps the digits of its own size.
+// The map of an element with its coordinates taken relative to node 1, in scaled units: times
+// an exact power of two, 2^-shift, that brings the larger extent of the nodes into [0.5, 1), as
+// the certified bounds do (element/certify/bezier.h). Near node 1 the differences are exact,
+// so an element far from the origin keeps the digits of its own size, and in scaled units
+// nothing of an element of any size underflows or overflows: a world point (x, y) is
+// ((x - refX) 2^-shift, (y - refY) 2^-shift) there, and det J in true units is det J in scaled
+// units times 2^(2 shift).
 struct InvMap {
     const ElementType* type;
     int triangular;               // 1 for the triangle family, 0 for quadrilaterals
     double refX, refY;            // node 1, subtracted from everything
-    double x[kShpMaxNodes];       // node coordinates less the reference
+    int shift;                    // the power of two above
+    double x[kShpMaxNodes];       // node coordinates less the reference, scaled
     double y[kShpMaxNodes];
-    double size;                  // the larger extent of the nodes
+    double size;                  // the larger extent of the nodes, scaled
     double margin;                // how far every box is widened
 };
 
@@ -40,8 +46,8 @@ struct InvMap {
 // not finite numbers.
 int invMapLoad(const ElementType* type, const Node* nodes, double margin, InvMap* map);
 
-// The map at the parent point (r, s), relative to the reference, into fx, fy; with jac not
-// null also the Jacobian, jac = {dx/dr, dx/ds, dy/dr, dy/ds}.
+// The map at the parent point (r, s), relative to the reference and scaled, into fx, fy; with
+// jac not null also the Jacobian, jac = {dx/dr, dx/ds, dy/dr, dy/ds}, scaled.
 void invMapEval(const InvMap& map, double r, double s, double* fx, double* fy, double* jac);
 
 // A piece counts as nearly linear below this certificate.

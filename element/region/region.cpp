@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "element/certify/bezier.h"
+#include "element/certify/search.h"
 #include "element/element.h"
 #include "element/region/region_polygon.h"
 #include "element/region/region_refine.h"
@@ -30,8 +31,11 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// The limit on the searches of one region.
+// The limit on the searches of one region, and its work budget (element/certify/search.h): with
+// the polygons' work charged beside the searches' cuts, a region that does not converge ends
+// within some milliseconds.
 constexpr int kMaxSearches = 4000;
+constexpr long kBudget = 120000;
 
 // File scope, so that the containers keep their storage from one call to the next (a drag may
 // ask for a region on every motion); not for threads.
@@ -51,6 +55,7 @@ double relativeDistance(const RgnRefinement& w, double x, double y) {
 // polygon only grows.
 void farVertices(RgnRefinement& w, double tolerance, std::vector<std::pair<double, double>>* far) {
     far->clear();
+    srchCharge(1 + static_cast<long>(w.outer.x.size() * (w.inner.x.size() + 8) / 64));
     for (std::size_t v = 0; v < w.outer.x.size(); ++v) {
         const std::pair<double, double> p = {w.outer.x[v], w.outer.y[v]};
         if (w.searched.count(p) || w.near.count(p)) continue;
@@ -89,9 +94,10 @@ void refine(RgnRefinement& w, double tolerance, NodeRegion* out) {
         rgnHull(&w.inner);
         if (!w.inner.x.empty()) w.valid = w.inner;
         farVertices(w, tolerance, &far);
-        if (far.empty() || w.searches >= kMaxSearches) break;
+        if (far.empty() || w.searches >= kMaxSearches || srchBudgetEnded()) break;
         cutAt.clear();
         for (const auto& v : far) {
+            if (srchBudgetEnded()) break;
             w.searched.insert(v);
             rgnResolve(w, v.first, v.second, tolerance, &cutAt);
         }
@@ -171,10 +177,13 @@ int rgnCompute(const ElementType* type, const Node* nodes, int k, NodeRegion* ou
     const double world =
         std::ldexp(std::max(std::fabs(w.det.centreX), std::fabs(w.det.centreY)), -w.det.shift);
     const double tol = std::max(tolerance * size, 64.0 * 0x1p-53 * (world + size));
+    SrchBudget budget(kBudget);
     start(w, half, tol);
     const double scale = std::ldexp(1.0, -w.det.shift);
     rgnFindAnchor(w, (nodes[k].x - w.det.centreX) * scale, (nodes[k].y - w.det.centreY) * scale);
     refine(w, tol, out);
+    out->limited = budget.ended();
+    if (out->limited) out->converged = 0;
     out->cuts = w.cuts;
     out->gap = std::ldexp(out->gap, w.det.shift);
     out->unbounded = rgnReachOf(w.outer) >= half * (1.0 - 1e-9) ? 1 : 0;

@@ -46,7 +46,10 @@ struct NodeRegion {
                        // element valid (proven: the outer polygon is empty)
     int unbounded;     // 1 when the outer polygon reaches the clipping square
     int converged;     // 1 when the polygons agree within the tolerance; 0 when the limit on
-                       // the searches, or the rounding, ended the refinement first
+                       // the searches, the work budget, or the rounding, ended the refinement
+                       // first
+    int limited;       // 1 when the work budget of the call ended the refinement: the region
+                       // as far as it was proven (both polygons still hold as below)
     RgnPolygon inner;  // certified: every point strictly inside gives a valid element
     RgnPolygon outer;  // every valid position lies inside
     double gap;        // a bound on the distance from the outer polygon to the inner one,
@@ -63,7 +66,8 @@ struct NodeRegion {
 // in the last place of the world coordinates, where these are coarser). Returns out->ok: 0 for
 // a null type or one that is not a row of shpTypes, k out of range, a coordinate that is not
 // finite, or a clipping square that does not fit in doubles. When the other nodes all coincide
-// det J is zero wherever node k lies: the region is empty. Not for threads.
+// det J is zero wherever node k lies: the region is empty. The work is bounded (out->limited);
+// the refinement's storage is kept per thread.
 int rgnCompute(const ElementType* type, const Node* nodes, int k, NodeRegion* out,
                double tolerance = kRgnTolerance);
 
@@ -77,6 +81,8 @@ int rgnContains(const NodeRegion& region, double x, double y);
 // position found is checked with bdsCompute: should its verdict not be valid, or its ratio be
 // below that of the node where it is (the element being valid as it stands), the node's own
 // position is returned instead. Returns 0 and leaves *x, *y, *ratio when the region is empty,
-// no valid position was found, or rgnCompute fails. Not for threads.
+// no valid position was found, or rgnCompute fails. The work is bounded: when its budget ends
+// the search first, the position is the best certified so far, checked as above, and *limited
+// (when not null) is 1; else 0.
 int rgnBestPosition(const ElementType* type, const Node* nodes, int k, double* x, double* y,
-                    double* ratio);
+                    double* ratio, int* limited = nullptr);

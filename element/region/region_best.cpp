@@ -24,6 +24,7 @@
 
 #include "element/certify/bezier.h"
 #include "element/certify/bounds.h"
+#include "element/certify/search.h"
 #include "element/element.h"
 #include "element/region/region.h"
 #include "element/region/region_polygon.h"
@@ -34,6 +35,10 @@ namespace {
 // Limits of the cuts, and the size (as a fraction of the element's) at which the polygon is
 // a point.
 constexpr int kMaxCuts = 200;
+// The work budgets (element/certify/search.h) of the region it starts from and of the cuts; the
+// checks at the end have those of their bounds.
+constexpr long kRegionBudget = 100000;
+constexpr long kCutsBudget = 100000;
 constexpr double kPointSize = 1e-12;
 // The searches settle det J within this fraction of its largest magnitude.
 constexpr double kRelativeGap = 1e-11;
@@ -108,9 +113,14 @@ DetBounds boundsWith(const ElementType* type, const Node* nodes, int k, double x
 }  // namespace
 
 int rgnBestPosition(const ElementType* type, const Node* nodes, int k, double* x, double* y,
-                    double* ratio) {
+                    double* ratio, int* limited) {
+    if (limited != nullptr) *limited = 0;
     NodeRegion region;
-    if (!rgnCompute(type, nodes, k, &region, kRegionTolerance) || region.empty) return 0;
+    {
+        SrchBudget budget(kRegionBudget);
+        if (!rgnCompute(type, nodes, k, &region, kRegionTolerance) || region.empty) return 0;
+    }
+    int ended = 0;
     BezNodeDetJ det;
     if (!bezExpandNodeDetJ(type, nodes, k, &det)) return 0;
     const double scale = std::ldexp(1.0, -det.shift);
@@ -126,12 +136,20 @@ int rgnBestPosition(const ElementType* type, const Node* nodes, int k, double* x
         if (ratioOf(q) > best) best = ratioOf(q), bestX = qx, bestY = qy;
         return cut(&poly, q, qx, qy);
     };
-    int moving = consider((nodes[k].x - det.centreX) * scale, (nodes[k].y - det.centreY) * scale);
-    for (int i = 0; i < kMaxCuts && moving && poly.x.size() >= 3 && extent(poly) > point; ++i) {
-        double cx, cy;
-        if (rgnCentroid(poly, &cx, &cy) <= 0.0) break;
-        moving = consider(cx, cy);
+    {
+        SrchBudget budget(kCutsBudget);
+        int moving =
+            consider((nodes[k].x - det.centreX) * scale, (nodes[k].y - det.centreY) * scale);
+        for (int i = 0; i < kMaxCuts && moving && poly.x.size() >= 3 && extent(poly) > point &&
+                        !budget.ended();
+             ++i) {
+            double cx, cy;
+            if (rgnCentroid(poly, &cx, &cy) <= 0.0) break;
+            moving = consider(cx, cy);
+        }
+        ended = budget.ended() || region.limited;
     }
+    if (limited != nullptr) *limited = ended;
     if (best <= 0.0) return 0;
     // The position in world coordinates, checked against the node's own.
     const double px = det.centreX + std::ldexp(bestX, det.shift);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "element/certify/rounding.h"
+#include "element/certify/search.h"
 #include "element/region/region_polygon.h"
 #include "element/region/region_refine.h"
 
@@ -102,6 +103,7 @@ void falsePosition(RgnRefinement& w, double vx, double vy, double lower, double 
 // lines pass nearest v (v is where two edges of the outer polygon meet): a local minimum from
 // the one where det J is lower.
 std::pair<double, double> localLeast(const RgnRefinement& w, double vx, double vy) {
+    srchCharge(1 + static_cast<long>(w.samples.size() / 16));
     double best[2] = {kInfinity, kInfinity};
     std::size_t at[2] = {0, 0};
     for (std::size_t i = 0; i < w.samples.size(); ++i) {
@@ -137,7 +139,9 @@ void rgnFindAnchor(RgnRefinement& w, double x0, double y0) {
             w.anchorX = x0, w.anchorY = y0, w.anchorLower = s.lower;
     }
     RgnPolygon k = w.outer;
-    for (int i = 0; i < kMaxCentralCuts && w.anchorLower == -kInfinity && !k.x.empty(); ++i) {
+    for (int i = 0; i < kMaxCentralCuts && w.anchorLower == -kInfinity && !k.x.empty() &&
+                    !srchBudgetEnded();
+         ++i) {
         double cx, cy;
         if (rgnCentroid(k, &cx, &cy) <= 0.0) break;
         RgnSearch s;

@@ -150,6 +150,7 @@ bool step(int family, double u, double v, const double* g, const double* h, doub
 
 void rgnLocalMin(const BezNodeDetJ& det, double qx, double qy, double r0, double s0, double* r,
                  double* s) {
+    srchCharge(8);   // the conversion and eight steps, as much as some cuts
     double c[kBezMaxCoefs];
     for (int i = 0; i < kBezMaxCoefs; ++i)
         c[i] = det.base[i] + det.slopeX[i] * qx + det.slopeY[i] * qy;

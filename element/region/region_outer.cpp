@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "element/certify/search.h"
 #include "element/region/region_polygon.h"
 #include "element/region/region_refine.h"
 
@@ -75,7 +76,9 @@ void rgnAddSample(RgnRefinement& w, double r, double s) {
 // what their rounding there needs: they were set when the polygon was wider than it is now.
 void rgnTighten(RgnRefinement& w) {
     w.reach = rgnReachOf(w.outer);
-    for (std::size_t i = 0; i < w.samples.size() && !w.outer.x.empty(); ++i) {
+    // Skipping a sample leaves the polygon wider, never wrong: the budget may end it.
+    for (std::size_t i = 0; i < w.samples.size() && !w.outer.x.empty() && !srchBudgetEnded();
+         ++i) {
         const double needs = 2.0 * rgnErrorTerms(w.samples[i], w.world).k0;
         if (w.widened[i] > 8.0 * needs) w.widened[i] = clipOuter(w, w.samples[i]);
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "element/certify/rounding.h"
+#include "element/certify/search.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void rgnBox(double half, RgnPolygon* poly) {
 int rgnClip(RgnPolygon* poly, double a, double bx, double by) {
     const int n = static_cast<int>(poly->x.size());
     if (n == 0) return 0;
+    srchCharge(1 + n / 4);   // the work of a clip, in units of a cut
     thread_local std::vector<double> f;
     thread_local RgnPolygon out;
     f.resize(n);

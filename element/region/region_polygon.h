@@ -9,7 +9,8 @@
 void rgnBox(double half, RgnPolygon* poly);
 
 // Cuts poly down to where a + bx x + by y >= 0 (Sutherland and Hodgman's step for one edge).
-// Returns 1 when the cut removed some of it, 0 when it kept the polygon whole.
+// Returns 1 when the cut removed some of it, 0 when it kept the polygon whole. Its work is
+// charged to the active budget (element/certify/search.h).
 int rgnClip(RgnPolygon* poly, double a, double bx, double by);
 
 // The distance from (x, y) to poly: 0 inside or on it; infinity for an empty polygon.

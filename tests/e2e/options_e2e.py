@@ -1,7 +1,8 @@
 """End-to-end session of the picture's options in a real X window, with the shipped layout: the
 parent element beside the element, the minimum marked, the node numbers, the colour scale centred
-on zero, colours that follow the drag, the linked pointers, the valid region of a node and its
-best position, each turned on by its accelerator and checked by the pixels of the canvases.
+on zero, colours that follow the drag, the linked pointers, the Jacobian's arrows, the valid
+region of a node and its best position, each turned on by its accelerator and checked by the
+pixels of the canvases.
 
 Called from run_e2e.main(): options_session(checks, program, repo, scratch).
 """
@@ -61,6 +62,12 @@ def recoloured(a, b):
                and a.img.pixel(xx, yy) != col)
 
 
+def repainted(a, b, palette):
+    """Pixels that show a band colour in a and a colour of the given palette in b."""
+    return sum(1 for xx, yy, col in b.img.pixels()
+               if col in palette and a.img.pixel(xx, yy) in xd.BAND_SET)
+
+
 def press_and_wait(s, keys, before):
     s.press(keys)
     return s.wait_change(before)
@@ -97,8 +104,9 @@ def quarter_t6_part(c, s, work):
                                     for xx, yy in added), "%d pixels changed" % len(added))
 
     centred = press_and_wait(s, "ctrl+2", numbered)
-    c.check("options: Ctrl+2 (centrada em zero) recolours the bands",
-            recoloured(numbered, centred) > 500, "%d pixels" % recoloured(numbered, centred))
+    c.check("options: Ctrl+2 (centrada em zero) repaints the bands in the diverging palette",
+            repainted(numbered, centred, xd.DIVERGING_SET) > 500,
+            "%d pixels" % repainted(numbered, centred, xd.DIVERGING_SET))
     back = press_and_wait(s, "ctrl+1", centred)
     c.check("options: Ctrl+1 gives the element's own scale back", e2e.same(back, numbered),
             "%d pixels differ" % back.img.differing(numbered.img))
@@ -117,6 +125,23 @@ def quarter_t6_part(c, s, work):
     gone = xd.wait_for(lambda: (lambda i: i if i.differing(still) == 0 else None)(
         xd.screenshot().crop(prect)), 5, step=0.25)
     c.check("options: leaving the canvas takes the cross away", gone is not None)
+
+    # The Jacobian matrix (Ctrl+K): hovering the element draws its tangent arrows in XOR;
+    # leaving the canvas gives the picture back pixel for pixel.
+    s.press("ctrl+k")
+    time.sleep(0.5)
+    plain = s.shot()
+    xd.mouse_move(x + w // 2, y + h // 2)
+    time.sleep(0.2)
+    xd.mouse_move(x + w // 2 + 2, y + h // 2 + 1)
+    arrows = s.wait_change(plain, 5)
+    c.check("options: with Ctrl+K hovering the element draws the tangent arrows",
+            arrows.img.differing(plain.img) > 40, "%d pixels" % arrows.img.differing(plain.img))
+    xd.mouse_move(x + w // 2, y - 40)
+    restored = s.wait_picture(lambda p: p.img.data == plain.img.data, 5)
+    c.check("options: leaving the canvas takes the arrows away, pixel for pixel",
+            restored.img.data == plain.img.data, "%d pixels differ" % restored.img.differing(plain.img))
+    s.press("ctrl+k")
 
     # Colours that follow the drag: node 3 (the top one) pulled down; while the button is
     # held, band pixels change colour (the rubber band alone only inverts them).

@@ -17,6 +17,11 @@ import time
 BANDS = [(0, 0, 255), (0, 153, 255), (0, 255, 255), (0, 255, 153), (0, 255, 0),
          (153, 255, 0), (255, 255, 0), (255, 153, 0), (255, 0, 0)]
 BAND_SET = set(BANDS)
+# The ten band colours of the diverging palette, in which the scale centred on zero paints
+# until a palette is chosen: blue below zero, red above it.
+DIVERGING = [(59, 76, 192), (94, 124, 229), (131, 166, 250), (170, 197, 251), (205, 215, 233),
+             (232, 210, 200), (245, 182, 156), (239, 141, 113), (217, 86, 73), (180, 4, 38)]
+DIVERGING_SET = set(DIVERGING)
 WHITE = (255, 255, 255)
 RED = (255, 0, 0)
 
@@ -73,12 +78,13 @@ def wait_for(predicate, timeout, step=0.1):
 # ---- The program ------------------------------------------------------------------------------
 
 class Program:
-    """One run of zemlo in a folder, its pid listed for the shell's clean-up."""
+    """One run of zemlo in a folder (with these arguments), its pid listed for the shell's
+    clean-up."""
 
-    def __init__(self, exe, cwd, tmp):
+    def __init__(self, exe, cwd, tmp, args=()):
         self.log_path = os.path.join(tmp, "zemlo-%d.log" % int(time.time() * 1000))
         self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen([exe], cwd=cwd, stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([exe] + list(args), cwd=cwd, stdin=subprocess.DEVNULL,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         with open(os.path.join(tmp, "pids"), "a") as f:
             f.write("%d\n" % self.proc.pid)

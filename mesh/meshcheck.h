@@ -1,0 +1,43 @@
+// The certified check of every element of a mesh, on every core: the verdict (bdsDecide) and
+// the certified range of det J (bdsCompute) of each, the counts per verdict, the
+// Jacobian ratio's distribution, and the elements ordered worst first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "element/certify/bounds.h"
+
+struct Mesh;
+
+// One element's result: 32 bytes, so that a mesh of a million elements needs 32 MB for them.
+struct MeshVerdict {
+    double lower, upper;   // det J certified within [lower, upper] (true units, when inRange)
+    double ratio;          // min det J / max det J (lower / upper), when hasRatio
+    std::int8_t verdict;   // a BdsVerdict
+    std::int8_t inRange;
+    std::int8_t hasRatio;
+    std::int8_t converged;
+};
+
+// Checks every element of mesh with threads workers (0: one per core), each element
+// independently, into one result per element in the mesh's order. Bounded: each element's
+// search is (bdsCompute).
+std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads = 0);
+
+// Rank of a verdict in the worst-first order: invalid 0, clockwise (det J negative
+// everywhere) 1, degenerate 2, undecided 3, valid 4.
+int mckRank(int verdict);
+// The first count element indices (all for count < 0), worst first: by verdict's rank, then by
+// ratio (none before any), then by the file's order.
+std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count = -1);
+
+// The verdict's word as the program shows it ("válido", "inválido", "horário", "degenerado",
+// "indeterminado"); "" for none.
+const char* mckVerdictWord(int verdict);
+
+// The bins of the ratio's distribution: no ratio (det J nowhere positive), below 0, then
+// [0, 0.1), [0.1, 0.25), [0.25, 0.5), [0.5, 0.75), [0.75, 1].
+constexpr int kMckBins = 7;
+extern const char* const mckBinNames[kMckBins];
+int mckBin(const MeshVerdict& v);
