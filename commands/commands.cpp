@@ -49,6 +49,8 @@ void cmdRegisterActions() {
     // What the bands paint.
     gui::setFunction("drvColorDetJ", drvColorDetJ);
     gui::setFunction("drvColorShape", drvColorShape);
+    gui::setFunction("drvColorScaledJacobian", drvColorScaledJacobian);
+    gui::setFunction("drvColorInverseCondition", drvColorInverseCondition);
     // Reading the picture: the legend canvas and the probe's end.
     gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
     gui::setFunction("drvLegendResize", drvLegendResize);

@@ -435,7 +435,8 @@ void prnRedraw() {
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
     iptDrawParent();
-    if (mmkShown && bdsBounds.ok) mmkDrawMarker(bdsBounds.minR, bdsBounds.minS, mmkLabel());
+    double minR = 0.0, minS = 0.0;
+    if (mmkShown && mmkParamPoint(&minR, &minS)) mmkDrawMarker(minR, minS, mmkLabel());
 }
 
 void prnSetupCanvas() { prnSetupCanvasScaled(1.0); }
