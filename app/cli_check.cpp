@@ -19,21 +19,12 @@
 #include "element/quadrature.h"
 #include "element/grid/subdiv.h"
 #include "mesh/mesh.h"
+#include "mesh/meshcheck.h"
 
 const char* const kCliSep = " · ";
 
 // The verdict in the readout's own first word.
-const char* cliVerdictWord(int verdict) {
-    switch (verdict) {
-        case kBdsValid: return "válido";
-        case kBdsInvalid: return "inválido";
-        case kBdsClockwise: return "horário";
-        case kBdsDegenerate: return "degenerado";
-        case kBdsUndecided: return "indeterminado";
-        case kBdsNone: break;
-    }
-    return "";
-}
+const char* cliVerdictWord(int verdict) { return mckVerdictWord(verdict); }
 
 namespace {
 

@@ -21,6 +21,8 @@ struct ColorItem {
 const ColorItem kItems[] = {
     {"colorDetJItem", kCbyDetJ},
     {"colorShapeItem", kCbyShape},
+    {"colorSjItem", kCbyScaledJacobian},
+    {"colorIcnItem", kCbyInverseCondition},
 };
 
 // Every item's mark after a choice: the one of the quantity painted on, the others off, also
@@ -70,4 +72,16 @@ int drvColorShape(gui::Handle) {
             return gui::kDefault;
         }
     }
+}
+
+int drvColorScaledJacobian(gui::Handle) {
+    cbySet(kCbyScaledJacobian, 0);
+    showChoice();
+    return gui::kDefault;
+}
+
+int drvColorInverseCondition(gui::Handle) {
+    cbySet(kCbyInverseCondition, 0);
+    showChoice();
+    return gui::kDefault;
 }
