@@ -4,6 +4,7 @@
 #include <string>
 
 struct CliOptions;
+struct Mesh;
 
 // The separator of the fields of a line of --check.
 extern const char* const kCliSep;
@@ -31,6 +32,9 @@ public:
 private:
     long long count_ = 0;
 };
+
+// A mesh's format in the report's words: "gmsh 4.1 binária", "Abaqus/CalculiX".
+const char* cliMeshFormatName(const Mesh& mesh);
 
 // --check of one mesh: its report on standard output (or its objects into list), a fault on
 // standard error. Returns kCliOk, kCliNotValid or kCliError.

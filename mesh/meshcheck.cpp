@@ -7,9 +7,7 @@
 #include "element/element.h"
 #include "mesh/mesh.h"
 
-namespace {
-
-MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
+MeshVerdict mckCheckElement(const Mesh& mesh, std::size_t k) {
     Node nodes[kShpMaxNodes];
     mshElementNodes(mesh, k, nodes);
     // The report needs every element's range and ratio, so the bounds are computed for each;
@@ -29,8 +27,6 @@ MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     return v;
 }
 
-}  // namespace
-
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
     const std::size_t n = mesh.elements.size();
     std::vector<MeshVerdict> out(n);
@@ -43,7 +39,7 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
             const std::size_t first = next.fetch_add(chunk);
             if (first >= n) return;
             const std::size_t last = std::min(n, first + chunk);
-            for (std::size_t k = first; k < last; ++k) out[k] = checkOne(mesh, k);
+            for (std::size_t k = first; k < last; ++k) out[k] = mckCheckElement(mesh, k);
         }
     };
     std::vector<std::thread> pool;

@@ -25,6 +25,9 @@ struct MeshVerdict {
 // search is (bdsCompute).
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads = 0);
 
+// The result of element k alone, as mckCheck makes it.
+MeshVerdict mckCheckElement(const Mesh& mesh, std::size_t k);
+
 // Rank of a verdict in the worst-first order: invalid 0, clockwise (det J negative
 // everywhere) 1, degenerate 2, undecided 3, valid 4.
 int mckRank(int verdict);
