@@ -79,6 +79,18 @@ def coordinates():
     return {int(t): (xyz[3 * k], xyz[3 * k + 1]) for k, t in enumerate(tags)}
 
 
+def write_msh(stem):
+    """The model as MSH 2.2 and 4.1, text and binary: the four paths."""
+    files = []
+    for version in (2.2, 4.1):
+        for binary in (0, 1):
+            gmsh.option.setNumber("Mesh.MshFileVersion", version)
+            gmsh.option.setNumber("Mesh.Binary", binary)
+            files.append("%s-%s-%d.msh" % (stem, version, binary))
+            gmsh.write(files[-1])
+    return files
+
+
 def inp_coordinates(path):
     """The nodes as the .inp file holds them (gmsh writes fewer digits than it has)."""
     coords, inside = {}, False
@@ -150,13 +162,7 @@ class GmshMeshes(unittest.TestCase):
                             gmsh.write(stem + ".inp")
                             read += self.compare(stem + ".inp", ours, others,
                                                  inp_coordinates(stem + ".inp"), inp=True)
-                        files = []
-                        for version in (2.2, 4.1):
-                            for binary in (0, 1):
-                                gmsh.option.setNumber("Mesh.MshFileVersion", version)
-                                gmsh.option.setNumber("Mesh.Binary", binary)
-                                files.append("%s-%s-%d.msh" % (stem, version, binary))
-                                gmsh.write(files[-1])
+                        files = write_msh(stem)
                         gmsh.model.remove()
                         for f in files:
                             gmsh.open(f)
@@ -252,12 +258,7 @@ class GmshMeshes(unittest.TestCase):
             files = [stem + ".inp"] if order < 3 and (incomplete or not quads or order == 1) else []
             if files:
                 gmsh.write(files[0])
-            for version in (2.2, 4.1):
-                for binary in (0, 1):
-                    gmsh.option.setNumber("Mesh.MshFileVersion", version)
-                    gmsh.option.setNumber("Mesh.Binary", binary)
-                    files.append("%s-%s-%d.msh" % (stem, version, binary))
-                    gmsh.write(files[-1])
+            files += write_msh(stem)
             gmsh.model.remove()
             for path in files:
                 self.repair(path, len(pushed))
