@@ -1,6 +1,8 @@
 #include "mesh/gmsh.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -142,6 +144,7 @@ struct Reader {
     int elements2();
     // One element whose nodes' numbers are scratch[1...].
     int element(std::int64_t number, int type, std::int64_t at);
+    int binaryNodes4(std::int64_t n, int perNode);
     int run();
 };
 
@@ -194,6 +197,12 @@ int Reader::nodes4() {
         if (parametric != 0 && parametric != 1) return fail("marca paramétrica " + std::to_string(parametric) + " não é 0 nem 1");
         if (n < 0 || n > total - seen) return fail("os blocos têm mais nós que o total declarado (" + std::to_string(total) + ")");
         const std::size_t first = mesh->nodes.size();
+        const int perNode = 3 + static_cast<int>(parametric * dim);
+        if (binary) {
+            if (!binaryNodes4(n, perNode)) return 0;
+            seen += n;
+            continue;
+        }
         for (std::int64_t k = 0; k < n; ++k) {
             std::int64_t number;
             const std::int64_t at = start();
@@ -201,7 +210,6 @@ int Reader::nodes4() {
             if (number < 1) return in.fail(at, "número de nó " + std::to_string(number) + " não é positivo", binary);
             mesh->nodes.push_back(MeshNode{number, 0, 0, 0, 0});
         }
-        const int perNode = 3 + static_cast<int>(parametric * dim);
         for (std::int64_t k = 0; k < n; ++k) {
             MeshNode& node = mesh->nodes[first + static_cast<std::size_t>(k)];
             double c[6];
@@ -222,6 +230,38 @@ int Reader::nodes4() {
     if (!word("$EndNodes")) return 0;
     std::int64_t repeated = 0;
     if (!index.build(mesh->nodes, &repeated)) return fail("o número de nó " + std::to_string(repeated) + " aparece duas vezes");
+    return 1;
+}
+
+// A block of binary nodes, many at a time: their numbers, then their coordinates.
+int Reader::binaryNodes4(std::int64_t n, int perNode) {
+    constexpr std::int64_t kBatch = 4096;
+    std::vector<std::int64_t> tags(static_cast<std::size_t>(std::min(n, kBatch)));
+    const std::size_t first = mesh->nodes.size();
+    for (std::int64_t k = 0; k < n; k += kBatch) {
+        const int m = static_cast<int>(std::min(kBatch, n - k));
+        const std::int64_t at = in.offset();
+        if (!sizes(tags.data(), m)) return 0;
+        for (int i = 0; i < m; ++i) {
+            if (tags[static_cast<std::size_t>(i)] < 1)
+                return in.fail(at + 8 * i, "número de nó " + std::to_string(tags[static_cast<std::size_t>(i)]) + " não é positivo", true);
+            mesh->nodes.push_back(MeshNode{tags[static_cast<std::size_t>(i)], 0, 0, 0, 0});
+        }
+    }
+    std::vector<double> c(static_cast<std::size_t>(std::min(n, kBatch) * perNode));
+    for (std::int64_t k = 0; k < n; k += kBatch) {
+        const int m = static_cast<int>(std::min(kBatch, n - k));
+        const std::int64_t at = in.offset();
+        if (!reals(c.data(), m * perNode)) return 0;
+        for (int i = 0; i < m; ++i) {
+            MeshNode& node = mesh->nodes[first + static_cast<std::size_t>(k + i)];
+            const double* v = &c[static_cast<std::size_t>(i * perNode)];
+            node.x = v[0];
+            node.y = v[1];
+            node.z = v[2];
+            node.offset = at + 8 * perNode * i;
+        }
+    }
     return 1;
 }
 
