@@ -11,27 +11,20 @@
 #include "app/cli_text.h"
 #include "display/readout.h"
 #include "element/certify/bounds.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/numtext.h"
 #include "element/pointcheck.h"
 #include "element/quadrature.h"
 #include "element/grid/subdiv.h"
 #include "mesh/mesh.h"
+#include "mesh/meshcheck.h"
 
 const char* const kCliSep = " · ";
 
 // The verdict in the readout's own first word.
-const char* cliVerdictWord(int verdict) {
-    switch (verdict) {
-        case kBdsValid: return "válido";
-        case kBdsInvalid: return "inválido";
-        case kBdsClockwise: return "horário";
-        case kBdsDegenerate: return "degenerado";
-        case kBdsUndecided: return "indeterminado";
-        case kBdsNone: break;
-    }
-    return "";
-}
+const char* cliVerdictWord(int verdict) { return mckVerdictWord(verdict); }
 
 namespace {
 
@@ -161,7 +154,27 @@ struct Checked {
     std::string error;
 };
 
-Checked checkOne(const std::string& path, bool json, const std::string& points) {
+// The JSON members of the certified minima: "sj_min" the lower bound, "sj_value" the value
+// attained at "sj_point" [r, s], "sj_converged", the same for "icn_", and "acceptable": true when
+// both minima are proven acceptable, false when one is proven outside, null otherwise.
+std::string qualityJson(const QualityBounds& q) {
+    auto minimum = [](const char* name, const QlyMinimum& m) {
+        const std::string n = name;
+        return ", \"" + n + "_min\": " + cliJsonNumber(m.lower) + ", \"" + n +
+               "_value\": " + cliJsonNumber(m.value) + ", \"" + n + "_point\": [" +
+               cliJsonNumber(m.r) + ", " + cliJsonNumber(m.s) + "], \"" + n +
+               "_converged\": " + (m.converged ? "true" : "false");
+    };
+    const QlyJudgement sj = qlyJudge(q.sj, msrScaledJacobianAcceptable(q.family));
+    const QlyJudgement icn = qlyJudge(q.icn, msrInverseConditionAcceptable(q.family));
+    const char* acceptable = sj == kQlyOutside || icn == kQlyOutside            ? "false"
+                             : sj == kQlyAcceptable && icn == kQlyAcceptable ? "true"
+                                                                             : "null";
+    return minimum("sj", q.sj) + minimum("icn", q.icn) + ", \"acceptable\": " + acceptable;
+}
+
+// With quality, the certified minima of the quality follow (qualityJson, rdoQualityText).
+Checked checkOne(const std::string& path, bool json, const std::string& points, bool quality) {
     Checked c;
     Node nodes[kShpMaxNodes];
     int count = 0;
@@ -179,6 +192,8 @@ Checked checkOne(const std::string& path, bool json, const std::string& points) 
     const BdsVerdict verdict = bdsVerdict(b);
     double ratio = 0.0;
     const bool hasRatio = bdsRatio(b, &ratio) == 1;
+    QualityBounds q{};
+    if (quality) qlyCompute(type, nodes, &q);
     if (json) {
         c.entry = "{\"file\": " + cliJsonString(path) + ", \"type\": " + cliJsonString(type->name) +
                   ", \"lower\": " + cliJsonNumber(b.lower, b.inRange) +
@@ -186,12 +201,14 @@ Checked checkOne(const std::string& path, bool json, const std::string& points) 
                   ", \"ratio\": " + cliJsonNumber(ratio, hasRatio) +
                   ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
                   ", \"converged\": " + (b.converged ? "true" : "false") +
-                  pointsPart(points, type, nodes, verdict, true) + "}";
+                  pointsPart(points, type, nodes, verdict, true) + (q.ok ? qualityJson(q) : "") +
+                  "}";
     } else {
         c.entry = cliLineName(path) + ": " +
                   cliVerdictText(type->name, verdict, b.lower, b.upper, b.inRange, b.converged,
                                  hasRatio, ratio) +
-                  pointsPart(points, type, nodes, verdict, false);
+                  pointsPart(points, type, nodes, verdict, false) +
+                  (q.ok ? kCliSep + rdoQualityText(q) : "");
     }
     c.status = verdict == kBdsValid ? kCliOk : kCliNotValid;
     return c;
@@ -203,7 +220,8 @@ void checkBlock(const CliOptions& options, std::size_t first, std::vector<Checke
     std::atomic<std::size_t> next{0};
     auto work = [&]() {
         for (std::size_t k = next++; k < n; k = next++)
-            (*out)[k] = checkOne(options.files[first + k], options.json, options.points);
+            (*out)[k] = checkOne(options.files[first + k], options.json, options.points,
+                                 options.quality);
     };
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> helpers;

@@ -10,6 +10,7 @@
 #include "display/readout.h"
 #include "display/view.h"
 #include "element/actions/element_actions.h"
+#include "element/actions/mesh_actions.h"
 #include "element/actions/subdiv_actions.h"
 #include "interact/pick.h"
 
@@ -153,4 +154,9 @@ void drvRegisterActions() {
     // The commands beyond the twenty, bound by the layout to menu items, buttons,
     // accelerators and canvas events.
     cmdRegisterActions();
+    // Meshes: open one and step through its elements, and the neighbours' outlines.
+    gui::setFunction("drvOpenMesh", drvOpenMesh);
+    gui::setFunction("drvNextMeshElement", drvNextMeshElement);
+    gui::setFunction("drvPreviousMeshElement", drvPreviousMeshElement);
+    gui::setFunction("drvMeshNeighbours", drvMeshNeighbours);
 }

@@ -15,8 +15,10 @@
 #include "element/history.h"
 #include "element/grid/subdiv.h"
 #include "element/actions/element_actions.h"
+#include "element/actions/mesh_actions.h"
 #include "element/actions/subdiv_actions.h"
 #include "element/actions/unsaved_actions.h"
+#include "mesh/mesh.h"
 
 gui::Handle drvMainDialog = nullptr;
 
@@ -153,7 +155,8 @@ int drvRun(int& argc, char** argv, const char* layoutFile, const char* elementFi
     if (elementFile != nullptr) {
         // The canvas takes its size on the screen first, so that the element is fitted into it.
         gui::processEvents();
-        elmLoadPath(elementFile);
+        if (mshIsMeshPath(elementFile)) mshaOpenPath(elementFile);
+        else elmLoadPath(elementFile);
     }
     gui::mainLoop();
     gui::close();

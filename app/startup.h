@@ -26,7 +26,8 @@ std::string drvLayoutFile();
 
 // Runs the whole program with the layout file of that name. With an element file, the window
 // opens with that element loaded as "o" would load it (a file that cannot be read: its
-// message box, then the help screen). Returns the exit status: 0 after a normal end, 1 when
+// message box, then the help screen); with a mesh (.msh, .inp), with the list of the mesh's
+// elements as "Abrir malha..." shows it. Returns the exit status: 0 after a normal end, 1 when
 // the layout cannot be loaded or lacks one of the elements the program needs.
 int drvRun(int& argc, char** argv, const char* layoutFile, const char* elementFile = nullptr);
 

@@ -21,6 +21,8 @@ struct ColorItem {
 const ColorItem kItems[] = {
     {"colorDetJItem", kCbyDetJ},
     {"colorShapeItem", kCbyShape},
+    {"colorSjItem", kCbyScaledJacobian},
+    {"colorIcnItem", kCbyInverseCondition},
 };
 
 // Every item's mark after a choice: the one of the quantity painted on, the others off, also
@@ -33,10 +35,12 @@ void markItems() {
 
 // The picture in the new colours, then the legend, the readout and the parent view. During a
 // drag the picture is left to the drag, whose release redraws it.
+// The items are marked last: a grid the memory cannot hold has then sent the choice back to
+// det J.
 void showChoice() {
-    markItems();
     if (elmNumNodes != 0 && !pckDragging) dspRedraw();
     rfsFiguresChanged();
+    markItems();
 }
 
 }  // namespace
@@ -68,4 +72,16 @@ int drvColorShape(gui::Handle) {
             return gui::kDefault;
         }
     }
+}
+
+int drvColorScaledJacobian(gui::Handle) {
+    cbySet(kCbyScaledJacobian, 0);
+    showChoice();
+    return gui::kDefault;
+}
+
+int drvColorInverseCondition(gui::Handle) {
+    cbySet(kCbyInverseCondition, 0);
+    showChoice();
+    return gui::kDefault;
 }

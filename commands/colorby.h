@@ -1,5 +1,5 @@
-// "Vista → Colorir por": what the bands paint (display/colorby.h), det J or the shape function
-// of a node chosen in a small form. Each choice marks its item, the others off, and redraws
+// "Vista → Colorir por": what the bands paint (display/colorby.h), det J, the shape function
+// of a node chosen in a small form, the scaled Jacobian or the inverse condition number. Each choice marks its item, the others off, and redraws
 // the picture, the parent view, the legend and the readout.
 #pragma once
 
@@ -11,3 +11,7 @@ int drvColorDetJ(gui::Handle);
 // picked last or the one shown before; OK paints N_k. A number that does not serve is refused
 // with a message box and the form comes back; Cancel, or no element, changes nothing.
 int drvColorShape(gui::Handle);
+// "Jacobiano escalado" and "ICN": the bands paint that measure of the quality in ten fixed bands
+// from -1 to 1, the minimum's marker at its certified minimum.
+int drvColorScaledJacobian(gui::Handle);
+int drvColorInverseCondition(gui::Handle);

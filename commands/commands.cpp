@@ -26,6 +26,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvExamples", drvExamples);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
+    gui::setFunction("drvCopyFigure", drvCopyFigure);
     gui::setFunction("drvHowToRead", drvHowToRead);
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);
@@ -48,6 +49,8 @@ void cmdRegisterActions() {
     // What the bands paint.
     gui::setFunction("drvColorDetJ", drvColorDetJ);
     gui::setFunction("drvColorShape", drvColorShape);
+    gui::setFunction("drvColorScaledJacobian", drvColorScaledJacobian);
+    gui::setFunction("drvColorInverseCondition", drvColorInverseCondition);
     // Reading the picture: the legend canvas and the probe's end.
     gui::setFunction("drvLegendRedisplay", drvLegendRedisplay);
     gui::setFunction("drvLegendResize", drvLegendResize);

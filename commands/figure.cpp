@@ -4,9 +4,14 @@
 #include <string>
 
 #include "commands/export.h"
+#include "display/export.h"
 #include "display/figure.h"
+#include "display/message.h"
+#include "display/workload.h"
 
 namespace {
+
+const char* const kMsgFigureNotCopied = "Não foi possível copiar a figura.";
 
 const char* const kHowToReadTitle = "Zemlo: Como ler a figura";
 
@@ -48,12 +53,25 @@ const char* const kHowToReadText =
     "• degenerado: nenhum sinal comprovado, e o menor det J é zero dentro do arredondamento: "
     "det J = 0 em algum ponto.\n"
     "• indeterminado: a busca atingiu o limite de refinamento antes de decidir o sinal de "
-    "det J; a linha diz \"(limite de refinamento atingido)\".\n";
+    "det J; a linha diz \"(limite de refinamento atingido)\".\n"
+    "\n"
+    "Com Vista → Pontos de integração, cada ponto da regra tem uma marca: centro verde onde "
+    "det J > 0, centro vermelho maior com miolo preto onde det J ≤ 0; a linha diz o que "
+    "concluiria um programa que só verifica det J nesses pontos.\n";
 
 // The figure exported last, proposed again by the next figure. Owned here.
 std::string figFileName;
 
 }  // namespace
+
+int drvCopyFigure(gui::Handle) {
+    switch (figCopy()) {
+        case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
+        case kExpNotMade: gui::message(kMsgErrorTitle, kMsgFigureNotCopied); break;
+        default: break;
+    }
+    return gui::kDefault;
+}
 
 int drvExportFigure(gui::Handle) {
     cmdExportWith("Zemlo: Exportar figura", figFileName, figWriteFile);

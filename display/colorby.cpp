@@ -6,7 +6,10 @@
 #include <new>
 #include <vector>
 
+#include "base/memory.h"
 #include "display/scale.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
 #include "element/grid/subdiv.h"
@@ -21,6 +24,7 @@ struct Quantity {
     // The legend's title and the readout's words, given the node's number from 1.
     std::string (*title)(int number);
     std::string (*words)(int number);
+    bool fixed;   // painted in the ten fixed bands from -1 to 1 (fixedBands)
 };
 
 double shapeValue(const ElementType& type, const Node*, double r, double s, int node) {
@@ -31,9 +35,35 @@ double shapeValue(const ElementType& type, const Node*, double r, double s, int 
 std::string shapeTitle(int number) { return "N_" + std::to_string(number); }
 std::string shapeWords(int number) { return "função de forma N_" + std::to_string(number); }
 
+double scaledJacobianValue(const ElementType& type, const Node* nodes, double r, double s, int) {
+    double sj = 0.0, icn = 0.0;
+    msrAt(&type, nodes, r, s, &sj, &icn);
+    return sj;
+}
+double inverseConditionValue(const ElementType& type, const Node* nodes, double r, double s,
+                             int) {
+    double sj = 0.0, icn = 0.0;
+    msrAt(&type, nodes, r, s, &sj, &icn);
+    return icn;
+}
+std::string scaledJacobianTitle(int) { return "JE"; }
+std::string scaledJacobianWords(int) { return "jacobiano escalado"; }
+std::string inverseConditionTitle(int) { return "ICN"; }
+std::string inverseConditionWords(int) { return "ICN"; }
+
 const Quantity kQuantities[] = {
-    {kCbyShape, shapeValue, shapeTitle, shapeWords},
+    {kCbyShape, shapeValue, shapeTitle, shapeWords, false},
+    {kCbyScaledJacobian, scaledJacobianValue, scaledJacobianTitle, scaledJacobianWords, true},
+    {kCbyInverseCondition, inverseConditionValue, inverseConditionTitle, inverseConditionWords,
+     true},
 };
+
+// Ten bands from -1 to 1, level k at (k - 5) / 5: 0 is the sixth level.
+void fixedBands(SclBands* bands) {
+    bands->count = 10;
+    for (int k = 0; k <= 10; ++k) bands->levels[k] = (k - 5) / 5.0;
+    bands->zeroLevel = 5;
+}
 
 CbyQuantity chosen = kCbyDetJ;
 int chosenNode = 0;
@@ -76,6 +106,9 @@ void build(const Quantity& q) {
     std::size_t total = 0;
     for (int i = 0; i <= n; ++i) total += static_cast<std::size_t>(grdRowLength(n, triangular, i));
     built.valid = false;
+    // A grid larger than the one held is judged before it is made, as the subdivision grid is.
+    if (built.samples.capacity() < total && !memFits(static_cast<double>(total) * sizeof(Sample)))
+        throw std::bad_alloc();
     built.samples.resize(total);
     built.rows.resize(static_cast<std::size_t>(n) + 1);
     const int node = cbyNode();
@@ -151,6 +184,10 @@ void cbyBands(SclBands* bands) {
         sclBands(bands);
         return;
     }
+    if (quantityOf(chosen)->fixed) {
+        fixedBands(bands);
+        return;
+    }
     sclEvenBands(built.lo, built.hi, bands);
 }
 
@@ -159,12 +196,37 @@ void cbyFillBands(SclBands* bands) {
         sclFillBands(bands);
         return;
     }
-    sclEvenBands(built.lo, built.hi, bands);
+    cbyBands(bands);
 }
 
-int cbyConstantBand() { return ready() ? 0 : sclConstantBand(); }
+// A constant measure of fixed bands takes the band it lies in, the upper one of two at a level
+// (0 counts as positive); another constant quantity the first band.
+int cbyConstantBand() {
+    if (!ready()) return sclConstantBand();
+    if (!quantityOf(chosen)->fixed) return 0;
+    SclBands bands;
+    fixedBands(&bands);
+    int band = 0;
+    while (band + 1 < bands.count && built.lo >= bands.levels[band + 1]) ++band;
+    return band;
+}
 
-int cbyOwnRange() { return chosen != kCbyDetJ || sclMode() == kSclElement; }
+int cbyOwnRange() {
+    const Quantity* q = quantityOf(chosen);
+    return q != nullptr ? !q->fixed : sclMode() == kSclElement;
+}
+
+int cbyMinimum(double* r, double* s, double* value) {
+    if (elmNumNodes == 0 || !qlyBounds.ok) return 0;
+    const QlyMinimum* m = chosen == kCbyScaledJacobian     ? &qlyBounds.sj
+                          : chosen == kCbyInverseCondition ? &qlyBounds.icn
+                                                           : nullptr;
+    if (m == nullptr) return 0;
+    *r = m->r;
+    *s = m->s;
+    *value = m->value;
+    return 1;
+}
 
 std::string cbyReadoutText() {
     const Quantity* q = quantityOf(chosen);

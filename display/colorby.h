@@ -1,14 +1,18 @@
 // What the colour bands paint, on the element and in the parent view: det J (the start), or
 // another quantity of the parametric point, the shape function N_k of one node. The legend
 // names and labels the quantity shown; the readout says which it is. The verdict, the
-// certified bounds, the zero level, the minimum's marker and the node's region stay about
-// det J whatever is painted.
+// certified bounds, the zero level and the node's region stay about det J whatever is painted;
+// so does the minimum's marker, but for the two measures of the quality (below).
 //
 // Each quantity other than det J is one row of a table in colorby.cpp: its names and its value
 // at a parametric point; the grid of its values is built from the subdivision grid when a view
 // asks for it and kept until the element, n or the choice changes. det J is painted from the
-// subdivision grid itself, with the colour scale of display/scale.h; every other quantity with
-// nine even bands from its own smallest to its largest value on the grid.
+// subdivision grid itself, with the colour scale of display/scale.h; the scaled Jacobian and
+// the inverse condition number, which lie in [-1, 1] whatever the element, with ten fixed bands
+// from -1 to 1, 0 a level (the lower five inverted, the upper five of a fifth each); every other
+// quantity with nine even bands from its own smallest to its largest value on the grid. While
+// one of the two measures is painted, the minimum's marker stands at its certified minimum
+// (cbyMinimum) instead of det J's.
 #pragma once
 
 #include <string>
@@ -17,8 +21,10 @@
 #include "element/shape.h"
 
 enum CbyQuantity {
-    kCbyDetJ,    // the Jacobian determinant (the start)
-    kCbyShape,   // the shape function N_k of node k (cbyNode)
+    kCbyDetJ,               // the Jacobian determinant (the start)
+    kCbyShape,              // the shape function N_k of node k (cbyNode)
+    kCbyScaledJacobian,     // the scaled Jacobian (element/certify/measure.h)
+    kCbyInverseCondition,   // the inverse condition number
 };
 
 // The quantity painted.
@@ -45,8 +51,14 @@ void cbyBands(SclBands* bands);
 void cbyFillBands(SclBands* bands);
 int cbyConstantBand();
 // 1 when the legend's levels span the quantity's own range: the element's colour scale of det
-// J, or any other quantity (a constant one is then shown as one swatch).
+// J, or any other quantity but the two measures of fixed bands (a constant one is then shown
+// as one swatch).
 int cbyOwnRange();
+
+// The certified minimum of the measure painted when it is the scaled Jacobian or the inverse
+// condition number (element/certify/quality.h): its parametric point and the value found there,
+// returning 1; 0 for det J and the shape functions, or without certified minima.
+int cbyMinimum(double* r, double* s, double* value);
 
 // What the readout adds to name a quantity that is not det J: " · cores: função de forma N_5";
 // "" for det J.

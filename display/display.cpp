@@ -1,6 +1,7 @@
 // Drawing of the loaded element on the active canvas: bands, grid lines, node marks; the XOR
 // preview of a drag; the repaint entry.
 #include "display/display.h"
+#include "display/meshneighbours.h"
 
 #include <cmath>
 #include <vector>
@@ -125,6 +126,7 @@ void dspRedraw() {
     prnElementRedrawn();   // the linked pointer's cross went with the old picture
     jcvElementRedrawn();   // and so did the Jacobian's arrows
     if (elmNumNodes == 0) return;
+    mnbDraw();   // the mesh's neighbours, under the element
     const int mapped = bndFillElement();   // mapped once, for the cells and the grid lines
     hchDrawElement();
     if (dspGridLinesDrawn()) drawLines(false, mapped);

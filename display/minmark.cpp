@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "display/colorby.h"
 #include "draw/draw.h"
 #include "element/certify/bounds.h"
 #include "element/element.h"
@@ -63,12 +64,24 @@ void haloText(double x, double y, double px, double py, const std::string& text)
 
 }  // namespace
 
-int mmkWorldPoint(double* x, double* y) {
+int mmkParamPoint(double* r, double* s) {
+    double value = 0.0;
+    if (cbyMinimum(r, s, &value)) return 1;
     if (elmNumNodes == 0 || !bdsBounds.ok) return 0;
-    return shpPosition(bdsBounds.minR, bdsBounds.minS, x, y);
+    *r = bdsBounds.minR;
+    *s = bdsBounds.minS;
+    return 1;
+}
+
+int mmkWorldPoint(double* x, double* y) {
+    double r = 0.0, s = 0.0;
+    if (!mmkParamPoint(&r, &s)) return 0;
+    return shpPosition(r, s, x, y);
 }
 
 std::string mmkLabel() {
+    double r = 0.0, s = 0.0, value = 0.0;
+    if (cbyMinimum(&r, &s, &value)) return numFormat(value, 3);
     if (!bdsBounds.ok || !bdsBounds.inRange) return "";
     const double v = bdsBounds.minValue;
     // A minimum that is zero but for rounding (within 1e-12 of the largest bound) shows as 0,

@@ -1,6 +1,7 @@
 // The certified minimum of det J marked on the picture, on request: a ring that shows on every
 // band colour at the image of the parametric point where the smallest det J was found
-// (bdsBounds.minR, minS), with the value beside it.
+// (bdsBounds.minR, minS), with the value beside it; while the bands paint the scaled Jacobian
+// or the inverse condition number, the certified minimum of that measure instead.
 #pragma once
 
 #include <string>
@@ -11,11 +12,16 @@
 // (drvMinMark), read by mmkDraw and by the parent view.
 extern int mmkShown;
 
-// The world point x(minR, minS) of the loaded element's certified minimum. Returns 0, leaving
-// x and y untouched, without an element or without bounds.
+// The parametric point of the certified minimum marked: det J's (bdsBounds.minR, minS), or
+// that of the scaled Jacobian or the inverse condition number while the bands paint one of them
+// (cbyMinimum). Returns 0, leaving r and s untouched, without an element or without bounds.
+int mmkParamPoint(double* r, double* s);
+// The world point of mmkParamPoint. Returns 0, leaving x and y untouched, without an element
+// or without bounds.
 int mmkWorldPoint(double* x, double* y);
 // The text beside the marker: the smallest det J found, four significant digits with a point;
-// "" without bounds or when the value does not fit a double in true units.
+// "" without bounds or when the value does not fit a double in true units. While a measure of
+// the quality is painted, the value found at its minimum, three significant digits.
 std::string mmkLabel();
 // Draws the marker centred on the world point (x, y) of the active canvas, whatever the
 // option: a black square 11 pixels wide holding a white ring and a black centre of 3 x 3

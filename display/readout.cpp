@@ -10,6 +10,8 @@
 #include "display/scale.h"
 #include "display/view.h"
 #include "element/certify/bounds.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/probe/invmap.h"
 #include "element/numtext.h"
@@ -42,6 +44,24 @@ const char* verdictText(const DetBounds& b) {
         case kBdsNone: break;
     }
     return "";
+}
+
+// One certified minimum and how it stands against the acceptable value.
+std::string minimumText(const char* name, const QlyMinimum& m, double acceptable) {
+    std::string text = std::string(name) + " mín ";
+    if (m.converged) {
+        // Within its gap of zero the minimum shows as 0, whatever the sign of the bound.
+        text += numFormat(m.lower <= 0.0 && m.value >= 0.0 ? 0.0 : m.lower, 3);
+    } else {
+        text += "entre " + numFormat(m.lower, 3) + " e " + numFormat(m.value, 3) +
+                ", limite atingido";
+    }
+    switch (qlyJudge(m, acceptable)) {
+        case kQlyAcceptable: return text + " (aceitável)";
+        case kQlyOutside: return text + " (fora do intervalo aceitável)";
+        case kQlyUndecided: break;
+    }
+    return text + " (aceitação indeterminada)";
 }
 
 // The colour scale is named only while it colours det J.
@@ -88,7 +108,14 @@ std::string rdoSummaryText() {
     if (!b.converged) text += " (limite de refinamento atingido)";
     double ratio = 0.0;
     text += kSep + std::string("mín/máx = ") + (bdsRatio(b, &ratio) ? figure(ratio, 1.0) : "—");
+    if (qlyBounds.ok) text += kSep + rdoQualityText(qlyBounds);
     return text + kSep + samples + scaleText() + cbyReadoutText() + nrgReadoutText();
+}
+
+std::string rdoQualityText(const QualityBounds& q) {
+    if (!q.ok) return "";
+    return minimumText("JE", q.sj, msrScaledJacobianAcceptable(q.family)) + kSep +
+           minimumText("ICN", q.icn, msrInverseConditionAcceptable(q.family));
 }
 
 std::string rdoProbeText(double x, double y) {

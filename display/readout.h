@@ -5,9 +5,10 @@
 // button held, the probe: the world point, its parametric point and det J there. The readout
 // never touches the message line.
 //
-// The element's line: "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · n = 10: amostras
-// 5.25 a 15.75", followed by the colour scale when it is not the element's (" · escala
-// centrada em zero", " · escala fixa -5 a 20"). The probe's: "(x, y) = (6.5, 3.2) · (r, s) =
+// The element's line: "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · JE mín 0.724
+// (aceitável) · ICN mín 0.724 (aceitável) · n = 10: amostras 5.25 a 15.75" (the certified minima
+// of the quality, element/certify/quality.h), followed by the colour scale when it is not the
+// element's (" · escala centrada em zero", " · escala fixa -5 a 20"). The probe's: "(x, y) = (6.5, 3.2) · (r, s) =
 // (0.375, -0.45) · det J = 16"; where the element folds, "... · 2 pontos do elemento pai:
 // (r, s) = (...) · det J = ...; (r, s) = ..."; "(x, y) = (9.5, 3.2) · fora do elemento" only
 // when no point of the parent element maps there (proven), and "indeterminado: ..." when that
@@ -23,6 +24,8 @@
 #include <string>
 
 #include "gui/gui.h"
+
+struct QualityBounds;
 
 // The readout label and the second line's; null when the layout has none.
 extern gui::Handle rdoLabel;
@@ -57,6 +60,10 @@ void rdoProbe(double x, double y);
 int rdoRedVerdict();
 // The element's line: "" without an element.
 std::string rdoSummaryText();
+// The quality's part of the element's line from certified minima: "JE mín 0.42 (aceitável) ·
+// ICN mín 0.31 (fora do intervalo aceitável)"; a minimum whose search ended at its budget shows
+// its range, "JE mín entre -1 e 0.12, limite atingido (...)"; "" when q holds none.
+std::string rdoQualityText(const QualityBounds& q);
 // The probe's line for the world point (x, y); "" without an element.
 std::string rdoProbeText(double x, double y);
 // The pointer has left the canvas: the readout shows the element's line again (the second

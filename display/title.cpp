@@ -5,6 +5,7 @@
 
 #include "element/element.h"
 #include "element/history.h"
+#include "mesh/meshsession.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ void ttlUpdate() {
             gui::setAttribute(h, "ACTIVE", c.active ? "YES" : "NO");
     if (ttlDialog == nullptr) return;
     const std::string program = ttlLayoutTitle.empty() ? "zemlo" : ttlLayoutTitle;
-    gui::setAttribute(ttlDialog, "TITLE",
-                      hstFilePath().empty() || !loaded ? ttlLayoutTitle : hstTitle(program));
+    // An element of the open mesh is named by the mesh and its number while the history's file
+    // is still the element file proposed for it.
+    const std::string title = hstFilePath().empty() || !loaded ? ttlLayoutTitle
+                              : mssShowing(hstFilePath())
+                                  ? (hstModified() ? "*" : "") + program + " — " + mssElementName()
+                                  : hstTitle(program);
+    gui::setAttribute(ttlDialog, "TITLE", title);
 }

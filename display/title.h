@@ -1,6 +1,6 @@
 // The title bar and the state of the controls: views of the element's history. The title
-// names the file the element was last loaded from or saved to, with "*" while it has unsaved
-// changes; the layout's optional controls undoItem, undoButton, redoItem, redoButton,
+// names the file the element was last loaded from or saved to (or, for an element taken from
+// the open mesh, "malha.msh: elemento 193"), with "*" while it has unsaved changes; the layout's optional controls undoItem, undoButton, redoItem, redoButton,
 // editNodeItem and restoreItem are greyed out while they have nothing to do.
 #pragma once
 

@@ -214,10 +214,12 @@ int askTexts(const std::string& caption, const std::vector<std::string>& labels,
              std::vector<std::string>& texts, int focus = 0);
 
 // A choice from a list: a caption, a label above the list of items, and OK and Cancel; the
-// item `chosen` is selected at first. Returns 1 with the index of the confirmed item in
-// chosen, or -1, chosen unchanged, when the box was cancelled or closed or the list is empty.
+// item `chosen` is selected at first; fixedWidth shows the items in the fixed-width face, so
+// that columns lined up with blanks stay lined up. Returns 1 with the index of the confirmed
+// item in chosen, or -1, chosen unchanged, when the box was cancelled or closed or the list is
+// empty.
 int askChoice(const std::string& caption, const std::string& label,
-              const std::vector<std::string>& items, int& chosen);
+              const std::vector<std::string>& items, int& chosen, bool fixedWidth = false);
 
 // What tests put in place of a person. When an answerer is set, every modal box calls it
 // instead of showing itself.
@@ -235,7 +237,7 @@ struct ModalRequest {
     int maxLength = 0;    // integer box
     std::vector<std::string> labels;   // form: the field labels; choice: the items
     std::vector<std::string> texts;    // form: the pre-filled texts
-    bool fixedWidth = false;   // message: the text in the fixed-width face
+    bool fixedWidth = false;   // message, choice: the text in the fixed-width face
 };
 struct ModalAnswer {
     int button = 1;       // alarm: 1..3; question: 1..3, or 0 for the box closed

@@ -1,5 +1,5 @@
-// The certified check of every element of a mesh, on every core: the verdict (bdsDecide) and
-// the certified range of det J (bdsCompute) of each, the counts per verdict, the
+// The certified check of every element of a mesh, on every core: the verdict and the
+// certified range of det J of each (bdsCompute), the counts per verdict, the
 // Jacobian ratio's distribution, and the elements ordered worst first.
 #pragma once
 
@@ -31,6 +31,10 @@ int mckRank(int verdict);
 // The first count element indices (all for count < 0), worst first: by verdict's rank, then by
 // ratio (none before any), then by the file's order.
 std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count = -1);
+
+// The verdict's word as the program shows it ("válido", "inválido", "horário", "degenerado",
+// "indeterminado"); "" for none.
+const char* mckVerdictWord(int verdict);
 
 // The bins of the ratio's distribution: no ratio (det J nowhere positive), below 0, then
 // [0, 0.1), [0.1, 0.25), [0.25, 0.5), [0.5, 0.75), [0.75, 1].

@@ -95,6 +95,14 @@ class CommandLine(unittest.TestCase):
             (["--check", "--worst", "-1", q4], 1, "",
              "zemlo: valor inválido para --worst: -1 (um número de 0 em diante, ou all)\n" + HINT),
             (["--json", q4], 1, "", re.compile(r"^zemlo: a opção --json não vale sem")),
+            # The quality's minima follow the line; the exit status is still the verdict's.
+            (["--check", "--quality", q4, q8d], 2,
+             line_q4[:-1] + " · JE mín 1 (aceitável) · ICN mín 1 (aceitável)\n" +
+             line_q8d[:-1] + " · JE mín -1 (fora do intervalo aceitável) · ICN mín -0.246 "
+             "(fora do intervalo aceitável)\n", ""),
+            (["--quality", q4], 1, "", re.compile(r"^zemlo: a opção --quality não vale sem")),
+            (["--export", "o.png", "--quality", q4], 1, "",
+             re.compile(r"^zemlo: a opção --quality não vale com --export")),
             (["--check", "--n", "20", q4], 1, "", re.compile(r"^zemlo: a opção --n não vale com --check")),
             (["--check", "--probe", q4], 1, "", re.compile(r"não podem ser usadas juntas")),
             ([q4, q8d], 1, "", "zemlo: argumento inesperado: %s\n" % q8d + HINT),
@@ -148,6 +156,22 @@ class CommandLine(unittest.TestCase):
              r"--points: 5x5 ")),
             (["--probe", "--points", "2x2", "1", "1", q4], 1, "",
              re.compile(r"a opção --points não vale com --probe")),
+            # The picture's options of --export: their values and the combinations refused.
+            (["--export", "o.png", "--region", "0", q4], 1, "",
+             "zemlo: valor inválido para --region: 0 (o número de um nó, de 1 a 10)\n" + HINT),
+            (["--export", "o.png", "--region=nó", q4], 1, "", re.compile(r"^zemlo: valor inválido "
+             r"para --region: nó \(o número")),
+            (["--export", "o.png", "--region", "5", q4], 1, "",
+             re.compile(r"zemlo: valor inválido para --region: 5 \(o elemento tem 4 nós\)\n$")),
+            (["--export", "o.png", q4, "--region"], 1, "", "zemlo: falta o valor de --region\n" + HINT),
+            (["--export", "o.png", "--min=sim", q4], 1, "", "zemlo: a opção --min não leva valor\n" + HINT),
+            (["--export", "o.png", "--parent", "--figure", q4], 1, "",
+             "zemlo: as opções --parent e --figure não podem ser usadas juntas\n" + HINT),
+            (["--check", "--zero-line", q4], 1, "",
+             re.compile(r"^zemlo: a opção --zero-line não vale com --check")),
+            (["--numbers", q4], 1, "", re.compile(r"^zemlo: a opção --numbers não vale sem")),
+            (["--export", "o.png", "--zero-lines", q4], 1, "",
+             "zemlo: opção desconhecida: --zero-lines\n" + HINT),
             (["--check", self.clockwise], 2,
              self.clockwise + ": Q4 · horário · det J certificado -16 a -16 · mín/máx = —\n", ""),
         ]
@@ -227,6 +251,29 @@ class CommandLine(unittest.TestCase):
                 self.assertAlmostEqual(d["points"]["min"], least, places=12)
             self.assertEqual(doc[1]["verdict"], "horário")
             self.assertEqual(doc[2]["points"], {"rule": "2x2", "min": None, "accepts": None})
+
+    def test_json_quality(self):
+        """The minima, their points and the judgement: a 10:1 rectangle is perfect by angle and
+        poor by condition; q8-distorted.dat is turned over, its minima negative."""
+        rect = self.write("rect.dat", "4\n0 0\n10 0\n10 1\n0 1\n")
+        q8d = example("q8-distorted.dat")
+        status, out, _ = run(["--check", "--json", "--quality", rect, q8d, example("q4.dat")],
+                             "pt_BR.UTF-8")
+        self.assertEqual(status, 2)
+        doc = json.loads(out)
+        self.assertAlmostEqual(doc[0]["sj_min"], 1.0, places=6)
+        self.assertAlmostEqual(doc[0]["icn_min"], 20 / 101, places=6)
+        self.assertLessEqual(doc[0]["icn_min"], doc[0]["icn_value"])
+        self.assertLessEqual(doc[0]["icn_value"] - doc[0]["icn_min"], 1e-6)
+        self.assertEqual(len(doc[0]["icn_point"]), 2)
+        self.assertEqual((doc[0]["sj_converged"], doc[0]["acceptable"]), (True, False))
+        self.assertLess(doc[1]["sj_value"], 0)
+        self.assertLess(doc[1]["icn_value"], 0)
+        self.assertEqual(doc[1]["acceptable"], False)
+        self.assertEqual(doc[2]["acceptable"], True)
+        # Without --quality the objects are as they were.
+        plain = json.loads(run(["--check", "--json", rect])[1])
+        self.assertNotIn("sj_min", plain[0])
 
     def test_check_keeps_the_order_given(self):
         """Many files, checked on every core, are reported in the order given, errors included."""
@@ -357,14 +404,44 @@ class CommandLine(unittest.TestCase):
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
 
+    def test_export_picture_options(self):
+        """Each picture option reaches the picture, alone and in the figure, in every locale
+        and with no display: every picture differs from the plain one and from the others."""
+        q8d = example("q8-distorted.dat")
+        options = [[], ["--zero-line"], ["--min"], ["--numbers"], ["--region", "7"], ["--negative"],
+                   ["--parent"],
+                   ["--parent", "--zero-line"]]
+        for locale in LOCALES:
+            pictures = {}
+            for extra in options:
+                with self.subTest(locale=locale, options=extra):
+                    out = os.path.join(self.dir, "options.png")
+                    status, _, err = run(["--export", out, "--size", "300x240"] + extra + [q8d],
+                                         locale)
+                    self.assertEqual(status, 0, err)
+                    with open(out, "rb") as f:
+                        pictures[" ".join(extra)] = f.read()
+            self.assertEqual(len(set(pictures.values())), len(options), locale)
+            out = os.path.join(self.dir, "options-figure.png")
+            args = ["--export", out, "--figure", "--size", "800x600", "--zero-line", "--min",
+                    "--numbers", "--region", "3", q8d]
+            status, _, err = run(args, locale)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(png_size(out), (800, 600))
+
     def test_export_figure(self):
-        """--figure writes the whole figure, wider than the canvas it holds."""
+        """--figure writes the whole figure at --size; a size with no room for the pictures
+        is a usage error."""
         out = os.path.join(self.dir, "figure.png")
-        status, _, err = run(["--export", out, "--figure", "--size", "400x300", example("q8.dat")])
-        self.assertEqual(status, 0, err)
-        w, h = png_size(out)
-        self.assertGreater(w, 400)
-        self.assertGreaterEqual(h, 300)
+        for size in ("400x300", "1920x1080"):
+            status, _, err = run(["--export", out, "--figure", "--size", size, example("q8.dat")])
+            self.assertEqual(status, 0, err)
+            self.assertEqual("%dx%d" % png_size(out), size)
+        small = os.path.join(self.dir, "small.png")
+        status, _, err = run(["--export", small, "--figure", "--size", "120x90", example("q8.dat")])
+        self.assertEqual(status, 1)
+        self.assertIn("pequeno demais para a figura", err)
+        self.assertFalse(os.path.exists(small))
 
     def test_export_errors_write_nothing(self):
         out = os.path.join(self.dir, "none.png")

@@ -16,8 +16,10 @@ import unittest
 
 ZEMLO, ACTIONS, SOURCE = sys.argv[1:4]
 del sys.argv[1:4]
-GIB = 1024 ** 3
-CAPS = [GIB, int(1.2 * GIB), 2 * GIB]
+MIB, GIB = 1024 ** 2, 1024 ** 3
+# From where a copy at n = 300 runs out of memory on the way to where n = 1000 is made: the
+# caps below 1 GiB end copies of n = 500 that a budget from the machine's memory let through.
+CAPS = [300 * MIB, 768 * MIB, GIB, 2 * GIB]
 WINDOW_ACTIONS = ["copy", "print", "svg", "pdf", "png", "figure"]
 SIZES = [300, 500, 1000]
 # The two memory messages of the window: a copy refused before it starts, and an action ended
@@ -39,9 +41,13 @@ def without_platform_notes(err):
     return "".join(line for line in err.splitlines(True) if not line.startswith("QStandardPaths"))
 
 
+# The address sanitizer reserves terabytes of address space for its shadow memory at start-up,
+# so no program built with it starts under any of these caps: the table runs in plain builds.
+@unittest.skipIf(os.environ.get("ZEMLO_SANITIZED") == "1",
+                 "the address sanitizer's shadow memory does not fit under an address-space cap")
 class MemoryCaps(unittest.TestCase):
     def test_window_copies(self):
-        """Copy, print and the exports at n = 300, 500, 1000 under caps of 1 to 2 GiB."""
+        """Copy, print and the exports at n = 300, 500, 1000 under caps of 300 MiB to 2 GiB."""
         cases = [(cap, action, n) for cap in CAPS for action in WINDOW_ACTIONS for n in SIZES]
 
         def one(case):
@@ -51,7 +57,7 @@ class MemoryCaps(unittest.TestCase):
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
             results = list(pool.map(one, cases))
-        refused = 0
+        refused = made = 0
         for (cap, action, n), done in results:
             with self.subTest(cap=cap, action=action, n=n):
                 self.assertEqual(done.returncode, 0, done.stderr[-2000:])
@@ -67,10 +73,11 @@ class MemoryCaps(unittest.TestCase):
                     refused += 1
                 else:
                     self.assertGreater(written, 0, "no message and nothing made")
-        # The caps are tight enough that some copies must be refused, loose enough that most
+                    made += 1
+        # The caps are tight enough that some copies must be refused, loose enough that others
         # are made: a table where everything passes or everything fails shows nothing.
         self.assertGreater(refused, 0)
-        self.assertLess(refused, len(cases) // 2)
+        self.assertGreater(made, 0)
 
     def test_command_line_exports(self):
         """--export of 16384 x 16384 pixels, with and without --figure, under 1 and 2 GiB."""

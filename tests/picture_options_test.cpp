@@ -785,6 +785,9 @@ TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
         {"", "drvNodeNumbers", "Números dos nós", "OFF", "Ctrl+N"},
         {"", "drvDragColours", "Cores durante o arraste", "OFF", "Ctrl+D"},
         {"", "drvNodeRegion", "Região válida do nó", "OFF", "Ctrl+R"},
+        {"jacobianItem", "drvJacobianMatrix", "Matriz jacobiana", "OFF", "Ctrl+K"},
+        {"colorDetJItem", "drvColorDetJ", "det J", "ON", ""},
+        {"colorShapeItem", "drvColorShape", "função de forma N_k...", "OFF", ""},
         {"paletteRainbowItem", "drvPaletteRainbow", "arco-íris", "ON", ""},
         {"paletteSequentialItem", "drvPaletteSequential", "sequencial", "OFF", ""},
         {"paletteDivergingItem", "drvPaletteDiverging", "divergente", "OFF", ""},
@@ -819,6 +822,18 @@ TEST(PictureOptionsLayout, ShippedMenuHoldsTheOptions) {
     EXPECT_EQ(nnrShown, 0);
     EXPECT_EQ(pckColoursFollow, 0);
     EXPECT_EQ(nrgShown, 0);
+    EXPECT_EQ(jcvShown, 0);
+    EXPECT_EQ(cbyQuantity(), kCbyDetJ);
+    EXPECT_EQ(iptRuleName(), "");
+    // The points' submenu: one item per rule, "desligado" on.
+    for (const char* name : {"pointsOffItem", "pointsNodesItem", "points1x1Item", "points2x2Item",
+                             "points3x3Item", "points4x4Item", "points1Item", "points3Item",
+                             "points6Item", "points7Item", "points12Item"}) {
+        gui::Handle h = gui::getHandle(name);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_EQ(gui::getAttribute(h, "ACTION"), "drvPoints");
+        EXPECT_EQ(gui::getAttribute(h, "VALUE"), std::string(name) == "pointsOffItem" ? "ON" : "OFF");
+    }
     closeTestShell();
 }
 

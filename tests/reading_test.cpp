@@ -217,38 +217,46 @@ TEST_F(Reading, ReadoutTexts) {
     };
     const Case cases[] = {
         {"constant", {}, "q4.dat",
-         "válido · certificado 16 a 16 · mín/máx = 1 · n = 10: amostras 16 a 16",
+         "válido · certificado 16 a 16 · mín/máx = 1 · JE mín 1 (aceitável) · ICN mín 1 "
+         "(aceitável) · n = 10: amostras 16 a 16",
          false},
         {"distorted", {}, "q4-distorted.dat",
-         "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · n = 10: amostras 5.25 a 15.75",
+         "válido · certificado 5.25 a 15.75 · mín/máx = 0.3333 · JE mín 0.724 (aceitável) · "
+         "ICN mín 0.724 (aceitável) · n = 10: amostras 5.25 a 15.75",
          false},
         {"partly inverted", {}, "q8-distorted.dat",
          "inválido: det J < 0 em parte do elemento · certificado -2 a 16 · mín/máx = -0.125 · "
-         "n = 10: amostras -2 a 16",
+         "JE mín -1 (fora do intervalo aceitável) · ICN mín -0.246 (fora do intervalo "
+         "aceitável) · n = 10: amostras -2 a 16",
          true},
         // The grid's samples are all positive; the certified minimum is not.
         {"dip between samples",
          {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {5, 1}, {9, 5}, {5.4, 1.05}, {1, 5}},
          nullptr,
          "inválido: det J < 0 em parte do elemento · certificado -0.06101 a 19.2 · "
-         "mín/máx = -0.003177 · n = 10: amostras 0.096 a 19.2",
+         "mín/máx = -0.003177 · JE mín -0.0695 (fora do intervalo aceitável) · ICN mín "
+         "-0.00683 (fora do intervalo aceitável) · n = 10: amostras 0.096 a 19.2",
          true},
         {"clockwise", {{1, 1}, {3, 4}, {9, 1}}, nullptr,
          "horário: det J < 0 em todo o elemento (numeração no sentido horário) · certificado -24 "
-         "a -24 · mín/máx = — · "
-         "n = 10: amostras -24 a -24",
+         "a -24 · mín/máx = — · JE mín -0.93 (fora do intervalo aceitável) · ICN mín -0.681 "
+         "(fora do intervalo aceitável) · n = 10: amostras -24 a -24",
          true},
-        // The top mid-side node dragged onto the bottom side: det J = 16 r^2, zero along r = 0.
+        // The top mid-side node dragged onto the bottom side: det J = 16 r^2, zero along r = 0,
+        // where t_s vanishes too: no bound of SJ above -1 is known next to that line, but a
+        // value below the acceptable one is proven.
         {"mid-side node on the opposite side",
          {{1, 1}, {9, 1}, {9, 9}, {1, 9}, {5, 1}, {9, 5}, {5, 1}, {1, 5}},
          nullptr,
          "degenerado: det J = 0 em algum ponto · certificado 0 a 16 · mín/máx = 0 · "
-         "n = 10: amostras 0 a 16",
+         "JE mín entre -1 e 0.243, limite atingido (fora do intervalo aceitável) · ICN mín 0 "
+         "(fora do intervalo aceitável) · n = 10: amostras 0 a 16",
          false},
         // A side shrunk to a point: det J = 0 along it.
         {"collapsed side", {{5, 1}, {5, 1}, {9, 9}, {1, 9}}, nullptr,
          "degenerado: det J = 0 em algum ponto · certificado 0 a 16 · mín/máx = 0 · "
-         "n = 10: amostras 0 a 16",
+         "JE mín entre -1 e 0.894, limite atingido (aceitação indeterminada) · ICN mín 0 "
+         "(fora do intervalo aceitável) · n = 10: amostras 0 a 16",
          false},
     };
     for (const Case& c : cases) {

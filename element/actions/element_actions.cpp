@@ -20,12 +20,16 @@ const char* const kMsgCannotOpen = "\n Nao foi possivel abrir arquivo! \n";
 
 // The file chosen last; the dialog always starts from the bare filter, never from it.
 std::string elmFileName;
+// The name a save proposes for an element that came from no element file (elmProposeSaveName).
+std::string elmSaveProposal;
 
 // Shows the file dialog for loading (mode "r") or saving. Returns 0 when the user cancelled,
 // else 1 with the chosen path in elmFileName.
 int elmChooseFile(const char* mode) {
-    elmFileName = "*.dat";
     const bool save = std::strcmp(mode, "r") != 0;
+    elmFileName = save && !elmSaveProposal.empty() && hstFilePath() == elmSaveProposal
+                      ? elmSaveProposal
+                      : std::string("*.dat");
     gui::FileChoice choice =
         gui::fileDialog(save, "Zemlo: Dialogo para selecionar arquivo", "*.dat", elmFileName);
     if (choice.status < 0) return 0;
@@ -63,6 +67,8 @@ std::FILE* elmOpenFile(const char* mode) {
     if (!f) gui::message(kMsgErrorTitle, kMsgCannotOpen);
     return f;
 }
+
+void elmProposeSaveName(const std::string& path) { elmSaveProposal = path; }
 
 int elmLoadPath(const std::string& path) {
     elmFileName = path;

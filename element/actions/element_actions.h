@@ -23,6 +23,10 @@ int elmLoadPath(const std::string& path);
 // "Cancelar"). Returns 1 when the element was written, 0 when the dialog or the question was
 // cancelled or the save failed.
 int elmSaveWithDialog();
+// The save dialog proposes path while it is the history's file (hstFilePath), the element not
+// yet saved anywhere else: the element file of an element taken from a mesh. Otherwise the
+// dialog starts from the bare filter, as always.
+void elmProposeSaveName(const std::string& path);
 // The question before saving over a file that another program changed.
 extern const char* const kElmChangedTitle;
 extern const char* const kElmChangedText;

@@ -274,12 +274,14 @@ void expandForm(const ElementType* type, const Tracked* x, const Tracked* y, Tra
 }
 
 // The computed coefficients into values, and the bound on their rounding (see above).
-double settle(const Tracked* coefs, double* values) {
+// Only the first count coefficients are read; the others are set to 0.
+double settle(const Tracked* coefs, double* values, int count = kBezMaxCoefs) {
     double worst = 0.0;
-    for (int i = 0; i < kBezMaxCoefs; ++i) {
+    for (int i = 0; i < count; ++i) {
         values[i] = coefs[i].v;
         worst = std::max(worst, rndBound(coefs[i].n, coefs[i].a));
     }
+    std::fill(values + count, values + kBezMaxCoefs, 0.0);
     return worst;
 }
 
@@ -453,13 +455,14 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
     out->family = fam;
     out->degree = d;
     out->count = count;
+    const int used = (d + 1) * (d + 1);
     for (int k = 0; k < count; ++k) {
         Tracked form[kBezMaxCoefs];
         for (int q = 0; q < 4; ++q) {
             if (weights[k][q] == 0.0) continue;
-            for (int i = 0; i < kBezMaxCoefs; ++i) form[i] = form[i] + weights[k][q] * basic[q][i];
+            for (int i = 0; i < used; ++i) form[i] = form[i] + weights[k][q] * basic[q][i];
         }
-        const double error = settle(form, out->coefs[k]);
+        const double error = settle(form, out->coefs[k], used);
         out->error[k] = moved ? error : 0.0;
     }
     for (int k = count; k < kBezMaxForms; ++k) {

@@ -14,6 +14,7 @@
 
 #include "base/memory.h"
 #include "element/certify/bounds.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/grid/gridshape.h"
 #include "element/grid/sampling.h"
@@ -130,6 +131,7 @@ void sdvBuildGrid() {
     }
     sdvComputeLevels();
     bdsRebuild();
+    qlyRebuild();
     throw std::bad_alloc();
 }
 
@@ -161,6 +163,7 @@ int sdvSetNumDiv(int n) {
     if (sdvHeldBytes() < held) sdvGiveBack();
     sdvComputeLevels();
     bdsRebuild();
+    qlyRebuild();
     return 1;
 }
 
@@ -177,6 +180,7 @@ void sdvRebuild() {
     }
     sdvComputeLevels();
     bdsRebuild();
+    qlyRebuild();
 }
 
 void sdvRelease() {

@@ -16,7 +16,8 @@ extern double sdvDetMax;
 // Band boundaries: sdvDetMin, eight accumulated steps of (max - min) / 9, then sdvDetMax.
 extern double sdvLevels[10];
 
-// Rebuilds everything for n subdivisions, the certified bounds of det J (bdsBounds) included.
+// Rebuilds everything for n subdivisions, the certified bounds of det J (bdsBounds) and the
+// certified quality (qlyBounds) included.
 // Ignores n < 2 (returns 0). Returns 0 and changes nothing when the grid for n cannot be held
 // in memory (the new grid of the larger family and the old one, held together while the new
 // one is made, above the memory limit); else 1.
@@ -25,9 +26,10 @@ int sdvSetNumDiv(int n);
 // process may still take (memAvailable in base/memory.h), or the given
 // number of bytes when it is above 0 (tests try the limit with small grids).
 void sdvSetMemoryLimit(double bytes);
-// Rebuilds the grid, the determinant range, the levels and the certified bounds of det J
-// (bdsBounds) for the current element and n. Without an element the grid is released
-// (sdvGrid null), the range is 0 to 0 and the bounds belong to no element.
+// Rebuilds the grid, the determinant range, the levels, the certified bounds of det J
+// (bdsBounds) and the certified quality (qlyBounds) for the current element and n. Without an
+// element the grid is released (sdvGrid null), the range is 0 to 0 and the bounds and the
+// quality belong to no element.
 void sdvRebuild();
 // Frees the grid.
 void sdvRelease();

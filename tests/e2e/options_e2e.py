@@ -1,7 +1,8 @@
 """End-to-end session of the picture's options in a real X window, with the shipped layout: the
 parent element beside the element, the minimum marked, the node numbers, the colour scale centred
-on zero, colours that follow the drag, the linked pointers, the valid region of a node and its
-best position, each turned on by its accelerator and checked by the pixels of the canvases.
+on zero, colours that follow the drag, the linked pointers, the Jacobian's arrows, the valid
+region of a node and its best position, each turned on by its accelerator and checked by the
+pixels of the canvases.
 
 Called from run_e2e.main(): options_session(checks, program, repo, scratch).
 """
@@ -124,6 +125,23 @@ def quarter_t6_part(c, s, work):
     gone = xd.wait_for(lambda: (lambda i: i if i.differing(still) == 0 else None)(
         xd.screenshot().crop(prect)), 5, step=0.25)
     c.check("options: leaving the canvas takes the cross away", gone is not None)
+
+    # The Jacobian matrix (Ctrl+K): hovering the element draws its tangent arrows in XOR;
+    # leaving the canvas gives the picture back pixel for pixel.
+    s.press("ctrl+k")
+    time.sleep(0.5)
+    plain = s.shot()
+    xd.mouse_move(x + w // 2, y + h // 2)
+    time.sleep(0.2)
+    xd.mouse_move(x + w // 2 + 2, y + h // 2 + 1)
+    arrows = s.wait_change(plain, 5)
+    c.check("options: with Ctrl+K hovering the element draws the tangent arrows",
+            arrows.img.differing(plain.img) > 40, "%d pixels" % arrows.img.differing(plain.img))
+    xd.mouse_move(x + w // 2, y - 40)
+    restored = s.wait_picture(lambda p: p.img.data == plain.img.data, 5)
+    c.check("options: leaving the canvas takes the arrows away, pixel for pixel",
+            restored.img.data == plain.img.data, "%d pixels differ" % restored.img.differing(plain.img))
+    s.press("ctrl+k")
 
     # Colours that follow the drag: node 3 (the top one) pulled down; while the button is
     # held, band pixels change colour (the rubber band alone only inverts them).

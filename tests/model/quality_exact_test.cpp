@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "element/certify/bezier.h"
+#include "element/certify/bounds.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "element/shape.h"
 #include "tests/model/elements.h"
@@ -155,4 +158,174 @@ TEST(QualityExact, FormsRefuseWhatTheyCannotExpand) {
     EXPECT_EQ(bezExpandForms(&shpTypes[0], bad.data(), 1, w, &f), 0);
 }
 
+// The measures' comparisons at a point, exactly, from the exact tangents. g(N, P) =
+// N / sqrt(N^2 + P^2) against a rational b: at least b, or at most b.
+bool sineAtLeast(const Q& n, const Q& p, const Q& b) {
+    if (n >= 0) return b <= 0 || (n > 0 && n * n * (1 - b * b) >= b * b * p * p);
+    return b < 0 && n * n * (1 - b * b) <= b * b * p * p;
+}
+bool sineAtMost(const Q& n, const Q& p, const Q& b) {
+    if (n >= 0) return b >= 0 && n * n * (1 - b * b) <= b * b * p * p;
+    return b >= 0 || n * n * (1 - b * b) >= b * b * p * p;
+}
+// c N / D against b, with c^2 = c2 rational, c > 0 and D > 0.
+bool ratioAtLeast(const Q& c2, const Q& n, const Q& d, const Q& b) {
+    if (n >= 0) return b <= 0 || c2 * n * n >= b * b * d * d;
+    return b < 0 && c2 * n * n <= b * b * d * d;
+}
+bool ratioAtMost(const Q& c2, const Q& n, const Q& d, const Q& b) {
+    if (n >= 0) return b >= 0 && c2 * n * n <= b * b * d * d;
+    return b >= 0 || c2 * n * n >= b * b * d * d;
+}
+
+// SJ and ICN at (r, s) against b, exactly: at least b (sense 1) or at most b (sense -1).
+bool sjCompare(const ElementType& t, const Node* nodes, const Q& r, const Q& s, const Q& b,
+               int sense) {
+    Q tan[4], f[4];
+    exactTangents(t, nodes, r, s, tan);
+    exactProducts(tan, f);   // det J, |t_r|^2, t_r . t_s, |t_s|^2
+    if (t.family == 0)
+        return sense > 0 ? sineAtLeast(f[0], f[2], b) : sineAtMost(f[0], f[2], b);
+    const Q q[3] = {2 * f[2] - f[1], f[1] - f[3], f[3] - 2 * f[2]};
+    bool all = true, any = false;
+    for (const Q& qk : q) {
+        all = all && sineAtLeast(2 * f[0], qk, b);
+        any = any || sineAtMost(2 * f[0], qk, b);
+    }
+    return sense > 0 ? all : any;
+}
+bool icnCompare(const ElementType& t, const Node* nodes, const Q& r, const Q& s, const Q& b,
+                int sense) {
+    Q tan[4], f[4];
+    exactTangents(t, nodes, r, s, tan);
+    exactProducts(tan, f);
+    const Q c2 = t.family == 0 ? Q(4) : Q(3);
+    const Q d = t.family == 0 ? Q(f[1] + f[3]) : Q(f[1] + f[3] - f[2]);
+    return sense > 0 ? ratioAtLeast(c2, f[0], d, b) : ratioAtMost(c2, f[0], d, b);
+}
+
+using Compare = bool (*)(const ElementType&, const Node*, const Q&, const Q&, const Q&, int);
+
+// One certified minimum against the exact measure: at least the lower bound at every point
+// of the lattice and at its own point, at most the value at its own point, and the two within
+// 1e-6 unless the search says it ended at its budget. Returns the count of failures.
+int checkMinimum(const ElementType& t, const Node* nodes, const QlyMinimum& m, Compare compare,
+                 int n) {
+    int failures = 0;
+    const Q lower(m.lower);
+    for (const auto& [r, s] : lattice(t, n)) failures += !compare(t, nodes, r, s, lower, 1);
+    failures += !compare(t, nodes, Q(m.r), Q(m.s), lower, 1);
+    failures += !compare(t, nodes, Q(m.r), Q(m.s), Q(m.value), -1);
+    failures += !(m.lower <= m.value && (m.converged == 0 || m.value - m.lower <= 1e-6));
+    return failures;
+}
+
+std::vector<Node> fromText(std::vector<double> xy) {
+    std::vector<Node> nodes;
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2) nodes.push_back({xy[i], xy[i + 1]});
+    return nodes;
+}
+
 }  // namespace
+
+// On random and distorted elements of every type, far away, tiny and huge, each minimum's
+// lower bound lies below the exact measure at every point of a dense lattice, and its value is
+// a value the measure takes, within 1e-6 of the bound. The searches of every valid element
+// converge (an inverted one may end at its budget near a cusp of its fold, and says so).
+TEST(QualityExact, MinimaEncloseTheExactMeasures) {
+    for (const Case& c : table(12)) {
+        SCOPED_TRACE(c.name);
+        const ElementType& t = *c.type;
+        QualityBounds q;
+        ASSERT_EQ(qlyCompute(&t, c.nodes.data(), &q), 1);
+        EXPECT_EQ(q.family, t.family);
+        DetBounds b;
+        bdsCompute(&t, c.nodes.data(), &b);
+        if (bdsVerdict(b) == kBdsValid) {
+            EXPECT_EQ(q.sj.converged, 1);
+            EXPECT_EQ(q.icn.converged, 1);
+            EXPECT_GT(q.sj.lower, 0.0);
+            EXPECT_GT(q.icn.lower, 0.0);
+        }
+        EXPECT_EQ(checkMinimum(t, c.nodes.data(), q.sj, sjCompare, 24), 0)
+            << "SJ " << q.sj.lower << " to " << q.sj.value << ", " << q.sj.cuts << " cuts";
+        EXPECT_EQ(checkMinimum(t, c.nodes.data(), q.icn, icnCompare, 24), 0)
+            << "ICN " << q.icn.lower << " to " << q.icn.value << ", " << q.icn.cuts << " cuts";
+        // Where the element is not turned over the condition number never betters the angle:
+        // 0 <= ICN <= SJ at every point.
+        if (q.sj.lower >= 0.0) {
+            EXPECT_LE(q.icn.lower, q.sj.value);
+        }
+    }
+}
+
+// Elements whose det J changes sign have negative minima, proven at their points; the 10:1
+// rectangle is perfect by angle and poor by condition.
+TEST(QualityExact, KnownElements) {
+    struct Known {
+        const char* what;
+        std::vector<Node> nodes;
+        double sj, icn;   // the minima
+        double within;    // how near the minima are known here
+    };
+    const Known kKnown[] = {
+        // The top side node below the bottom side: at the middle of the bottom side t_s points
+        // down, square to t_r: t_r = (4, 0) and t_s = (0, -1/2) there.
+        {"q8-distorted", fromText({1, 1, 9, 1, 9, 9, 1, 9, 5, 1, 9, 5, 5, 0, 1, 5}), -1.0,
+         -8.0 / 32.5, 1e-6},
+        {"T6 with a side node pulled out",
+         fromText({0, 0, 8, 0, 4, 7, 1.71, -1.49, 6.72, 4.31, 1.2, -0.54}), -1.0, -0.8204, 1e-4},
+        {"Q4 10:1", fromText({0, 0, 10, 0, 10, 1, 0, 1}), 1.0, 20.0 / 101, 1e-6},
+    };
+    for (const Known& k : kKnown) {
+        SCOPED_TRACE(k.what);
+        const ElementType& t = *shpTypeOf(static_cast<int>(k.nodes.size()));
+        QualityBounds q;
+        ASSERT_EQ(qlyCompute(&t, k.nodes.data(), &q), 1);
+        EXPECT_EQ(q.sj.converged, 1);
+        EXPECT_EQ(q.icn.converged, 1);
+        EXPECT_NEAR(q.sj.value, k.sj, k.within);
+        EXPECT_NEAR(q.icn.value, k.icn, k.within);
+        if (k.sj < 0) {
+            EXPECT_LT(q.sj.value, 0.0);
+            EXPECT_LT(q.icn.value, 0.0);
+        }
+        EXPECT_EQ(checkMinimum(t, k.nodes.data(), q.sj, sjCompare, 16), 0);
+        EXPECT_EQ(checkMinimum(t, k.nodes.data(), q.icn, icnCompare, 16), 0);
+    }
+}
+
+// A T6 whose side node next to corner 3 on side 3-1 sits at the quarter point: t_r vanishes
+// at corner 3, where det J is 0, though the corners make a fair right triangle. A measure taken
+// from the corners alone (the straight-sided triangle: SJ 2 / sqrt(5), ICN sqrt(3) / 2) misses
+// it; the certified ICN finds 0 there, and SJ a value as low, at that corner.
+TEST(QualityExact, QuarterPointCornerIsFound) {
+    const std::vector<Node> quarter = {{4, 0}, {0, 4}, {0, 0}, {2, 2}, {0, 2}, {1, 0}};
+    const ElementType& t6 = *shpTypeOf(6);
+    QualityBounds q;
+    ASSERT_EQ(qlyCompute(&t6, quarter.data(), &q), 1);
+    double sj, icn;
+    msrAt(shpTypeOf(3), quarter.data(), 0.3, 0.3, &sj, &icn);   // the corners' triangle
+    EXPECT_NEAR(sj, 2 / std::sqrt(5.0), 1e-12);
+    EXPECT_NEAR(icn, std::sqrt(3.0) / 2, 1e-12);
+    EXPECT_LT(q.sj.value, 1e-9);
+    EXPECT_LT(q.icn.value, 1e-9);
+    EXPECT_EQ(q.icn.converged, 1);
+    EXPECT_GT(q.icn.lower, -1e-9);
+    EXPECT_EQ(q.icn.r, 0.0);
+    EXPECT_EQ(q.icn.s, 0.0);
+    EXPECT_EQ(checkMinimum(t6, quarter.data(), q.sj, sjCompare, 16), 0);
+    EXPECT_EQ(checkMinimum(t6, quarter.data(), q.icn, icnCompare, 16), 0);
+}
+
+TEST(QualityExact, RefusesWhatItCannotMeasure) {
+    QualityBounds q;
+    q.ok = 1;
+    EXPECT_EQ(qlyCompute(nullptr, nullptr, &q), 0);
+    EXPECT_EQ(q.ok, 0);
+    std::vector<Node> bad = distortedElement(shpTypes[1]);
+    bad[2].y = INFINITY;
+    q.ok = 1;
+    EXPECT_EQ(qlyCompute(&shpTypes[1], bad.data(), &q), 0);
+    EXPECT_EQ(q.ok, 0);
+}
