@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "mesh/mesh.h"
 
@@ -28,11 +29,27 @@ MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     return v;
 }
 
-}  // namespace
+MeshQuality qualityOne(const Mesh& mesh, std::size_t k) {
+    Node nodes[kShpMaxNodes];
+    mshElementNodes(mesh, k, nodes);
+    QualityBounds q;
+    qlyCompute(&mshType(mesh, k), nodes, &q);
+    MeshQuality m{};
+    m.family = static_cast<std::int8_t>(q.family);
+    m.sjLower = q.sj.lower;
+    m.sjValue = q.sj.value;
+    m.icnLower = q.icn.lower;
+    m.icnValue = q.icn.value;
+    m.sjConverged = static_cast<std::int8_t>(q.sj.converged);
+    m.icnConverged = static_cast<std::int8_t>(q.icn.converged);
+    return m;
+}
 
-std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
+// out[k] = one(mesh, k) for every element, in chunks shared out to threads workers.
+template <typename T, typename F>
+std::vector<T> everyElement(const Mesh& mesh, int threads, F one) {
     const std::size_t n = mesh.elements.size();
-    std::vector<MeshVerdict> out(n);
+    std::vector<T> out(n);
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t chunk = 256;
     threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), (n + chunk - 1) / chunk));
@@ -42,7 +59,7 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
             const std::size_t first = next.fetch_add(chunk);
             if (first >= n) return;
             const std::size_t last = std::min(n, first + chunk);
-            for (std::size_t k = first; k < last; ++k) out[k] = checkOne(mesh, k);
+            for (std::size_t k = first; k < last; ++k) out[k] = one(mesh, k);
         }
     };
     std::vector<std::thread> pool;
@@ -50,6 +67,37 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
     work();
     for (std::thread& t : pool) t.join();
     return out;
+}
+
+}  // namespace
+
+std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
+    return everyElement<MeshVerdict>(mesh, threads, checkOne);
+}
+
+std::vector<MeshQuality> mckQuality(const Mesh& mesh, int threads) {
+    return everyElement<MeshQuality>(mesh, threads, qualityOne);
+}
+
+std::vector<std::int32_t> mckWorstByQuality(const std::vector<MeshQuality>& quality,
+                                            MckOrder by, long long count) {
+    std::vector<std::int32_t> order(quality.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
+    const auto key = [&quality, by](std::int32_t a) {
+        const MeshQuality& q = quality[static_cast<std::size_t>(a)];
+        return by == kMckByInverseCondition ? q.icnLower : q.sjLower;
+    };
+    const auto worse = [&key](std::int32_t a, std::int32_t b) {
+        const double x = key(a), y = key(b);
+        return x != y ? x < y : a < b;
+    };
+    if (count >= 0 && static_cast<std::size_t>(count) < order.size()) {
+        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
+        order.resize(static_cast<std::size_t>(count));
+    } else {
+        std::sort(order.begin(), order.end(), worse);
+    }
+    return order;
 }
 
 int mckRank(int verdict) {
