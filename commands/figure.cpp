@@ -4,9 +4,14 @@
 #include <string>
 
 #include "commands/export.h"
+#include "display/export.h"
 #include "display/figure.h"
+#include "display/message.h"
+#include "display/workload.h"
 
 namespace {
+
+const char* const kMsgFigureNotCopied = "Não foi possível copiar a figura.";
 
 const char* const kHowToReadTitle = "Zemlo: Como ler a figura";
 
@@ -58,6 +63,15 @@ const char* const kHowToReadText =
 std::string figFileName;
 
 }  // namespace
+
+int drvCopyFigure(gui::Handle) {
+    switch (figCopy()) {
+        case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
+        case kExpNotMade: gui::message(kMsgErrorTitle, kMsgFigureNotCopied); break;
+        default: break;
+    }
+    return gui::kDefault;
+}
 
 int drvExportFigure(gui::Handle) {
     cmdExportWith("Zemlo: Exportar figura", figFileName, figWriteFile);

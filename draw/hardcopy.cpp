@@ -152,6 +152,20 @@ private:
     Canvas* screen_;
 };
 
+// Runs draw, the drawing onto target. When it fails (a lack of memory) on a printer, the
+// printer's painter is let go without being ended, and the failure goes on: ending it would
+// write the rest of the printer's document, which may fail again, and the painter's
+// destructor, which ends it, must not throw. A recording or an image ends at no cost.
+template <class Draw>
+void drawOrLetGo(Canvas& target, Draw draw) {
+    try {
+        draw();
+    } catch (...) {
+        if (target.kind == CanvasKind::Printer) static_cast<void>(target.painter.release());
+        throw;
+    }
+}
+
 // Makes a canvas active again when it goes, however the drawing between ended.
 class ActiveAgain {
 public:
@@ -241,7 +255,7 @@ bool drawPanel(const Panel& panel, const std::string& path, QPainter& out,
         c->cymax = c->h - 1;
         if (c->painter) detail::applyClip(*c);
     }
-    drawWith(*c, panel.source, panel.routine);
+    drawOrLetGo(*c, [&] { drawWith(*c, panel.source, panel.routine); });
     const bool ended = !c->painter || c->painter->end();
     detail::endPainter(*c);
     if (!ended) return false;
@@ -299,7 +313,7 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
         case Target::Clipboard: c = makeClipboard(data); break;
     }
     if (!c) return 0;
-    drawOnto(*c, screen, routine);
+    drawOrLetGo(*c, [&] { drawOnto(*c, screen, routine); });
     // Ends the printer's page and job, or the recording, or the image's painter.
     const bool ended = !c->painter || c->painter->end();
     detail::endPainter(*c);
@@ -311,11 +325,25 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
     return 0;
 }
 
+int clipboardPicture(const std::string& svg, const std::string& png) {
+    if (!qGuiApp) return 0;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                            static_cast<int>(png.size()), "PNG"))
+        return 0;
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData("image/svg+xml", QByteArray(svg.data(), static_cast<int>(svg.size())));
+    mime->setData("image/png", QByteArray(png.data(), static_cast<int>(png.size())));
+    mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime.release());   // the clipboard owns it
+    return 1;
+}
+
 int hardcopyFile(const std::string& path, Canvas* screen, void (*routine)(), std::string* bytes) {
     if (!screen || !routine || !bytes) return 0;
     std::unique_ptr<Canvas> c = makeFile(path, *screen);
     if (!c) return 0;
-    copyOnto(*c, screen, routine);
+    drawOrLetGo(*c, [&] { copyOnto(*c, screen, routine); });
     const bool ended = !c->painter || c->painter->end();
     detail::endPainter(*c);
     if (!ended) return 0;

@@ -69,6 +69,21 @@ std::vector<T> everyElement(const Mesh& mesh, int threads, F one) {
     return out;
 }
 
+// The first count of the indices 0 .. n - 1 (all for count < 0) in the order worse gives. The
+// order is total (the index decides ties), so a partial sort gives the same first ones.
+template <typename Worse>
+std::vector<std::int32_t> firstOf(std::size_t n, long long count, Worse worse) {
+    std::vector<std::int32_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::int32_t>(k);
+    if (count >= 0 && static_cast<std::size_t>(count) < n) {
+        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
+        order.resize(static_cast<std::size_t>(count));
+    } else {
+        std::sort(order.begin(), order.end(), worse);
+    }
+    return order;
+}
+
 }  // namespace
 
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
@@ -81,8 +96,6 @@ std::vector<MeshQuality> mckQuality(const Mesh& mesh, int threads) {
 
 std::vector<std::int32_t> mckWorstByQuality(const std::vector<MeshQuality>& quality,
                                             MckOrder by, long long count) {
-    std::vector<std::int32_t> order(quality.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
     const auto key = [&quality, by](std::int32_t a) {
         const MeshQuality& q = quality[static_cast<std::size_t>(a)];
         return by == kMckByInverseCondition ? q.icnLower : q.sjLower;
@@ -91,13 +104,7 @@ std::vector<std::int32_t> mckWorstByQuality(const std::vector<MeshQuality>& qual
         const double x = key(a), y = key(b);
         return x != y ? x < y : a < b;
     };
-    if (count >= 0 && static_cast<std::size_t>(count) < order.size()) {
-        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
-        order.resize(static_cast<std::size_t>(count));
-    } else {
-        std::sort(order.begin(), order.end(), worse);
-    }
-    return order;
+    return firstOf(quality.size(), count, worse);
 }
 
 int mckRank(int verdict) {
@@ -111,8 +118,6 @@ int mckRank(int verdict) {
 }
 
 std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count) {
-    std::vector<std::int32_t> order(results.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
     const auto worse = [&results](std::int32_t a, std::int32_t b) {
         const MeshVerdict& x = results[static_cast<std::size_t>(a)];
         const MeshVerdict& y = results[static_cast<std::size_t>(b)];
@@ -122,14 +127,7 @@ std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results,
         if (x.hasRatio && x.ratio != y.ratio) return x.ratio < y.ratio;
         return a < b;
     };
-    // The order is total (the index decides ties), so a partial sort gives the same first ones.
-    if (count >= 0 && static_cast<std::size_t>(count) < order.size()) {
-        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
-        order.resize(static_cast<std::size_t>(count));
-    } else {
-        std::sort(order.begin(), order.end(), worse);
-    }
-    return order;
+    return firstOf(results.size(), count, worse);
 }
 
 const char* mckVerdictWord(int verdict) {

@@ -98,26 +98,33 @@ void setMagnitudes(int family, int d, SrchPiece<N>& p) {
 }
 
 template <int N>
-void watch(const SrchSearch<N>& s, const SrchPiece<N>& p) {
-    if (watchFn == nullptr) return;
+void watch(const SrchSearch<N>& s, const SrchPiece<N>& p, const SrchPiece<N>* parent) {
     SrchWatchPiece w{};
+    w.search = &s;
     w.arrays = N;
     w.family = s.family;
     w.d = s.d;
+    w.depth = p.depth;
     for (int a = 0; a < N; ++a) w.c[a] = p.c[a];
     w.err = p.err;
     w.v = p.v;
     w.low = p.low;
     w.fuzz = p.fuzz;
+    if (parent != nullptr) {
+        for (int a = 0; a < N; ++a) w.parentC[a] = parent->c[a];
+        w.parentErr = parent->err;
+        w.parentV = parent->v;
+    }
     watchFn(w, watchContext);
 }
 
-// Has the caller measure piece i; into the heap when open.
+// Has the caller measure piece i; into the heap when open. parent: the piece it was cut from,
+// for the watch.
 template <int N>
-void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
+void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i, const SrchPiece<N>* parent = nullptr) {
     const bool open = caller->measure(*s, i);
     const SrchPiece<N>& p = s->pieces[i];
-    watch(*s, p);
+    if (watchFn != nullptr) watch(*s, p, parent);
     if (!open) {
         s->settled = std::min(s->settled, p.low);
         return;
@@ -131,6 +138,9 @@ template <int N>
 void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int d = s->d, n = d + 1;
     const int dir = caller->cutChoice(*s, i);
+    // The piece as it was, for the watch of the tests only.
+    thread_local SrchPiece<N> parent;
+    if (watchFn != nullptr) parent = s->pieces[i];
     s->pieces.emplace_back();
     SrchPiece<N>& a = s->pieces[i];
     SrchPiece<N>& b = s->pieces.back();
@@ -169,8 +179,8 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     setMagnitudes(s->family, d, a);
     setMagnitudes(s->family, d, b);
     const int j = static_cast<int>(s->pieces.size()) - 1;
-    place(s, caller, i);
-    place(s, caller, j);
+    place(s, caller, i, watchFn != nullptr ? &parent : nullptr);
+    place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
 }
 
 }  // namespace

@@ -163,13 +163,18 @@ int srchCharge(long units);
 int srchBudgetEnded();
 
 // For the tests of the rounding: when set, called with every piece the searches of this thread
-// make, after the caller measured it (arrays, its N, family and degree). Null by default.
+// make, after the caller measured it, and, for a half, with the piece it was cut from as it was
+// before the cut (its coefficients and corners in one labelling). Null by default.
 struct SrchWatchPiece {
-    int arrays, family, d;
+    const void* search;   // the search that made it
+    int arrays, family, d, depth;
     const double* c[kSrchMaxArrays];
     const double* err;
     const double (*v)[2];
     double low, fuzz;
+    const double* parentC[kSrchMaxArrays];   // null for a root or a piece measured anew
+    const double* parentErr;
+    const double (*parentV)[2];
 };
 using SrchWatch = void (*)(const SrchWatchPiece& piece, void* context);
 void srchSetWatch(SrchWatch watch, void* context);

@@ -10,6 +10,7 @@
 
 #include "element/certify/bezier.h"
 #include "element/certify/bounds.h"
+#include "element/certify/search.h"
 #include "element/element.h"
 #include "element/shape.h"
 #include "element/grid/subdiv.h"
@@ -356,4 +357,76 @@ TEST(Bounds, DecideGivesTheVerdictOfTheBounds) {
     EXPECT_EQ(bdsDecide(nullptr, nullptr), kBdsNone);
     const Node bad[3] = {{0, 0}, {1, 0}, {0, NAN}};
     EXPECT_EQ(bdsDecide(shpTypeOf(3), bad), kBdsNone);
+}
+
+// det J zero everywhere reads degenerate, for every type, with its nodes on two points (every
+// choice of which node goes where) or on one line, wherever the element lies: never undecided
+// with a search that met its end.
+TEST(Bounds, ZeroEverywhereReadsDegenerate) {
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        SCOPED_TRACE(t.name);
+        int cases = 0, degenerate = 0;
+        for (double offset : {0.0, 1.0, 1e3, 1e6, 1e9, -1e9}) {
+            for (int mask = 1; mask < (1 << t.count); mask += (mask < 64 ? 1 : 37)) {
+                std::vector<Node> nodes;
+                for (int i = 0; i < t.count; ++i)
+                    nodes.push_back((mask >> i & 1) ? Node{offset + 1, offset + 1}
+                                                    : Node{offset, offset});
+                const DetBounds b = boundsOf(t, nodes);
+                ++cases;
+                degenerate += bdsVerdict(b) == kBdsDegenerate;
+                EXPECT_EQ(bdsDecide(&t, nodes.data()), bdsVerdict(b));
+            }
+            // On the line y = 3 x - 2, at integer steps along it (held exactly at any offset).
+            std::vector<Node> nodes;
+            for (int i = 0; i < t.count; ++i)
+                nodes.push_back({offset + (i * 7) % 10, offset + 3 * ((i * 7) % 10) - 2});
+            ++cases;
+            degenerate += bdsVerdict(boundsOf(t, nodes)) == kBdsDegenerate;
+        }
+        EXPECT_EQ(degenerate, cases);
+    }
+}
+
+// The work budget of a call within another: under a budget of a few cuts the bounds of a
+// nearly flat element end early and say so (not converged, no wrong claim), and the verdict
+// alone on an element whose search needs many cuts is undecided; outside it the same element is
+// bounded in full.
+TEST(Bounds, BudgetEndsTheSearchAndSaysSo) {
+    const ElementType& q8 = *shpTypeOf(8);
+    // det J = 2 (r + s)^2: zero along a diagonal, so the search runs to its limit on the cuts.
+    const std::vector<Node> diagonal = {{2, 0}, {0, 0}, {2, 0}, {0, 0},
+                                        {0.5, 1}, {0.5, -1}, {0.5, 1}, {0.5, -1}};
+    const std::vector<Node> nearlyFlat = {{1, 1}, {9, 1}, {9, 9}, {1, 9},
+                                          {5, 1}, {9, 5}, {5.4, 1.1}, {1, 5}};
+    {
+        SrchBudget budget(5);
+        DetBounds b;
+        ASSERT_EQ(bdsCompute(&q8, nearlyFlat.data(), &b), 1);
+        EXPECT_EQ(b.converged, 0);
+        EXPECT_LE(b.cuts, 5);
+        EXPECT_EQ(budget.ended(), 1);
+        // Valid, proven or not yet: no other claim.
+        EXPECT_TRUE(bdsVerdict(b) == kBdsValid || bdsVerdict(b) == kBdsUndecided);
+    }
+    {
+        SrchBudget budget(0);
+        EXPECT_EQ(bdsDecide(&q8, diagonal.data()), kBdsUndecided);
+    }
+    const DetBounds full = boundsOf(q8, nearlyFlat);
+    EXPECT_EQ(full.converged, 1);
+    EXPECT_EQ(bdsVerdict(full), kBdsValid);
+    // Nested budgets: work is charged to both, and the inner one ends first.
+    SrchBudget outer(100);
+    {
+        SrchBudget inner(10);
+        EXPECT_EQ(srchCharge(8), 1);
+        EXPECT_EQ(srchCharge(8), 0);
+        EXPECT_EQ(inner.ended(), 1);
+    }
+    EXPECT_EQ(outer.ended(), 0);
+    EXPECT_EQ(srchCharge(80), 1);
+    EXPECT_EQ(srchCharge(8), 0);
+    EXPECT_EQ(srchBudgetEnded(), 1);
 }

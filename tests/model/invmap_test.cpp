@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "element/element.h"
+#include "element/numtext.h"
 #include "element/probe/invmap.h"
 #include "element/shape.h"
 #include "element/grid/subdiv.h"
@@ -368,4 +369,39 @@ TEST_F(InvMap, GridSamplesAndPointsWithoutAnElement) {
     EXPECT_EQ(r, 7);
     EXPECT_EQ(s, 7);
     EXPECT_EQ(det, 7);
+}
+
+// Valid elements of every type at the scales where det J underflows in true units, into the
+// subnormals: every interior point of a lattice of the parent element is found inside, where
+// it lies, and det J there is said to be out of range rather than shown as 0; at scale 1 the
+// same points read det J in range.
+TEST(InverseMap, TinyValidElementsAnswerInside) {
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        for (double scale : {1.0, 1e-160, 1e-300, 1e-310, 1e-316}) {
+            SCOPED_TRACE(std::string(t.name) + " times " + numFormat(scale, 3));
+            std::vector<Node> nodes = distortedElement(t);
+            for (Node& n : nodes) n = {n.x * scale, n.y * scale};
+            load(nodes);
+            int inside = 0, points = 0, outOfRange = 0, far = 0;
+            const int m = 12;
+            for (const Param& p : lattice(t, m)) {
+                const bool edge = t.family == 1 ? p.r == 0 || p.s == 0 || p.r + p.s >= 1.0
+                                                : std::fabs(p.r) == 1 || std::fabs(p.s) == 1;
+                if (edge) continue;
+                ++points;
+                const Node at = image(p);
+                InvResult found;
+                if (invProbe(at.x, at.y, &found) != kInvInside) continue;
+                ++inside;
+                outOfRange += found.points[0].detInRange == 0;
+                far += std::fabs(found.points[0].r - p.r) > 1e-6 ||
+                       std::fabs(found.points[0].s - p.s) > 1e-6;
+            }
+            EXPECT_EQ(inside, points);
+            // The subnormal nodes hold only some digits: the points found lie near the lattice.
+            if (scale >= 1e-310) EXPECT_EQ(far, 0);
+            EXPECT_EQ(outOfRange, scale == 1.0 ? 0 : inside);
+        }
+    }
 }

@@ -435,3 +435,71 @@ TEST(Region, BestPositionBeatsTheNodeAndRandomPositions) {
         }
     }
 }
+
+// The hardest regions found: strongly distorted invalid elements whose regions do not
+// converge. Every call returns with its work bounded and says when the budget ended it; what
+// it shows still holds: the inner polygon's vertices are valid positions, the outer polygon
+// holds the node wherever the element is valid, the best position is a valid one.
+TEST(Region, HardestRegionsEndWithinTheirBudget) {
+    struct Hard {
+        int count;
+        std::vector<double> xy;
+    };
+    const Hard hard[] = {
+        {9, {-31.4979, -37.8974, -31.3289, -38.9685, -31.3076, -38.8604, -31.4614, -37.9079,
+             -31.4032, -38.5167, -31.3109, -38.9169, -31.3614, -38.5395, -31.48, -37.9421,
+             -31.3859, -38.4533}},
+        {9, {-0.15957092826476679, 0.0040870185208650989, 1.1559966759270426, 0.11196799347118319,
+             0.95427886603850387, 0.840432777308457, -0.096761457769238127, 1.0692911934786873,
+             0.52218617045712745, -0.13171939115565107, 0.84813870592267915, 0.49841834992651213,
+             0.39415583978662161, 1.1281596826274325, -0.023480549738340933, 0.33744641094398925,
+             0.61447795655356108, 0.61904547142904487}},
+        {10, {1.0963816581405954, 0.03380624576382979, -0.090945839186579128, 0.91458963844250718,
+              -0.095806106319115125, 0.011306026499441846, 0.57906310300162722,
+              0.21364084003373021, 0.25992234987177099, 0.67500245223626143,
+              0.031166446255410263, 0.76441465245655671, 0.093036487519867872,
+              0.30475027538742894, 0.46122655236339627, 0.12847656344673153,
+              0.75148671951524548, 0.095045890421784684, 0.31732927819413059,
+              0.23253013050310123}},
+        {6, {0.93626248729356465, 0.013454724727404943, 0.073528259972645338, 0.99872699710182489,
+             -0.15692246265381848, 0.029335970343530637, 0.60151887725205755, 0.58032438915182771,
+             -0.098844242397359561, 0.45340086915276923, 0.50086019326677511,
+             0.016121752582460402}},
+    };
+    int limited = 0;
+    for (const Hard& h : hard) {
+        const ElementType& t = *shpTypeOf(h.count);
+        std::vector<Node> nodes;
+        for (int i = 0; i < h.count; ++i) nodes.push_back({h.xy[2 * i], h.xy[2 * i + 1]});
+        for (int k = 0; k < h.count; ++k) {
+            SCOPED_TRACE(std::string(t.name) + " node " + std::to_string(k + 1));
+            NodeRegion region;
+            ASSERT_EQ(rgnCompute(&t, nodes.data(), k, &region), 1);
+            limited += region.limited;
+            if (region.limited) EXPECT_EQ(region.converged, 0);
+            EXPECT_LT(region.cuts, 200000);   // the budget's units: at least one per cut
+            for (std::size_t v = 0; v < region.inner.x.size(); ++v) {
+                std::vector<Node> moved = nodes;
+                moved[k] = {region.inner.x[v], region.inner.y[v]};
+                DetBounds b;
+                ASSERT_EQ(bdsCompute(&t, moved.data(), &b), 1);
+                // Valid, or on the region's edge within the degenerate tolerance: never proven
+                // invalid.
+                EXPECT_TRUE(bdsVerdict(b) == kBdsValid || bdsVerdict(b) == kBdsDegenerate)
+                    << v << " " << bdsVerdict(b);
+            }
+            double x = 0.0, y = 0.0, ratio = 0.0;
+            int ended = -1;
+            if (rgnBestPosition(&t, nodes.data(), k, &x, &y, &ratio, &ended)) {
+                std::vector<Node> moved = nodes;
+                moved[k] = {x, y};
+                DetBounds b;
+                ASSERT_EQ(bdsCompute(&t, moved.data(), &b), 1);
+                EXPECT_EQ(bdsVerdict(b), kBdsValid);
+                EXPECT_GT(ratio, 0.0);
+            }
+            EXPECT_TRUE(ended == 0 || ended == 1);
+        }
+    }
+    EXPECT_GE(limited, 2);   // the Q9 of node 4 among them
+}
