@@ -156,6 +156,22 @@ class CommandLine(unittest.TestCase):
              r"--points: 5x5 ")),
             (["--probe", "--points", "2x2", "1", "1", q4], 1, "",
              re.compile(r"a opção --points não vale com --probe")),
+            # The picture's options of --export: their values and the combinations refused.
+            (["--export", "o.png", "--region", "0", q4], 1, "",
+             "zemlo: valor inválido para --region: 0 (o número de um nó, de 1 a 10)\n" + HINT),
+            (["--export", "o.png", "--region=nó", q4], 1, "", re.compile(r"^zemlo: valor inválido "
+             r"para --region: nó \(o número")),
+            (["--export", "o.png", "--region", "5", q4], 1, "",
+             re.compile(r"zemlo: valor inválido para --region: 5 \(o elemento tem 4 nós\)\n$")),
+            (["--export", "o.png", q4, "--region"], 1, "", "zemlo: falta o valor de --region\n" + HINT),
+            (["--export", "o.png", "--min=sim", q4], 1, "", "zemlo: a opção --min não leva valor\n" + HINT),
+            (["--export", "o.png", "--parent", "--figure", q4], 1, "",
+             "zemlo: as opções --parent e --figure não podem ser usadas juntas\n" + HINT),
+            (["--check", "--zero-line", q4], 1, "",
+             re.compile(r"^zemlo: a opção --zero-line não vale com --check")),
+            (["--numbers", q4], 1, "", re.compile(r"^zemlo: a opção --numbers não vale sem")),
+            (["--export", "o.png", "--zero-lines", q4], 1, "",
+             "zemlo: opção desconhecida: --zero-lines\n" + HINT),
             (["--check", self.clockwise], 2,
              self.clockwise + ": Q4 · horário · det J certificado -16 a -16 · mín/máx = —\n", ""),
         ]
@@ -388,14 +404,44 @@ class CommandLine(unittest.TestCase):
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
 
+    def test_export_picture_options(self):
+        """Each picture option reaches the picture, alone and in the figure, in every locale
+        and with no display: every picture differs from the plain one and from the others."""
+        q8d = example("q8-distorted.dat")
+        options = [[], ["--zero-line"], ["--min"], ["--numbers"], ["--region", "7"], ["--negative"],
+                   ["--parent"],
+                   ["--parent", "--zero-line"]]
+        for locale in LOCALES:
+            pictures = {}
+            for extra in options:
+                with self.subTest(locale=locale, options=extra):
+                    out = os.path.join(self.dir, "options.png")
+                    status, _, err = run(["--export", out, "--size", "300x240"] + extra + [q8d],
+                                         locale)
+                    self.assertEqual(status, 0, err)
+                    with open(out, "rb") as f:
+                        pictures[" ".join(extra)] = f.read()
+            self.assertEqual(len(set(pictures.values())), len(options), locale)
+            out = os.path.join(self.dir, "options-figure.png")
+            args = ["--export", out, "--figure", "--size", "800x600", "--zero-line", "--min",
+                    "--numbers", "--region", "3", q8d]
+            status, _, err = run(args, locale)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(png_size(out), (800, 600))
+
     def test_export_figure(self):
-        """--figure writes the whole figure, wider than the canvas it holds."""
+        """--figure writes the whole figure at --size; a size with no room for the pictures
+        is a usage error."""
         out = os.path.join(self.dir, "figure.png")
-        status, _, err = run(["--export", out, "--figure", "--size", "400x300", example("q8.dat")])
-        self.assertEqual(status, 0, err)
-        w, h = png_size(out)
-        self.assertGreater(w, 400)
-        self.assertGreaterEqual(h, 300)
+        for size in ("400x300", "1920x1080"):
+            status, _, err = run(["--export", out, "--figure", "--size", size, example("q8.dat")])
+            self.assertEqual(status, 0, err)
+            self.assertEqual("%dx%d" % png_size(out), size)
+        small = os.path.join(self.dir, "small.png")
+        status, _, err = run(["--export", small, "--figure", "--size", "120x90", example("q8.dat")])
+        self.assertEqual(status, 1)
+        self.assertIn("pequeno demais para a figura", err)
+        self.assertFalse(os.path.exists(small))
 
     def test_export_errors_write_nothing(self):
         out = os.path.join(self.dir, "none.png")
