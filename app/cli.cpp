@@ -218,7 +218,7 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
 
 // Runs the mode asked for. A lack of memory anywhere in it ends the mode with the message and
 // status 1, whatever the mode had written.
-int runMode(int argc, char** argv, const CliOptions& options) {
+int runMode(char** argv, const CliOptions& options) {
     try {
         switch (options.mode) {
             case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
@@ -229,7 +229,6 @@ int runMode(int argc, char** argv, const CliOptions& options) {
             case kCliWindow: break;
         }
         // The window system sees the program's name only: the options are the program's own.
-        static_cast<void>(argc);
         int windowArgc = 1;
         const std::string layout = options.layout.empty() ? drvLayoutFile() : options.layout;
         return drvRun(windowArgc, argv, layout.c_str(),
@@ -404,5 +403,5 @@ int cliRun(int argc, char** argv) {
         std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
         return kCliError;
     }
-    return cliFinishOutput(runMode(argc, argv, options));
+    return cliFinishOutput(runMode(argv, options));
 }

@@ -62,6 +62,7 @@ struct Reader {
 
     // A whole number of text; name says what it is for the message.
     int integer(const char* name, std::int64_t* v) {
+        if (in.integer(v) == 1) return 1;
         std::string_view t;
         if (!in.token(&t)) return in.failed() ? 0 : failText(in.offset(), std::string("o arquivo termina onde se esperava ") + name);
         const std::int64_t at = in.tokenOffset();
@@ -69,6 +70,7 @@ struct Reader {
         return 1;
     }
     int real(const char* name, double* v) {
+        if (in.real(v) == 1) return 1;
         std::string_view t;
         if (!in.token(&t)) return in.failed() ? 0 : failText(in.offset(), std::string("o arquivo termina onde se esperava ") + name);
         const std::int64_t at = in.tokenOffset();
@@ -168,6 +170,7 @@ int Reader::header() {
         if (x == 1) swap = false;
         else if (x == 0x01000000u) swap = true;
         else return in.fail(one, "o inteiro 1 que marca a ordem dos bytes não está lá", true);
+        mesh->swapped = swap;
     }
     return word("$EndMeshFormat");
 }

@@ -13,15 +13,16 @@ namespace {
 MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     Node nodes[kShpMaxNodes];
     mshElementNodes(mesh, k, nodes);
-    // The verdict from the engine's verdict-first call; the range and the ratio, which the
-    // report shows for every element, from the bounds.
+    // The report needs every element's range and ratio, so the bounds are computed for each;
+    // their verdict is the one the verdict-first call (bdsDecide) gives, which would only
+    // repeat the expansion of det J.
     const ElementType* type = &mshType(mesh, k);
     DetBounds b;
     bdsCompute(type, nodes, &b);
     MeshVerdict v{};
     v.lower = b.lower;
     v.upper = b.upper;
-    v.verdict = static_cast<std::int8_t>(bdsDecide(type, nodes));
+    v.verdict = static_cast<std::int8_t>(bdsVerdict(b));
     v.inRange = static_cast<std::int8_t>(b.inRange);
     v.converged = static_cast<std::int8_t>(b.converged);
     v.hasRatio = static_cast<std::int8_t>(bdsRatio(b, &v.ratio));

@@ -1,5 +1,5 @@
-// The certified check of every element of a mesh, on every core: the verdict (bdsDecide) and
-// the certified range of det J (bdsCompute) of each, the counts per verdict, the
+// The certified check of every element of a mesh, on every core: the verdict and the
+// certified range of det J of each (bdsCompute), the counts per verdict, the
 // Jacobian ratio's distribution, and the elements ordered worst first.
 #pragma once
 
