@@ -269,6 +269,7 @@ int Reader::header() {
         if (x == 1) swap = false;
         else if (x == 0x01000000u) swap = true;
         else return in.fail(one, "o inteiro 1 que marca a ordem dos bytes não está lá", true);
+        mesh->swapped = swap;
     }
     return word("$EndMeshFormat");
 }

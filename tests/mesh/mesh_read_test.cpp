@@ -1,7 +1,7 @@
 // The mesh readers on small files written here: one mesh in every format and byte order reads
 // alike, node and element numbers are the file's own, what is skipped is counted, an element
 // out of the plane is set aside; and a table of bad files, each with its message, that leaves
-// the mesh given untouched.
+// the mesh given untouched. Moved nodes written back change only their own coordinates.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "mesh/gmsh.h"
 #include "mesh/mesh.h"
+#include "mesh/meshwrite.h"
 
 namespace {
 
@@ -164,6 +165,81 @@ TEST(MeshRead, NodeOffsetsPointAtTheirCoordinates) {
     const Mesh i = read("a.inp", kInp);
     for (const MeshNode& n : i.nodes)
         EXPECT_EQ(std::string(kInp + n.offset).rfind(std::to_string(n.number) + ",", 0), 0u);
+}
+
+TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
+    // Node 14 (index 4) to a number longer than the old one, node 60 (index 0) to a shorter
+    // one: every format, both byte orders.
+    const std::vector<MeshMove> moves = {{4, 1.0 / 3.0, -2.5e-7}, {0, 0.25, 0.0}};
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a.msh", variant(kMsh41, "0")}, {"a.msh", binary41(false)}, {"a.msh", binary41(true)},
+        {"a.msh", kMsh22},               {"a.msh", binary22(false)}, {"a.msh", binary22(true)},
+        {"a.inp", kInp},
+    };
+    for (const auto& c : cases) {
+        const Mesh m = read(c.name, c.bytes);
+        SCOPED_TRACE(std::string(c.name) + (m.binary ? (m.swapped ? " big-endian" : " binary") : " text"));
+        std::string out, error;
+        ASSERT_EQ(mwrPatch(m, c.bytes, moves, &out, &error), 1) << error;
+        const Mesh w = read(c.name, out);
+        ASSERT_EQ(w.nodes.size(), m.nodes.size());
+        for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+            double x = m.nodes[n].x, y = m.nodes[n].y;
+            for (const MeshMove& mv : moves)
+                if (static_cast<std::size_t>(mv.node) == n) x = mv.x, y = mv.y;
+            EXPECT_EQ(w.nodes[n].x, x) << n;
+            EXPECT_EQ(w.nodes[n].y, y) << n;
+            EXPECT_EQ(w.nodes[n].z, m.nodes[n].z) << n;
+        }
+        // The bytes that differ: in binary exactly the two nodes' 16 bytes of x and y; in text
+        // only the nodes' lines.
+        if (m.binary) {
+            ASSERT_EQ(out.size(), c.bytes.size());
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                bool coordinate = false;
+                for (const MeshMove& mv : moves) {
+                    const std::size_t at = static_cast<std::size_t>(m.nodes[static_cast<std::size_t>(mv.node)].offset);
+                    coordinate = coordinate || (i >= at && i < at + 16);
+                }
+                if (!coordinate) EXPECT_EQ(out[i], c.bytes[i]) << "byte " << i;
+            }
+        } else {
+            const auto lines = [](const std::string& t) {
+                std::vector<std::string> v;
+                std::size_t p = 0;
+                while (p < t.size()) {
+                    const std::size_t e = t.find('\n', p);
+                    v.push_back(t.substr(p, e - p));
+                    p = e == std::string::npos ? t.size() : e + 1;
+                }
+                return v;
+            };
+            const std::vector<std::string> a = lines(c.bytes), b = lines(out);
+            ASSERT_EQ(a.size(), b.size());
+            int changed = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+            EXPECT_EQ(changed, 2);
+        }
+    }
+    // The line of the inp file keeps its comma after a shorter number; a move back restores
+    // the file exactly where the numbers were written shortest already.
+    const Mesh i = read("a.inp", kInp);
+    std::string out, error;
+    ASSERT_EQ(mwrPatch(i, kInp, {{4, 1.0, 1.0}}, &out, &error), 1);
+    EXPECT_EQ(out, kInp);
+    ASSERT_EQ(mwrPatch(i, kInp, {{4, 0.5, 10.0}}, &out, &error), 1);
+    EXPECT_NE(out.find("\n14, 0.5, 10, 0\n"), std::string::npos) << out;
+    // A file changed since it was read is refused, the output untouched.
+    std::string other = kInp;
+    other.replace(other.find("14, 1, 1"), 8, "14, 7, 1");
+    out = "x";
+    EXPECT_EQ(mwrPatch(i, other, {{4, 0.5, 10.0}}, &out, &error), 0);
+    EXPECT_EQ(out, "x");
+    EXPECT_NE(error.find("nó 14"), std::string::npos) << error;
+    EXPECT_EQ(mwrPatch(i, kInp, {{99, 0.5, 10.0}}, &out, &error), 0);
 }
 
 TEST(MeshRead, AnElementOutOfThePlaneIsSetAside) {
