@@ -34,6 +34,7 @@ const Flag kFlags[] = {
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
     {"--worst", true},  {"--palette", true}, {"--grid", true}, {"--quality", false},
+    {"--by", true},
     // The picture's options of --export, named as the menu items that show them.
     {"--zero-line", false}, {"--min", false}, {"--numbers", false}, {"--region", true},
     {"--negative", false}, {"--parent", false},
@@ -147,6 +148,11 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
         if (value == "all") o->worst = -1;
         else if (!readCount(value, 0, 999999999, &o->worst))
             return invalid(name, value, "um número de 0 em diante, ou all");
+    } else if (name == "--by") {
+        if (value == "ratio") o->by = kMckByRatio;
+        else if (value == "sj") o->by = kMckByScaledJacobian;
+        else if (value == "icn") o->by = kMckByInverseCondition;
+        else return invalid(name, value, "ratio, sj ou icn");
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
@@ -174,7 +180,8 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json" || name == "--worst" || name == "--quality"
+        const bool ok = name == "--json" || name == "--worst" || name == "--quality" ||
+                                name == "--by"
                             ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : exportOption(name) ? o->mode == kCliExport
@@ -211,7 +218,7 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
 
 // Runs the mode asked for. A lack of memory anywhere in it ends the mode with the message and
 // status 1, whatever the mode had written.
-int runMode(int argc, char** argv, const CliOptions& options) {
+int runMode(char** argv, const CliOptions& options) {
     try {
         switch (options.mode) {
             case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
@@ -222,7 +229,6 @@ int runMode(int argc, char** argv, const CliOptions& options) {
             case kCliWindow: break;
         }
         // The window system sees the program's name only: the options are the program's own.
-        static_cast<void>(argc);
         int windowArgc = 1;
         const std::string layout = options.layout.empty() ? drvLayoutFile() : options.layout;
         return drvRun(windowArgc, argv, layout.c_str(),
@@ -302,7 +308,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         for (const ShownFlag& f : kShownFlags)
             if (name == f.name) o.shown.*f.field = true;
         if (name == "--negative") o.picture.hatchNegative = true;
-        if (name == "--json" || name == "--worst" || name == "--quality" ||
+        if (name == "--json" || name == "--worst" || name == "--quality" || name == "--by" ||
             name == "--layout" || name == "--points" || exportOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
@@ -329,7 +335,8 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO|MALHA]\n"
-           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--by ratio|sj|icn]\n"
+           "           [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
@@ -348,11 +355,14 @@ std::string cliHelpText() {
            "                     elementos primeiro\n"
            "  --worst K          com --check, quantos piores elementos de cada malha listar\n"
            "                     (20 se omitido; all: todos)\n"
+           "  --by ORDEM         com --check, os piores de cada malha pela razão mín/máx\n"
+           "                     (ratio, com o veredito; se omitido), pelo jacobiano escalado\n"
+           "                     (sj) ou pelo ICN (icn), que trazem --quality\n"
            "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
            "                     malha, um objeto por elemento)\n"
            "  --quality          com --check, também os mínimos certificados do jacobiano\n"
            "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
-           "                     cada arquivo de elemento\n"
+           "                     cada arquivo de elemento e de cada elemento de uma malha\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
@@ -393,5 +403,5 @@ int cliRun(int argc, char** argv) {
         std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
         return kCliError;
     }
-    return cliFinishOutput(runMode(argc, argv, options));
+    return cliFinishOutput(runMode(argv, options));
 }

@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "display/options.h"
+#include "mesh/meshcheck.h"
 
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
@@ -35,6 +36,9 @@ struct CliOptions {
     bool json = false;                  // --check: a JSON document instead of lines
     bool quality = false;               // --check: the certified minima of SJ and ICN too
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
+    int by = 0;                         // --check: what a mesh's worst come by (an MckOrder:
+                                        // the ratio, sj or icn; either of the last two implies
+                                        // --quality for meshes)
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
     int n = 10;                         // --export: subdivisions

@@ -193,6 +193,9 @@ FileFormat fileFormatOf(const std::string& path);
 // While pdfPath is not empty, Printer hard copies are written as a PDF file of that name
 // instead of going to the default printer; "" gives the printer back (tests).
 void setPrintFile(const std::string& pdfPath);
+// The name of the printer a Printer hard copy goes to: the system's default printer, or the
+// file of setPrintFile while one is set; "" when there is no default printer.
+std::string printerName();
 
 // The same, onto an image canvas of its own of W x H pixels, returned as an image (tests).
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)());

@@ -362,6 +362,12 @@ FileFormat fileFormatOf(const std::string& path) {
 
 void setPrintFile(const std::string& pdfPath) { printFile = pdfPath; }
 
+std::string printerName() {
+    if (!printFile.empty()) return printFile;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    return info.isNull() ? std::string() : info.printerName().toStdString();
+}
+
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)()) {
     if (!screen || !routine || W <= 0 || H <= 0) return QImage();
     memNeed(detail::imageBytes(W, H));

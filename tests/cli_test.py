@@ -326,6 +326,42 @@ class CommandLine(unittest.TestCase):
             self.assertIn("error", objects[3])
             self.assertEqual(objects[4]["verdict"], "válido")
 
+    def test_mesh_quality(self):
+        """A mesh's worst by either measure of the quality: a unit square (SJ and ICN 1), a 10:1
+        rectangle (SJ 1, ICN 0.198) and a rhombus of 30 degrees (SJ and ICN 0.5); the minima of
+        each element are those of the same element checked as a file."""
+        mesh = self.write("q.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n12\n"
+                          "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
+                          "5 2 0 0\n6 12 0 0\n7 12 1 0\n8 2 1 0\n"
+                          "9 0 3 0\n10 2 3 0\n11 3.7320508075688772 4 0\n12 1.7320508075688772 4 0\n"
+                          "$EndNodes\n$Elements\n3\n1 3 2 0 1 1 2 3 4\n2 3 2 0 1 5 6 7 8\n"
+                          "3 3 2 0 1 9 10 11 12\n$EndElements\n")
+        rect = self.write("rect10.dat", "4\n2 0\n12 0\n12 1\n2 1\n")
+        for by, first in (("icn", [2, 3, 1]), ("sj", [3, 1, 2])):
+            status, out, _ = run(["--check", "--by", by, "--worst", "all", mesh], "pt_BR.UTF-8")
+            self.assertEqual(status, 0, out)
+            listed = [int(line.split()[1][:-1]) for line in out.splitlines()
+                      if line.startswith("    elemento ")]
+            self.assertEqual(listed, first, out)
+            self.assertIn("  ICN: aceitável 2 · fora do intervalo aceitável 1 · "
+                          "aceitação indeterminada 0\n", out)
+            self.assertIn("    elemento 2: Q4 · válido · det J certificado 2.5 a 2.5 · "
+                          "mín/máx = 1 · JE mín 1 (aceitável) · ICN mín 0.198 (fora do "
+                          "intervalo aceitável)\n", out)
+        # By the ratio (the verdict first), as without --by: no quality unless asked.
+        for args in (["--by", "ratio"], []):
+            status, out, _ = run(["--check"] + args + [mesh])
+            self.assertEqual(status, 0)
+            self.assertNotIn("JE", out)
+            self.assertIn("os piores primeiro (3 de 3)", out)
+        objects = json.loads(run(["--check", "--json", "--quality", mesh])[1])
+        single = json.loads(run(["--check", "--json", "--quality", rect])[1])[0]
+        for key in ("sj_min", "sj_value", "icn_min", "icn_value", "acceptable"):
+            self.assertEqual(objects[2][key], single[key], key)
+        self.assertAlmostEqual(objects[3]["sj_min"], 0.5, places=6)
+        self.assertEqual(objects[1]["acceptable"], True)
+        self.assertEqual(run(["--check", "--by", "area", mesh])[0], 1)
+
     def test_probe_folded(self):
         """Where the arrowhead folds both parametric points are given, with det J's two signs."""
         for locale in LOCALES:
