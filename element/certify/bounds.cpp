@@ -46,12 +46,7 @@ struct DetSearch final : SrchCaller<1> {
         SrchPiece<1>& p = search.pieces[i];
         const int d = search.d;
         const double* c = p.c[0];
-        double low = c[0];
-        for (int a = 0; a <= d; ++a) {
-            const int last = search.family == 1 ? d - a : d;
-            for (int b = 0; b <= last; ++b) low = std::min(low, c[a * (d + 1) + b]);
-        }
-        p.low = rndBelow(low, p.err[0]);
+        p.low = rndBelow(p.least[0], p.err[0]);
         p.fuzz = p.err[0];
         maxErr = std::max(maxErr, p.err[0]);
         double point[4][2];

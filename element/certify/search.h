@@ -17,8 +17,8 @@
 // A caller gives only this: its root pieces (srchAdd), what a piece's bound is (measure: the
 // piece's low and fuzz, the values it knows at the corners through srchNote, and whether the
 // piece stays open), where to cut (cutChoice; by default where array 0 bends most), and when to
-// stop (done). A triangle is always cut across its edge V0-V1 after its vertices and the
-// coefficients of every array are relabelled so that the edge chosen becomes V0-V1.
+// stop (done). A triangle cut across its edge from Va to Vb at M becomes two triangles in the
+// same labelling, one with M in the place of Va and one with M in the place of Vb.
 //
 // Example, the least value of one polynomial c within gap:
 //   struct Least : SrchCaller<1> {
@@ -56,6 +56,7 @@ struct SrchPiece {
     double c[N][kBezMaxCoefs];   // the coefficients of each array on the piece
     double err[N];               // each coefficient of array a lies within err[a] of the exact one
     double mag[N];               // the largest |coefficient| of each array (set by the search)
+    double least[N];             // the smallest coefficient of each array (set by the search)
     double v[3][2];              // the corners, as above
     double low;                  // the caller's certified lower bound over the piece (measure)
     double fuzz;                 // the rounding of the values low was drawn from (measure)
@@ -120,7 +121,14 @@ double srchLower(const SrchSearch<N>& s);
 // A value of the searched function at the parent point (r, s), within err of the exact one.
 // fl(value + err) < 0 proves the exact value negative (rounding keeps the sign of a sum).
 template <int N>
-void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_);
+inline void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_) {
+    if (value + err < 0.0) s->proven = 1;
+    if (value < s->best) {
+        s->best = value;
+        s->bestR = r;
+        s->bestS = s_;
+    }
+}
 
 // The whole parent element's corners, as a piece's v.
 void srchRootCorners(int family, double (*v)[2]);
