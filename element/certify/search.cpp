@@ -18,35 +18,31 @@ thread_local SrchBudget* active = nullptr;
 thread_local SrchWatch watchFn = nullptr;
 thread_local void* watchContext = nullptr;
 
-// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1).
-double bend(const double* c, int d, int dir) {
-    double m = 0.0;
+// The largest second differences of a square's coefficients along r and along s, into
+// bends[0] and bends[1], in one pass.
+void squareBends(const double* c, int d, double* bends) {
+    double r = 0.0, s = 0.0;
     for (int i = 0; i + 2 <= d; ++i)
         for (int j = 0; j <= d; ++j) {
-            const double v =
-                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
-            m = std::max(m, std::fabs(v));
+            r = std::max(r, std::fabs(c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]));
+            s = std::max(s, std::fabs(c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)]));
         }
-    return m;
+    bends[0] = r, bends[1] = s;
 }
 
-// The same for a triangle along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
-double triangleBend(const double* c, int d, int e) {
-    double m = 0.0;
+// The same for a triangle along its edges V0-V1, V1-V2 and V2-V0, into bends[0..2]: for each
+// (i, j, k) with i + j + k = d - 2, two steps shared out along the edge.
+void triangleBends(const double* c, int d, double* bends) {
+    double e0 = 0.0, e1 = 0.0, e2 = 0.0;
     for (int i = 0; i <= d - 2; ++i)
         for (int j = 0; i + j <= d - 2; ++j) {
-            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
-            double v;
-            if (e == 0)
-                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
-            else if (e == 1)
-                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
-            else
-                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
-            m = std::max(m, std::fabs(v));
+            const double k0 = c[at(d, i, j)];   // two steps of V2
+            e0 = std::max(e0, std::fabs(c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] +
+                                        c[at(d, i, j + 2)]));
+            e1 = std::max(e1, std::fabs(c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + k0));
+            e2 = std::max(e2, std::fabs(k0 - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]));
         }
-    return m;
+    bends[0] = e0, bends[1] = e1, bends[2] = e2;
 }
 
 // de Casteljau at 1/2 on the m coefficients a[0], a[stride], ...: the first half in their
@@ -260,16 +256,15 @@ int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int
 }
 
 int srchCutChoice(int family, int d, const double* c) {
-    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
-    int e = 0;
-    double most = -1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double b = triangleBend(c, d, k);
-        if (b > most) {
-            most = b;
-            e = k;
-        }
+    double bends[3];
+    if (family == 0) {
+        squareBends(c, d, bends);
+        return bends[0] >= bends[1] ? 0 : 1;
     }
+    triangleBends(c, d, bends);
+    int e = 0;
+    for (int k = 1; k < 3; ++k)
+        if (bends[k] > bends[e]) e = k;
     return e;
 }
 

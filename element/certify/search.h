@@ -51,8 +51,10 @@
 // The most arrays a piece holds.
 constexpr int kSrchMaxArrays = 4;
 
+// Left undefined when made (a cut writes every field it uses; a caller's root sets its own).
 template <int N>
 struct SrchPiece {
+    SrchPiece() {}
     double c[N][kBezMaxCoefs];   // the coefficients of each array on the piece
     double err[N];               // each coefficient of array a lies within err[a] of the exact one
     double mag[N];               // the largest |coefficient| of each array (set by the search)
