@@ -167,8 +167,12 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     setMagnitudes(s->family, d, a);
     setMagnitudes(s->family, d, b);
     const int j = static_cast<int>(s->pieces.size()) - 1;
+    s->lastCut = dir;
+    s->making = 1;
     place(s, caller, i, watchFn != nullptr ? &parent : nullptr);
+    s->making = 2;
     place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
+    s->making = 0;
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ struct SrchSearch {
     int proven = 0;         // a value noted is below zero beyond its rounding
     int limited = 0;        // the last srchRun ended at a limit or the budget
     int cuts = 0;           // pieces cut since srchStart or srchReopen
+    // What the piece being measured is: 0 a root or a piece measured anew, 1 the first half of
+    // a cut, 2 the second; and the direction or edge of that cut (srchNewCorners).
+    int making = 0, lastCut = 0;
 };
 
 template <int N>
@@ -138,6 +141,30 @@ void srchRootCorners(int family, double (*v)[2]);
 // The corners of a piece with the indices of their coefficients: the parent points into point
 // and the indices into index; returns their count, 3 or 4.
 int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int* index);
+
+// The corners of piece i, being measured, that no piece measured before it had (as
+// srchCorners gives them): every corner of a root or of a piece measured anew; of a cut, the
+// corners on the cut, counted with its first half. Returns their count.
+template <int N>
+int srchNewCorners(const SrchSearch<N>& s, int i, double (*point)[2], int* index) {
+    const SrchPiece<N>& p = s.pieces[i];
+    if (s.making == 0) return srchCorners(s.family, s.d, p.v, point, index);
+    if (s.making == 2) return 0;
+    const int d = s.d;
+    if (s.family == 1) {   // the middle of the edge, in the place of its second vertex
+        const int to = (s.lastCut + 1) % 3;
+        const int idx[3] = {d * (d + 1), d, 0};
+        point[0][0] = p.v[to][0], point[0][1] = p.v[to][1], index[0] = idx[to];
+        return 1;
+    }
+    // The far side of the first half across the cut: u = 1 (dir 0) or v = 1 (dir 1).
+    const int dir = s.lastCut;
+    point[0][0] = dir == 0 ? p.v[1][0] : p.v[0][0], point[0][1] = dir == 0 ? p.v[0][1] : p.v[1][1];
+    point[1][0] = p.v[1][0], point[1][1] = p.v[1][1];
+    index[0] = dir == 0 ? d * (d + 1) : d;
+    index[1] = d * (d + 1) + d;
+    return 2;
+}
 
 // Where a piece of degree d with coefficients c is best cut in two: the direction (0 along r,
 // 1 along s) of a square, or the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of a triangle, along
