@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "element/numtext.h"
 #include "element/quadrature.h"
+#include "element/shape.h"
 
 #ifndef ZEMLO_VERSION
 #define ZEMLO_VERSION "0"
@@ -33,11 +34,26 @@ const Flag kFlags[] = {
     {"--probe", false}, {"--export", true},  {"--n", true},       {"--size", true},
     {"--scale", true},  {"--figure", false}, {"--layout", true}, {"--points", true},
     {"--worst", true},  {"--palette", true}, {"--grid", true}, {"--quality", false},
+    {"--by", true},
+    // The picture's options of --export, named as the menu items that show them.
+    {"--zero-line", false}, {"--min", false}, {"--numbers", false}, {"--region", true},
+    {"--negative", false}, {"--parent", false},
 };
 
 // The options of --export alone: the canvas, the scale and the picture's options.
-const char* const kExportOptions[] = {"--n", "--size", "--scale", "--figure", "--palette",
-                                      "--grid"};
+const char* const kExportOptions[] = {"--n",         "--size",     "--scale", "--figure",
+                                      "--palette",   "--grid",     "--zero-line", "--min",
+                                      "--numbers",   "--region",   "--negative",  "--parent"};
+
+// The picture's on/off options of --export that the view's items show, and where each goes.
+struct ShownFlag {
+    const char* name;
+    bool CliShown::*field;
+};
+const ShownFlag kShownFlags[] = {{"--zero-line", &CliShown::zeroLine},
+                                 {"--min", &CliShown::minMark},
+                                 {"--numbers", &CliShown::numbers},
+                                 {"--parent", &CliShown::parentAlone}};
 
 bool exportOption(const std::string& name) {
     for (const char* e : kExportOptions)
@@ -123,10 +139,20 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
             !endsWithNoCase(value, ".pdf"))
             return invalid(name, value, "o nome deve terminar em .png, .svg ou .pdf");
         o->out = value;
+    } else if (name == "--region") {
+        // The node as the picture numbers it; whether the element has it is known once read.
+        if (!readCount(value, 1, kShpMaxNodes, &o->shown.regionNode))
+            return invalid(name, value, "o número de um nó, de 1 a " +
+                                            std::to_string(kShpMaxNodes));
     } else if (name == "--worst") {
         if (value == "all") o->worst = -1;
         else if (!readCount(value, 0, 999999999, &o->worst))
             return invalid(name, value, "um número de 0 em diante, ou all");
+    } else if (name == "--by") {
+        if (value == "ratio") o->by = kMckByRatio;
+        else if (value == "sj") o->by = kMckByScaledJacobian;
+        else if (value == "icn") o->by = kMckByInverseCondition;
+        else return invalid(name, value, "ratio, sj ou icn");
     } else if (name == "--layout") {
         if (value.empty()) return invalid(name, value);
         o->layout = value;
@@ -154,7 +180,8 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json" || name == "--worst" || name == "--quality"
+        const bool ok = name == "--json" || name == "--worst" || name == "--quality" ||
+                                name == "--by"
                             ? o->mode == kCliCheck
                         : name == "--layout" ? o->mode == kCliWindow
                         : exportOption(name) ? o->mode == kCliExport
@@ -165,6 +192,8 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
                    (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
                                           : std::string("com ") + modeOption(o->mode));
     }
+    if (o->figure && o->shown.parentAlone)
+        return "as opções --parent e --figure não podem ser usadas juntas";
     const std::size_t count = o->files.size();
     switch (o->mode) {
         case kCliWindow:
@@ -189,7 +218,7 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
 
 // Runs the mode asked for. A lack of memory anywhere in it ends the mode with the message and
 // status 1, whatever the mode had written.
-int runMode(int argc, char** argv, const CliOptions& options) {
+int runMode(char** argv, const CliOptions& options) {
     try {
         switch (options.mode) {
             case kCliHelp: std::fputs(cliHelpText().c_str(), stdout); return kCliOk;
@@ -200,7 +229,6 @@ int runMode(int argc, char** argv, const CliOptions& options) {
             case kCliWindow: break;
         }
         // The window system sees the program's name only: the options are the program's own.
-        static_cast<void>(argc);
         int windowArgc = 1;
         const std::string layout = options.layout.empty() ? drvLayoutFile() : options.layout;
         return drvRun(windowArgc, argv, layout.c_str(),
@@ -277,7 +305,10 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         if (name == "--json") o.json = true;
         if (name == "--quality") o.quality = true;
         if (name == "--figure") o.figure = true;
-        if (name == "--json" || name == "--worst" || name == "--quality" ||
+        for (const ShownFlag& f : kShownFlags)
+            if (name == f.name) o.shown.*f.field = true;
+        if (name == "--negative") o.picture.hatchNegative = true;
+        if (name == "--json" || name == "--worst" || name == "--quality" || name == "--by" ||
             name == "--layout" || name == "--points" || exportOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
@@ -304,11 +335,13 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
 
 std::string cliHelpText() {
     return "Uso: zemlo [--layout ARQUIVO] [ELEMENTO|MALHA]\n"
-           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--quality] ARQUIVO...\n"
+           "     zemlo --check [--json] [--points REGRA] [--worst K|all] [--by ratio|sj|icn]\n"
+           "           [--quality] ARQUIVO...\n"
            "     zemlo --probe X Y ARQUIVO\n"
            "     zemlo --export SAÍDA.png|svg|pdf [--n N] [--size LxA]\n"
            "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
-           "           [--grid on|off|auto] [--figure] [--points REGRA] ARQUIVO\n"
+           "           [--grid on|off|auto] [--figure] [--points REGRA] [--zero-line] [--min]\n"
+           "           [--numbers] [--region NÓ] [--negative] [--parent] ARQUIVO\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual (ou o instalado,\n"
            "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto; com uma\n"
@@ -322,23 +355,34 @@ std::string cliHelpText() {
            "                     elementos primeiro\n"
            "  --worst K          com --check, quantos piores elementos de cada malha listar\n"
            "                     (20 se omitido; all: todos)\n"
+           "  --by ORDEM         com --check, os piores de cada malha pela razão mín/máx\n"
+           "                     (ratio, com o veredito; se omitido), pelo jacobiano escalado\n"
+           "                     (sj) ou pelo ICN (icn), que trazem --quality\n"
            "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
            "                     malha, um objeto por elemento)\n"
            "  --quality          com --check, também os mínimos certificados do jacobiano\n"
            "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
-           "                     cada arquivo de elemento\n"
+           "                     cada arquivo de elemento e de cada elemento de uma malha\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
            "  --n N              subdivisões por lado (de 2 a 99999; 10 se omitido)\n"
-           "  --size LxA         tamanho da figura em pixels (800x600 se omitido)\n"
+           "  --size LxA         tamanho da figura em pixels (800x600 se omitido); com\n"
+           "                     --figure, o da figura inteira\n"
            "  --scale ESCALA     escala de cores: elemento (a do elemento), zero (centrada em\n"
            "                     zero) ou MÍN:MÁX (fixa)\n"
            "  --palette PALETA   cores das faixas: arco-íris (a do início; com --scale zero,\n"
            "                     divergente se omitida), sequencial ou divergente\n"
            "  --grid on|off|auto linhas da grade: todas (on, o padrão), nenhuma (off) ou só\n"
            "                     enquanto as células têm ao menos 4 pixels (auto)\n"
-           "  --figure           a figura completa: elemento, legenda, leitura e nome do arquivo\n"
+           "  --figure           a figura completa: elemento e elemento pai lado a lado,\n"
+           "                     legenda, leitura e nome do arquivo\n"
+           "  --zero-line        com --export, a linha det J = 0\n"
+           "  --min              com --export, a marca do mínimo de det J\n"
+           "  --numbers          com --export, os números dos nós\n"
+           "  --region NÓ        com --export, a região válida do nó NÓ (1, 2, ...)\n"
+           "  --negative         com --export, as hachuras onde det J < 0\n"
+           "  --parent           com --export, o elemento pai sozinho (não vale com --figure)\n"
            "  --points REGRA     com --check, det J nos pontos da regra e o que concluiria um\n"
            "                     programa que só verifica aí; com --export, os pontos na\n"
            "                     figura. REGRA: 1x1, 2x2, 3x3, 4x4 (quadriláteros), 1, 3, 6,\n"
@@ -359,5 +403,5 @@ int cliRun(int argc, char** argv) {
         std::fprintf(stderr, "zemlo: %s\nUse zemlo --help.\n", error.c_str());
         return kCliError;
     }
-    return cliFinishOutput(runMode(argc, argv, options));
+    return cliFinishOutput(runMode(argv, options));
 }

@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "display/options.h"
+#include "mesh/meshcheck.h"
 
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
@@ -17,6 +18,17 @@ constexpr int kCliNotValid = 2;    // --check: an element that is not valid
 enum CliMode { kCliWindow, kCliHelp, kCliVersion, kCliCheck, kCliProbe, kCliExport };
 enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 
+// --export: what the view's menu items of the same names show (the zero level, the minimum's
+// marker, the node numbers, the valid region of a node), set where those items set it, and
+// the parent view drawn alone. The options of display/options.h go into CliOptions::picture.
+struct CliShown {
+    bool zeroLine = false;      // --zero-line: "Mostrar a linha det J = 0"
+    bool minMark = false;       // --min: "Marcar o mínimo de det J"
+    bool numbers = false;       // --numbers: "Números dos nós"
+    int regionNode = 0;         // --region NODE: "Região válida do nó" of node NODE; 0 none
+    bool parentAlone = false;   // --parent: the parent view instead of the element's picture
+};
+
 // What a command line asks for.
 struct CliOptions {
     CliMode mode = kCliWindow;
@@ -24,6 +36,9 @@ struct CliOptions {
     bool json = false;                  // --check: a JSON document instead of lines
     bool quality = false;               // --check: the certified minima of SJ and ICN too
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
+    int by = 0;                         // --check: what a mesh's worst come by (an MckOrder:
+                                        // the ratio, sj or icn; either of the last two implies
+                                        // --quality for meshes)
     double x = 0.0, y = 0.0;            // --probe: the world point
     std::string out;                    // --export: the file to write
     int n = 10;                         // --export: subdivisions
@@ -35,6 +50,7 @@ struct CliOptions {
     int grid = kDspGridOn;              // --export: the grid lines (--grid)
     std::string points;                 // --check, --export: the rule whose points are checked
                                         // and drawn ("2x2", "6", "nos"); "" for none
+    CliShown shown;                     // --export: what the view's items show
     std::vector<std::string> files;     // the element files (and, for --check, meshes; the
                                         // window: at most one element file)
 };

@@ -154,26 +154,7 @@ struct Checked {
     std::string error;
 };
 
-// The JSON members of the certified minima: "sj_min" the lower bound, "sj_value" the value
-// attained at "sj_point" [r, s], "sj_converged", the same for "icn_", and "acceptable": true when
-// both minima are proven acceptable, false when one is proven outside, null otherwise.
-std::string qualityJson(const QualityBounds& q) {
-    auto minimum = [](const char* name, const QlyMinimum& m) {
-        const std::string n = name;
-        return ", \"" + n + "_min\": " + cliJsonNumber(m.lower) + ", \"" + n +
-               "_value\": " + cliJsonNumber(m.value) + ", \"" + n + "_point\": [" +
-               cliJsonNumber(m.r) + ", " + cliJsonNumber(m.s) + "], \"" + n +
-               "_converged\": " + (m.converged ? "true" : "false");
-    };
-    const QlyJudgement sj = qlyJudge(q.sj, msrScaledJacobianAcceptable(q.family));
-    const QlyJudgement icn = qlyJudge(q.icn, msrInverseConditionAcceptable(q.family));
-    const char* acceptable = sj == kQlyOutside || icn == kQlyOutside            ? "false"
-                             : sj == kQlyAcceptable && icn == kQlyAcceptable ? "true"
-                                                                             : "null";
-    return minimum("sj", q.sj) + minimum("icn", q.icn) + ", \"acceptable\": " + acceptable;
-}
-
-// With quality, the certified minima of the quality follow (qualityJson, rdoQualityText).
+// With quality, the certified minima of the quality follow (cliQualityJson, rdoQualityText).
 Checked checkOne(const std::string& path, bool json, const std::string& points, bool quality) {
     Checked c;
     Node nodes[kShpMaxNodes];
@@ -201,7 +182,7 @@ Checked checkOne(const std::string& path, bool json, const std::string& points, 
                   ", \"ratio\": " + cliJsonNumber(ratio, hasRatio) +
                   ", \"verdict\": " + cliJsonString(cliVerdictWord(verdict)) +
                   ", \"converged\": " + (b.converged ? "true" : "false") +
-                  pointsPart(points, type, nodes, verdict, true) + (q.ok ? qualityJson(q) : "") +
+                  pointsPart(points, type, nodes, verdict, true) + (q.ok ? cliQualityJson(q, true) : "") +
                   "}";
     } else {
         c.entry = cliLineName(path) + ": " +
@@ -241,6 +222,24 @@ std::string cliLoadElement(const std::string& path) {
     std::copy(nodes, nodes + count, elmNodes);
     elmNumNodes = count;
     return "";
+}
+
+std::string cliQualityJson(const QualityBounds& q, bool points) {
+    auto minimum = [points](const char* name, const QlyMinimum& m) {
+        const std::string n = name;
+        return ", \"" + n + "_min\": " + cliJsonNumber(m.lower) + ", \"" + n +
+               "_value\": " + cliJsonNumber(m.value) +
+               (points ? ", \"" + n + "_point\": [" + cliJsonNumber(m.r) + ", " +
+                             cliJsonNumber(m.s) + "]"
+                       : std::string()) +
+               ", \"" + n + "_converged\": " + (m.converged ? "true" : "false");
+    };
+    const QlyJudgement sj = qlyJudge(q.sj, msrScaledJacobianAcceptable(q.family));
+    const QlyJudgement icn = qlyJudge(q.icn, msrInverseConditionAcceptable(q.family));
+    const char* acceptable = sj == kQlyOutside || icn == kQlyOutside            ? "false"
+                             : sj == kQlyAcceptable && icn == kQlyAcceptable ? "true"
+                                                                             : "null";
+    return minimum("sj", q.sj) + minimum("icn", q.icn) + ", \"acceptable\": " + acceptable;
 }
 
 void CliJsonList::add(const std::string& entry) {

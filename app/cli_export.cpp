@@ -8,10 +8,14 @@
 #include "display/display.h"
 #include "display/export.h"
 #include "display/figure.h"
+#include "display/minmark.h"
+#include "display/nodenumbers.h"
+#include "display/noderegion.h"
 #include "display/options.h"
 #include "display/points.h"
 #include "display/scale.h"
 #include "display/view.h"
+#include "display/zerolevel.h"
 #include "draw/draw.h"
 #include "element/element.h"
 #include "element/safefile.h"
@@ -24,7 +28,10 @@ namespace {
 // The writer of the file: the canvas as the window shows it, or the whole figure.
 using Writer = int (*)(const std::string& path);
 
-Writer chooseWriter(bool figure) { return figure ? figWriteFile : expWriteFile; }
+Writer chooseWriter(const CliOptions& o) {
+    if (o.figure) return figWriteFile;
+    return o.shown.parentAlone ? expWriteParentFile : expWriteFile;
+}
 
 // An image canvas of w x h pixels set up as the screen canvas is at start-up, made the
 // program's screen canvas.
@@ -39,6 +46,20 @@ void openCanvas(int w, int h) {
 void closeCanvas() {
     draw::killCanvas(dspCanvas);
     dspCanvas = nullptr;
+}
+
+// The picture's options asked for, set where the window's menu items set them; "" or the
+// error. Every option not asked for is off, as at start-up.
+std::string applyShown(const CliShown& p) {
+    zlvShown = p.zeroLine ? 1 : 0;
+    mmkShown = p.minMark ? 1 : 0;
+    nnrShown = p.numbers ? 1 : 0;
+    nrgShown = p.regionNode > 0 ? 1 : 0;
+    if (p.regionNode > elmNumNodes)
+        return "valor inválido para --region: " + std::to_string(p.regionNode) +
+               " (o elemento tem " + std::to_string(elmNumNodes) + " nós)";
+    if (p.regionNode > 0) nrgSetNode(p.regionNode - 1);
+    return "";
 }
 
 // The colour scale asked for; "" or the error.
@@ -82,10 +103,24 @@ std::string exportElement(const CliOptions& o) {
     picOptions = o.picture;
     dspGridLines = o.grid;
     iptSetRule(o.points);
-    const Writer writer = chooseWriter(o.figure);
+    error = applyShown(o.shown);
+    if (!error.empty()) return error;
+    const Writer writer = chooseWriter(o);
     openCanvas(o.width, o.height);
+    if (o.figure) {
+        // --size is the whole figure's: the canvas takes the room the figure leaves it.
+        figSetSize(o.width, o.height);
+        const FigLayout layout = figLayout();
+        closeCanvas();
+        if (layout.w == 0) {
+            figSetSize(0, 0);
+            return "valor inválido para --size: pequeno demais para a figura";
+        }
+        openCanvas(layout.canvasW, layout.canvasH);
+    }
     vwFit();   // draws the element fitted into the canvas
     const int result = writer(o.out);
+    figSetSize(0, 0);
     closeCanvas();
     return result == kExpWritten ? "" : o.out + ": " + writeError(result);
 }

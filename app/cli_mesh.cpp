@@ -1,10 +1,15 @@
 // --check of a mesh: every plane element certified, then the report: what was read and what
-// skipped, the counts per verdict, the ratio's distribution and the worst elements first.
+// skipped, the counts per verdict, the ratio's distribution and the worst elements first; with
+// the quality, the counts of its judgements, its minima on every element's line, and the worst
+// by either measure when asked.
 #include <cstdio>
 #include <string>
 
 #include "app/cli.h"
 #include "app/cli_text.h"
+#include "display/readout.h"
+#include "element/certify/measure.h"
+#include "element/certify/quality.h"
 #include "mesh/mesh.h"
 #include "mesh/meshcheck.h"
 
@@ -23,7 +28,32 @@ std::string count(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results, int worst) {
+// The certified minima of one element as qlyCompute gave them, without their points.
+QualityBounds bounds(const MeshQuality& m) {
+    QualityBounds q{};
+    q.ok = 1;
+    q.family = m.family;
+    q.sj = {m.sjLower, m.sjValue, 0.0, 0.0, m.sjConverged, 0};
+    q.icn = {m.icnLower, m.icnValue, 0.0, 0.0, m.icnConverged, 0};
+    return q;
+}
+
+// "JE: aceitável 10 · fora do intervalo aceitável 2 · indeterminado 0" for one measure.
+std::string judgements(const std::vector<MeshQuality>& quality, bool sj) {
+    std::int64_t n[3] = {};
+    for (const MeshQuality& m : quality) {
+        const QualityBounds q = bounds(m);
+        const double acceptable = sj ? msrScaledJacobianAcceptable(m.family)
+                                     : msrInverseConditionAcceptable(m.family);
+        ++n[qlyJudge(sj ? q.sj : q.icn, acceptable)];
+    }
+    return std::string(sj ? "JE" : "ICN") + ": aceitável " + std::to_string(n[kQlyAcceptable]) +
+           kCliSep + "fora do intervalo aceitável " + std::to_string(n[kQlyOutside]) + kCliSep +
+           "aceitação indeterminada " + std::to_string(n[kQlyUndecided]);
+}
+
+void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results,
+                 const std::vector<MeshQuality>& quality, const CliOptions& options) {
     std::printf("%s: malha %s · %s\n", cliLineName(mesh.path).c_str(), formatName(mesh),
                 count(static_cast<std::int64_t>(mesh.elements.size()), "elemento 2D lido",
                       "elementos 2D lidos").c_str());
@@ -62,20 +92,35 @@ void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results, int 
     for (int b = 0; b < kMckBins; ++b)
         bins += (b ? kCliSep : "") + std::string(mckBinNames[b]) + ": " + std::to_string(perBin[b]);
     std::printf("  razão mín/máx: %s\n", bins.c_str());
-    const std::vector<std::int32_t> order = mckWorstFirst(results, worst);
+    if (!quality.empty()) {
+        std::printf("  %s\n", judgements(quality, true).c_str());
+        std::printf("  %s\n", judgements(quality, false).c_str());
+    }
+    const int worst = options.worst;
+    const MckOrder by = static_cast<MckOrder>(options.by);
+    const std::vector<std::int32_t> order = by == kMckByRatio || quality.empty()
+                                                ? mckWorstFirst(results, worst)
+                                                : mckWorstByQuality(quality, by, worst);
     const std::size_t shown = order.size();
     if (shown == 0) return;
-    std::printf("  %s primeiro (%zu de %zu):\n", shown == 1 ? "o pior" : "os piores", shown, results.size());
+    const char* const byWords = by == kMckByScaledJacobian     ? " pelo jacobiano escalado"
+                                : by == kMckByInverseCondition ? " pelo ICN"
+                                                               : "";
+    std::printf("  %s%s primeiro (%zu de %zu):\n", shown == 1 ? "o pior" : "os piores", byWords,
+                shown, results.size());
     for (std::size_t k = 0; k < shown; ++k) {
         const std::size_t e = static_cast<std::size_t>(order[k]);
         const MeshVerdict& v = results[e];
         std::printf("    elemento %lld: %s\n", static_cast<long long>(mesh.elements[e].number),
-                    cliVerdictText(mshType(mesh, e).name, v.verdict, v.lower, v.upper, v.inRange,
-                                   v.converged, v.hasRatio, v.ratio).c_str());
+                    (cliVerdictText(mshType(mesh, e).name, v.verdict, v.lower, v.upper,
+                                    v.inRange, v.converged, v.hasRatio, v.ratio) +
+                     (quality.empty() ? "" : kCliSep + rdoQualityText(bounds(quality[e]))))
+                        .c_str());
     }
 }
 
-void addObjects(const Mesh& mesh, const std::vector<MeshVerdict>& results, CliJsonList* list) {
+void addObjects(const Mesh& mesh, const std::vector<MeshVerdict>& results,
+                const std::vector<MeshQuality>& quality, CliJsonList* list) {
     const std::string file = cliJsonString(mesh.path);
     std::string offPlane;
     for (std::size_t k = 0; k < mesh.offPlane.size(); ++k)
@@ -97,7 +142,8 @@ void addObjects(const Mesh& mesh, const std::vector<MeshVerdict>& results, CliJs
                   ", \"upper\": " + cliJsonNumber(v.upper, v.inRange) +
                   ", \"ratio\": " + cliJsonNumber(v.ratio, v.hasRatio) +
                   ", \"verdict\": " + cliJsonString(cliVerdictWord(v.verdict)) +
-                  ", \"converged\": " + (v.converged ? "true" : "false") + "}");
+                  ", \"converged\": " + (v.converged ? "true" : "false") +
+                  (quality.empty() ? "" : cliQualityJson(bounds(quality[e]), false)) + "}");
     }
 }
 
@@ -112,8 +158,10 @@ int cliCheckMesh(const std::string& path, const CliOptions& options, CliJsonList
         return kCliError;
     }
     const std::vector<MeshVerdict> results = mckCheck(mesh);
-    if (options.json) addObjects(mesh, results, list);
-    else printReport(mesh, results, options.worst);
+    const bool quality = options.quality || options.by != kMckByRatio;
+    const std::vector<MeshQuality> measures = quality ? mckQuality(mesh) : std::vector<MeshQuality>();
+    if (options.json) addObjects(mesh, results, measures, list);
+    else printReport(mesh, results, measures, options);
     for (const MeshVerdict& v : results)
         if (v.verdict != kBdsValid) return kCliNotValid;
     return kCliOk;

@@ -4,6 +4,7 @@
 #include <string>
 
 struct CliOptions;
+struct QualityBounds;
 
 // The separator of the fields of a line of --check.
 extern const char* const kCliSep;
@@ -21,6 +22,12 @@ std::string cliJsonNumber(double v, bool known = true);
 // "Q8 · inválido · det J certificado -1 a 2 · mín/máx = -0.5": one element's line after its name.
 std::string cliVerdictText(const char* type, int verdict, double lower, double upper, bool inRange,
                            bool converged, bool hasRatio, double ratio);
+
+// The JSON members of certified minima of the quality: ", \"sj_min\": ..." with the lower
+// bound, "sj_value" the value found, "sj_point" [r, s] where it was found (with points),
+// "sj_converged", the same for "icn_", and "acceptable": true when both minima are proven
+// acceptable, false when one is proven outside, null otherwise.
+std::string cliQualityJson(const QualityBounds& q, bool points);
 
 // The JSON array of --check, written to standard output entry by entry.
 class CliJsonList {

@@ -6,6 +6,8 @@
 #include "commands/commands.h"
 #include "display/display.h"
 #include "display/hardcopy.h"
+#include "display/message.h"
+#include "display/readout.h"
 #include "display/view.h"
 #include "element/actions/element_actions.h"
 #include "element/actions/mesh_actions.h"
@@ -40,13 +42,32 @@ int drvRedisplay(gui::Handle, float, float) {
     return gui::kDefault;
 }
 
+// What happened is said: the printer's name in the readout's second line, or a message box
+// when nothing could be printed.
 int drvPrint(gui::Handle) {
-    hcpPrint();
+    switch (hcpPrint()) {
+        case kHcpDone: rdoNote("Enviado à impressora " + hcpPrinterName()); break;
+        case kHcpNoPrinter:
+            gui::message(kMsgErrorTitle, "\n Não há impressora padrão: nada foi impresso. \n");
+            break;
+        case kHcpFailed:
+            gui::message(kMsgErrorTitle,
+                         "\n A impressora não aceitou a página: nada foi impresso. \n");
+            break;
+        default: break;
+    }
     return gui::kDefault;
 }
 
 int drvClipboard(gui::Handle) {
-    hcpClipboard();
+    switch (hcpClipboard()) {
+        case kHcpDone: rdoNote("Copiado para a área de transferência"); break;
+        case kHcpFailed:
+            gui::message(kMsgErrorTitle,
+                         "\n A área de transferência não aceitou a figura: nada foi copiado. \n");
+            break;
+        default: break;
+    }
     return gui::kDefault;
 }
 

@@ -115,7 +115,7 @@ std::string drvStartUp(const char* layoutFile) {
     hstClear();
     ttlOpen(dialog);
     lgdOpen(legend);
-    rdoOpen(readout);
+    rdoOpen(readout, optional("readoutDetail", "label"));
     prnOpen(parent);
     return "";
 }

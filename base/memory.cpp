@@ -45,19 +45,33 @@ double addressSpaceLeft() {
     return std::max(0.0, static_cast<double>(r.rlim_cur) - mapped);
 }
 
+// A "name value" line of a control group's memory.stat, or -1.
+double statValue(const std::string& path, const char* name) {
+    std::ifstream in(path);
+    std::string key;
+    double value = 0.0;
+    while (in >> key >> value)
+        if (key == name) return value;
+    return -1.0;
+}
+
 // What a control group and every group above it leave, for one hierarchy: mount is where it
-// is mounted, group the process's path in it, limitFile and usageFile the names of its files.
+// is mounted, group the process's path in it, limitFile and usageFile the names of its files,
+// inactiveFile the name of the file cache not used lately in its memory.stat.
 // Levels whose files cannot be read (a path of another namespace) are passed over.
 double groupLeft(const std::string& mount, std::string group, const char* limitFile,
-                 const char* usageFile) {
+                 const char* usageFile, const char* inactiveFile) {
     double left = kUnlimited;
     for (;;) {
         const std::string folder = mount + (group == "/" ? "" : group);
         const double limit = numberIn(folder + "/" + limitFile);
         // A limit of 2^63 and more, as version 1 writes "no limit", is none.
         if (limit >= 0.0 && limit < 9.0e18) {
-            const double used = std::max(numberIn(folder + "/" + usageFile), 0.0);
-            left = std::min(left, std::max(0.0, limit - used));
+            // The group's use counts the file cache it holds; the part of it not used lately
+            // is given back before the limit is enforced, so it is not counted as taken.
+            const double used = std::max(numberIn(folder + "/" + usageFile), 0.0) -
+                                std::max(statValue(folder + "/memory.stat", inactiveFile), 0.0);
+            left = std::min(left, std::max(0.0, limit - std::max(used, 0.0)));
         }
         if (group.empty() || group == "/") break;
         const std::size_t slash = group.rfind('/');
@@ -80,10 +94,11 @@ double controlGroupLeft() {
         const std::string group = line.substr(second + 1);
         if (controllers.empty())
             left = std::min(left, groupLeft("/sys/fs/cgroup", group, "memory.max",
-                                            "memory.current"));
+                                            "memory.current", "inactive_file"));
         else if (controllers == "memory")
             left = std::min(left, groupLeft("/sys/fs/cgroup/memory", group,
-                                            "memory.limit_in_bytes", "memory.usage_in_bytes"));
+                                            "memory.limit_in_bytes", "memory.usage_in_bytes",
+                                            "total_inactive_file"));
     }
     return left;
 }

@@ -6,8 +6,9 @@
 
 // Bytes the process may still allocate: the smallest of what its address-space limit
 // (RLIMIT_AS) leaves beyond the address space already mapped, what its control group's memory
-// limit leaves beyond the group's use (at each level up to the root, version 2 memory.max or
-// version 1 memory.limit_in_bytes), and the memory the system has available (MemAvailable).
+// limit leaves beyond the group's use less its inactive file cache (at each level up to the
+// root, version 2 memory.max or version 1 memory.limit_in_bytes), and the memory the system
+// has available (MemAvailable).
 // A limit that is absent or cannot be read is passed over; with none at all, the largest
 // double. Reads a few small files of /proc and /sys: about as costly as opening three files,
 // so it is called once for a buffer, not once per element of it.

@@ -1,6 +1,8 @@
 // The command line's batch modes as a user runs them: whole processes, from start to exit.
 // BM_CheckThousandFiles: `zemlo --check` on 1,000 element files in one call (aim: under 0.5 s).
 // BM_ExportN100: `zemlo --export` of a PNG at n = 100 (aim: under 0.3 s, process start included).
+// BM_ExportFigure1080: `zemlo --export --figure` of a 1920 x 1080 PNG at n = 300 (aim: under
+// 0.3 s, process start included).
 // Run with --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -107,6 +109,20 @@ void BM_ExportN100(benchmark::State& state) {
     state.counters["program_cpu_ms"] = benchmark::Counter(1e3 * cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ExportN100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportFigure1080(benchmark::State& state) {
+    Scratch scratch;
+    const std::string element = (fs::path(ZEMLO_SOURCE_DIR) / "examples" / "q8-distorted.dat").string();
+    const std::string out = (scratch.dir / "figure.png").string();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        if (runProgram({"--export", out, "--figure", "--size", "1920x1080", "--n", "300", element},
+                       &cpu) != 0)
+            state.SkipWithError("zemlo --export --figure failed");
+    }
+    state.counters["program_cpu_ms"] = benchmark::Counter(1e3 * cpu, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ExportFigure1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

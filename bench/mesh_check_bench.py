@@ -17,12 +17,6 @@ import sys
 import tempfile
 import time
 
-try:
-    import gmsh
-except ImportError:
-    sys.path.append("/usr/lib/python3/dist-packages")   # Debian's python3-gmsh
-    import gmsh
-
 PROGRAM = sys.argv[1] if sys.argv[1] == "--make" else os.path.abspath(sys.argv[1])
 SIDE = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
 REPEAT = int(sys.argv[3]) if len(sys.argv) > 3 and PROGRAM != "--make" else 5
@@ -31,6 +25,11 @@ REPEAT = int(sys.argv[3]) if len(sys.argv) > 3 and PROGRAM != "--make" else 5
 def make_mesh(folder):
     """In a process of its own, so that the memory gmsh took is not counted in the children's
     peaks of this one (a child's peak includes what it held before it started the program)."""
+    try:
+        import gmsh
+    except ImportError:
+        sys.path.append("/usr/lib/python3/dist-packages")   # Debian's python3-gmsh
+        import gmsh
     gmsh.initialize()
     gmsh.option.setNumber("General.Terminal", 0)
     gmsh.model.add("annulus")

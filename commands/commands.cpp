@@ -26,6 +26,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvExamples", drvExamples);
     // The figure for slides and how to read it.
     gui::setFunction("drvExportFigure", drvExportFigure);
+    gui::setFunction("drvCopyFigure", drvCopyFigure);
     gui::setFunction("drvHowToRead", drvHowToRead);
     // The view's options and the pointer beyond the key map.
     gui::setFunction("drvGridLines", drvGridLines);

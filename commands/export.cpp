@@ -7,6 +7,7 @@
 
 #include "display/export.h"
 #include "display/message.h"
+#include "display/readout.h"
 #include "display/workload.h"
 #include "element/element.h"
 #include "element/safefile.h"
@@ -45,6 +46,7 @@ void cmdExportWith(const std::string& title, std::string& lastFile,
             gui::message(kMsgErrorTitle, sflMessage(kMsgDidNotWrite, kMsgWritten));
             break;
         case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
+        case kExpWritten: rdoNoteSaved(choice.path); break;
         default: break;
     }
 }

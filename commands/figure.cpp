@@ -4,9 +4,14 @@
 #include <string>
 
 #include "commands/export.h"
+#include "display/export.h"
 #include "display/figure.h"
+#include "display/message.h"
+#include "display/workload.h"
 
 namespace {
+
+const char* const kMsgFigureNotCopied = "Não foi possível copiar a figura.";
 
 const char* const kHowToReadTitle = "Zemlo: Como ler a figura";
 
@@ -21,7 +26,8 @@ const char* const kHowToReadText =
     "grade, e as cores não dizem o sinal. Na escala centrada em zero os níveis são "
     "simétricos em torno de zero: a faixa do meio (verde) contém o zero, as quatro de baixo "
     "são det J negativo e as quatro de cima, positivo. Na escala fixa os níveis vão do "
-    "mínimo ao máximo escolhidos, e valores além deles ficam com a cor da faixa da ponta. Um "
+    "mínimo ao máximo escolhidos, em passos redondos (de 5 em 5 de -20 a 20, por exemplo) "
+    "quando eles cabem, e valores além deles ficam com a cor da faixa da ponta. Um "
     "det J constante aparece como uma só cor, com seu valor e a palavra \"constante\".\n"
     "\n"
     "O zero. Quando det J muda de sinal dentro do elemento, uma marca preta e branca com "
@@ -58,6 +64,15 @@ const char* const kHowToReadText =
 std::string figFileName;
 
 }  // namespace
+
+int drvCopyFigure(gui::Handle) {
+    switch (figCopy()) {
+        case kExpTooLarge: gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge); break;
+        case kExpNotMade: gui::message(kMsgErrorTitle, kMsgFigureNotCopied); break;
+        default: break;
+    }
+    return gui::kDefault;
+}
 
 int drvExportFigure(gui::Handle) {
     cmdExportWith("Zemlo: Exportar figura", figFileName, figWriteFile);

@@ -24,3 +24,7 @@ int expResultOf(int sflResult);
 // element/safefile.h): links written through, owner and permissions kept, hard links kept,
 // and on a failure of the replacement a file of that name keeps its former content.
 int expWriteFile(const std::string& path);
+// The same for the parent view alone (display/parent.h) at the screen canvas's size: the
+// parent element with its bands, lines, nodes and numbers and the options it shows, as the
+// parent view draws it on a canvas of that size. Results as for expWriteFile.
+int expWriteParentFile(const std::string& path);

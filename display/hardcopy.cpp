@@ -14,23 +14,28 @@
 #include "gui/gui.h"
 
 // A page at a grid too large for the memory of pictures is refused with a message.
-void hcpPrint() {
-    if (elmNumNodes == 0) return;
+int hcpPrint() {
+    if (elmNumNodes == 0) return kHcpNothing;
     if (!wklPictureFits(sdvNumDiv)) {
         gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge);
-        return;
+        return kHcpNothing;
     }
-    draw::hardcopy(draw::Target::Printer, "zemlo.prn", dspCanvas, dspRedraw);
+    if (draw::printerName().empty()) return kHcpNoPrinter;
+    return draw::hardcopy(draw::Target::Printer, "zemlo.prn", dspCanvas, dspRedraw) == 1
+               ? kHcpDone
+               : kHcpFailed;
 }
+
+std::string hcpPrinterName() { return draw::printerName(); }
 
 // The clipboard picture has the screen canvas's size in pixels, so it is the screen picture
 // at the same size. A canvas of zero size makes no picture, and a grid too large for the
 // memory of pictures is refused with a message.
-void hcpClipboard() {
-    if (elmNumNodes == 0) return;
+int hcpClipboard() {
+    if (elmNumNodes == 0) return kHcpNothing;
     if (!wklPictureFits(sdvNumDiv)) {
         gui::message(kMsgErrorTitle, kWklMsgPictureTooLarge);
-        return;
+        return kHcpNothing;
     }
     draw::activate(dspCanvas);
     int w = 0;
@@ -38,5 +43,6 @@ void hcpClipboard() {
     draw::getCanvasSize(&w, &h);
     char data[32];
     std::snprintf(data, sizeof data, "%dx%d", w, h);
-    draw::hardcopy(draw::Target::Clipboard, data, dspCanvas, dspRedraw);
+    return draw::hardcopy(draw::Target::Clipboard, data, dspCanvas, dspRedraw) == 1 ? kHcpDone
+                                                                                  : kHcpFailed;
 }

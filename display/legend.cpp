@@ -31,8 +31,18 @@ constexpr int kMargin = 12;
 constexpr int kTextDrop = 4;
 // Rows above the bar for the title of a quantity other than det J.
 constexpr int kTitleRoom = 14;
+// The labels' size in points.
+constexpr int kLabelPoints = 9;
 // Boundaries closer than this many pixels get every other label only.
 constexpr double kLabelRoom = 14.0;
+
+// The legend's pixel sizes and its font scaled by this factor (lgdSetupScaled): 1 on the
+// screen, larger in a figure whose texts grow with its size.
+double unit = 1.0;
+
+// A size of the legend at the scale in use.
+int px(int v) { return static_cast<int>(std::lround(v * unit)); }
+double px(double v) { return v * unit; }
 
 // The world window equals the pixel grid: x = column, y = row from the bottom.
 void mapPixels(int w, int h) {
@@ -75,23 +85,23 @@ std::string label(double v, double scale, double step) {
 // One swatch in the colour the element is filled in, with its value and the word.
 void drawConstant(double top, double bottom) {
     const double mid = std::floor(0.5 * (top + bottom));
-    const double half = 0.5 * (kBarRight - kBarLeft);
+    const double half = 0.5 * (px(kBarRight) - px(kBarLeft));
     draw::setForeground(bndConstantColor());
-    box(kBarLeft, mid - half, kBarRight, mid + half);
+    box(px(kBarLeft), mid - half, px(kBarRight), mid + half);
     draw::setForeground(draw::kBlack);
     double lo = 0.0, hi = 0.0;
     cbyRange(&lo, &hi);
-    draw::text(kLabelLeft, mid + 2, label(lo, std::fabs(lo), 0.0));
-    draw::text(kLabelLeft, mid - 12, "constante");
+    draw::text(px(kLabelLeft), mid + px(2), label(lo, std::fabs(lo), 0.0));
+    draw::text(px(kLabelLeft), mid - px(12), "constante");
 }
 
 // The zero tick at row y: a double black tick with a white core, and "0" at the left.
 void drawZeroTick(double y) {
-    for (int d : {-2, -1, 1, 2}) line(kZeroLeft, y + d, kTickRight, y + d);
+    for (int d : {-2, -1, 1, 2}) line(px(kZeroLeft), y + px(d), px(kTickRight), y + px(d));
     draw::setForeground(draw::kWhite);
-    line(kZeroLeft + 1, y, kTickRight - 1, y);
+    line(px(kZeroLeft) + 1, y, px(kTickRight) - 1, y);
     draw::setForeground(draw::kBlack);
-    draw::text(1, y - kTextDrop, "0");
+    draw::text(px(1), y - px(kTextDrop), "0");
 }
 
 // The swatches of the bands, the lowest at the bottom, with a tick and a label at each level
@@ -105,16 +115,16 @@ void drawBands(double top, double bottom, const SclBands& bands) {
     for (int b = 0; b < n; ++b) {
         draw::setForeground(bndBandColor(bands, b));
         const double y0 = std::round(bottom + b * pitch), y1 = std::round(bottom + (b + 1) * pitch);
-        box(kBarLeft, y0, kBarRight, y1);
+        box(px(kBarLeft), y0, px(kBarRight), y1);
     }
     draw::setForeground(draw::kBlack);
-    const int every = pitch < kLabelRoom ? 2 : 1;
+    const int every = pitch < px(kLabelRoom) ? 2 : 1;
     const double levelStep = (hi - lo) / n;
     for (int k = 0; k <= n; ++k) {
         const double y = std::round(bottom + k * pitch);
-        line(kBarRight, y, kTickRight, y);
+        line(px(kBarRight), y, px(kTickRight), y);
         if (k % every == 0 || k == n || k == bands.zeroLevel)
-            draw::text(kLabelLeft, y - kTextDrop, label(bands.levels[k], scale, levelStep));
+            draw::text(px(kLabelLeft), y - px(kTextDrop), label(bands.levels[k], scale, levelStep));
     }
     if (bands.zeroLevel > 0) {
         drawZeroTick(std::round(bottom + bands.zeroLevel * pitch));
@@ -143,10 +153,13 @@ void lgdClose() {
     lgdCanvas = nullptr;
 }
 
-void lgdSetup(int w, int h) {
+void lgdSetup(int w, int h) { lgdSetupScaled(w, h, 1.0); }
+
+void lgdSetupScaled(int w, int h, double scale) {
+    unit = scale >= 1.0 && std::isfinite(scale) ? scale : 1.0;
     mapPixels(w, h);
     draw::setBackground(draw::kWhite);
-    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Plain, 9);
+    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Plain, px(kLabelPoints));
 }
 
 void lgdDraw() {
@@ -163,10 +176,11 @@ void lgdPaint() {
     draw::getCanvasSize(&w, &h);
     // A quantity other than det J is named above the bar, which makes room for it.
     const std::string title = elmNumNodes != 0 ? cbyLegendTitle() : "";
-    const double top = h - 1 - kMargin - (title.empty() ? 0 : kTitleRoom), bottom = kMargin;
+    const double top = h - 1 - px(kMargin) - (title.empty() ? 0 : px(kTitleRoom));
+    const double bottom = px(kMargin);
     if (!title.empty()) {
         draw::setForeground(draw::kBlack);
-        draw::text(kBarLeft, h - 1 - kMargin, title);
+        draw::text(px(kBarLeft), h - 1 - px(kMargin), title);
     }
     if (elmNumNodes != 0 && sdvGrid != nullptr && top > bottom) {
         // The quantity's own range of a constant value has bands too narrow to tell apart;

@@ -27,6 +27,10 @@ void lgdDraw();
 // white background and the labels' font. The legend's own canvas gets it from lgdOpen; a
 // picture that shows the legend elsewhere (an exported figure) calls it on its own canvas.
 void lgdSetup(int w, int h);
+// The same with every size of the legend (its columns, margins and font) multiplied by scale
+// (at least 1; any other value counts as 1), for a figure whose texts grow with it. The scale
+// holds until the next lgdSetup or lgdSetupScaled.
+void lgdSetupScaled(int w, int h, double scale);
 // Draws the legend, as lgdDraw does, on the active canvas given lgdSetup: cleared, then the
 // bands and levels of the loaded element (nothing more without an element). Needs no window.
 void lgdPaint();

@@ -33,6 +33,9 @@ namespace {
 // from their node.
 constexpr int kMargin = 20;
 constexpr double kNumberGap = 11.0;
+// The nodes' marks, their numbers' size and offsets and the margin multiplied by this factor
+// (prnSetupCanvasScaled): 1 in the window, larger in a figure whose texts grow with it.
+double unit = 1.0;
 
 // The grid's shape in the parent element, made anew only when n or the family changes; each
 // sample's pixel and band are taken at each drawing. Positions and det J are not copied: a
@@ -390,8 +393,9 @@ void drawNodes(double px) {
         const std::string number = std::to_string(k + 1);
         // Base-left text: centred on the point kNumberGap pixels away, about 3.5 pixels per
         // character wide and 4 below its middle.
-        const double x = r + (kNumberGap * dr - 3.5 * static_cast<double>(number.size())) * px;
-        const double y = s + (kNumberGap * ds - 4.0) * px;
+        const double x =
+            r + (kNumberGap * dr - 3.5 * static_cast<double>(number.size())) * unit * px;
+        const double y = s + (kNumberGap * ds - 4.0) * unit * px;
         draw::text(x, y, number);
     }
 }
@@ -403,7 +407,7 @@ double fitWindow(int triangular) {
     draw::getCanvasSize(&w, &h);
     const double extent = triangular ? 1.0 : 2.0;
     const double centre = triangular ? 0.5 : 0.0;
-    double room = std::min(w - 1, h - 1) - 2.0 * kMargin;
+    double room = std::min(w - 1, h - 1) - 2.0 * kMargin * unit;
     if (room <= 0) room = std::min(w - 1, h - 1);   // a small canvas: no room for the margin
     const double scale = room > 0 ? extent / room : 0.0;   // world units per pixel
     if (!(scale > 0.0)) return 0.0;
@@ -435,11 +439,15 @@ void prnRedraw() {
     if (mmkShown && mmkParamPoint(&minR, &minS)) mmkDrawMarker(minR, minS, mmkLabel());
 }
 
-void prnSetupCanvas() {
+void prnSetupCanvas() { prnSetupCanvasScaled(1.0); }
+
+void prnSetupCanvasScaled(double scale) {
+    unit = scale >= 1.0 && std::isfinite(scale) ? scale : 1.0;
     draw::setBackground(draw::kWhite);
     draw::setMarkType(draw::MarkType::Box);
-    draw::setMarkSize(7);
-    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Bold, 9);
+    draw::setMarkSize(2 * static_cast<int>(std::lround(3.0 * unit)) + 1);   // odd: centred
+    draw::setFont(draw::Typeface::Helvetica, draw::FontStyle::Bold,
+                  static_cast<int>(std::lround(9.0 * unit)));
 }
 
 void prnOpen(gui::Handle canvas) {

@@ -36,6 +36,10 @@ void prnResize(int w, int h);
 // The active canvas's attributes for the parent view: white background, box marks of seven
 // pixels (as the nodes on the drawing canvas), the numbers' font.
 void prnSetupCanvas();
+// The same with the marks, the numbers (their size and their distance from the nodes) and the
+// margin multiplied by scale (at least 1; any other value counts as 1), for a figure whose
+// texts grow with it. The scale holds until the next prnSetupCanvas or prnSetupCanvasScaled.
+void prnSetupCanvasScaled(double scale);
 // Draws the parent element's picture on the active canvas, whichever it is: clear, then the
 // window fitted to the canvas (the parent element centred with a margin, one scale on both
 // axes), bands, grid lines (or the outline while they are hidden), zero level, nodes and their

@@ -19,6 +19,7 @@
 
 // Owned here: set by rdoOpen, cleared by rdoClose.
 gui::Handle rdoLabel = nullptr;
+gui::Handle rdoDetailLabel = nullptr;
 
 namespace {
 
@@ -73,6 +74,17 @@ void show(const std::string& text, bool red) {
 }
 
 void showSummary() { show(rdoSummaryText(), rdoRedVerdict()); }
+
+void showDetail(const std::string& text) {
+    if (rdoDetailLabel != nullptr) gui::setAttribute(rdoDetailLabel, "TITLE", text);
+}
+
+// A probe's line: in the second line when there is one (the element's line staying), else in
+// the readout's place.
+void showProbe(const std::string& text) {
+    if (rdoDetailLabel != nullptr) showDetail(text);
+    else show(text, false);
+}
 
 }  // namespace
 
@@ -138,9 +150,26 @@ int rdoRedVerdict() {
     return v == kBdsInvalid || v == kBdsClockwise;
 }
 
-void rdoOpen(gui::Handle label) {
+void rdoOpen(gui::Handle label, gui::Handle detail) {
     rdoLabel = label;
+    rdoDetailLabel = detail;
+    showDetail("");
     showSummary();
+}
+
+void rdoNote(const std::string& text) { showDetail(text); }
+
+void rdoNoteSaved(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    showDetail("Salvo em " + (slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
+void rdoDragNode(int node, double x, double y, bool coloursFollow) {
+    if (rdoDetailLabel == nullptr || node < 0 || node >= elmNumNodes) return;
+    std::string text = "nó " + std::to_string(node + 1) + ": (" + elmCoordinateText(x) + ", " +
+                       elmCoordinateText(y) + ")";
+    if (coloursFollow) text += kSep + std::string(verdictText(bdsBounds));
+    showDetail(text);
 }
 
 void rdoRefresh() { showSummary(); }
@@ -158,16 +187,21 @@ void rdoProbe(double x, double y) {
     QdrRule rule;
     PchResult result;
     if (on && index >= 0 && iptCurrent(&rule, &result)) {
-        show("(x, y) = (" + numFormat(x, 10) + ", " + numFormat(y, 10) + ")" + kSep +
+        showProbe("(x, y) = (" + numFormat(x, 10) + ", " + numFormat(y, 10) + ")" + kSep +
                  qdrTitle(rule) + ", " + (rule.nodes ? "nó " : "ponto ") +
                  std::to_string(index + 1) + ": (r, s) = (" + numFormat(r, 4) + ", " +
-                 numFormat(s, 4) + ")" + kSep + "det J = " + figure(result.det[index]) + matrix,
-             false);
+                 numFormat(s, 4) + ")" + kSep + "det J = " + figure(result.det[index]) + matrix);
         return;
     }
-    show(rdoProbeText(x, y) + matrix, false);
+    showProbe(rdoProbeText(x, y) + matrix);
 }
 
-void rdoProbeLeft() { showSummary(); }
+void rdoProbeLeft() {
+    showDetail("");
+    showSummary();
+}
 
-void rdoClose() { rdoLabel = nullptr; }
+void rdoClose() {
+    rdoLabel = nullptr;
+    rdoDetailLabel = nullptr;
+}

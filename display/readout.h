@@ -13,6 +13,12 @@
 // (r, s) = (...) · det J = ...; (r, s) = ..."; "(x, y) = (9.5, 3.2) · fora do elemento" only
 // when no point of the parent element maps there (proven), and "indeterminado: ..." when that
 // could not be decided.
+//
+// With the layout's optional label `readoutDetail` the readout has two lines: the element's
+// line stays in `readout` at all times, and the second line takes the probe, the dragged
+// node's number and coordinates during a drag ("nó 5: (2.99, 1)", with the verdict of that
+// position while the colours follow the drag), and what a print, a copy, an export or a save
+// did ("Salvo em q8.dat"). Without it the probe takes the readout's place, as before.
 #pragma once
 
 #include <string>
@@ -21,13 +27,24 @@
 
 struct QualityBounds;
 
-// The readout label; null when the layout has none.
+// The readout label and the second line's; null when the layout has none.
 extern gui::Handle rdoLabel;
+extern gui::Handle rdoDetailLabel;
 
-// Takes the layout's readout label (null for none) and shows the element's line in it.
-void rdoOpen(gui::Handle label);
-// Forgets the label; nothing is shown until the next rdoOpen.
+// Takes the layout's readout label (null for none) and its second line (null for none) and
+// shows the element's line.
+void rdoOpen(gui::Handle label, gui::Handle detail = nullptr);
+// Forgets the labels; nothing is shown until the next rdoOpen.
 void rdoClose();
+// The second line says text (what a command did), until the next probe, drag or note.
+// Nothing without a second line.
+void rdoNote(const std::string& text);
+// The note of a file written: "Salvo em " and the file's name without its folder.
+void rdoNoteSaved(const std::string& path);
+// During a drag: the second line shows node (0-based) at (x, y) as it will be stored, and,
+// while the colours follow the drag, the verdict of the element with the node there. Nothing
+// without a second line.
+void rdoDragNode(int node, double x, double y, bool coloursFollow);
 // Brings the readout up to date with the element, its grid and its bounds (rfsFiguresChanged
 // calls it after every rebuild of the grid). Nothing without a readout label.
 void rdoRefresh();
@@ -49,5 +66,6 @@ std::string rdoSummaryText();
 std::string rdoQualityText(const QualityBounds& q);
 // The probe's line for the world point (x, y); "" without an element.
 std::string rdoProbeText(double x, double y);
-// The pointer has left the canvas: the readout shows the element's line again.
+// The pointer has left the canvas: the readout shows the element's line again (the second
+// line is emptied).
 void rdoProbeLeft();

@@ -45,6 +45,48 @@ void signedBands(double lo, double hi, SclBands* b) {
     b->levels[b->count] = hi;
 }
 
+bool strictlyRising(const SclBands& b);
+bool opposite(double lo, double hi);
+
+// Round levels for typed limits: a step of 1, 2 or 5 times a power of ten that cuts lo..hi
+// into a whole number of bands, kSclMinRoundBands to kSclMaxBands of them; with limits of
+// opposite signs 0 must be one of the levels and neither side may hold more bands than a
+// centred scale has on it (the palette places them by sign). The step giving the most bands
+// wins; false, b untouched, when no step fits. Level k is (q + k) times the step, q the
+// number of steps in lo, so that the levels read as round numbers; the ends are the limits.
+bool roundBands(double lo, double hi, SclBands* b) {
+    const double range = hi - lo;
+    const int top = static_cast<int>(std::floor(std::log10(range)));
+    SclBands best{};
+    for (int e = top - 2; e <= top; ++e) {
+        for (const double m : {1.0, 2.0, 5.0}) {
+            const double step = e >= 0 ? m * std::pow(10.0, e) : m / std::pow(10.0, -e);
+            const double bands = range / step;
+            const double count = std::round(bands);
+            if (std::fabs(bands - count) > 1e-9 * count) continue;   // not a whole number
+            if (count < kSclMinRoundBands || count > kSclMaxBands || count <= best.count) continue;
+            const double q = std::round(lo / step);
+            const bool onSteps = std::fabs(lo / step - q) <= 1e-9 * std::fmax(1.0, std::fabs(q));
+            SclBands c{};
+            c.count = static_cast<int>(count);
+            if (opposite(lo, hi)) {
+                const int below = static_cast<int>(-q);
+                if (!onSteps || below > kSideBands || c.count - below > kSideBands) continue;
+                c.zeroLevel = below;
+            }
+            for (int k = 1; k < c.count; ++k)
+                c.levels[k] = onSteps ? (q + k) * step : lo + k * step;
+            if (c.zeroLevel > 0) c.levels[c.zeroLevel] = 0.0;
+            c.levels[0] = lo;
+            c.levels[c.count] = hi;
+            if (strictlyRising(c)) best = c;
+        }
+    }
+    if (best.count == 0) return false;
+    *b = best;
+    return true;
+}
+
 bool strictlyRising(const SclBands& b) {
     for (int k = 0; k < b.count; ++k)
         if (!(b.levels[k] < b.levels[k + 1])) return false;
@@ -125,10 +167,12 @@ int sclFixRange(double lo, double hi) {
     if (!(lo < hi)) return kSclFixNotAscending;
     if (!std::isfinite(hi - lo)) return kSclFixNotFinite;
     SclBands b;
-    if (opposite(lo, hi))
-        signedBands(lo, hi, &b);
-    else
-        sclEvenBands(lo, hi, &b);
+    if (!roundBands(lo, hi, &b)) {
+        if (opposite(lo, hi))
+            signedBands(lo, hi, &b);
+        else
+            sclEvenBands(lo, hi, &b);
+    }
     if (!strictlyRising(b)) return kSclFixTooClose;
     fixedBands = b;
     mode = kSclFixed;

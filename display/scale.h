@@ -15,8 +15,9 @@
 
 #include <string>
 
-// The most bands a scale has.
+// The most bands a scale has, and the fewest that typed limits cut into round steps make.
 constexpr int kSclMaxBands = 10;
+constexpr int kSclMinRoundBands = 4;
 
 // The bands of a scale: count bands between count + 1 ascending levels. zeroLevel is the
 // index of the inner level that is 0 (1 .. count - 1), or 0 when no inner level is.
@@ -66,8 +67,12 @@ constexpr int kSclFixNotFinite = -1;     // a limit, or their difference, is not
 constexpr int kSclFixNotAscending = -2;  // the minimum is not below the maximum
 constexpr int kSclFixTooClose = -3;      // the limits are so close that levels would coincide
 
-// Locks the scale at levels from lo to hi. Limits of one sign (or one of them 0) give ten
-// levels spaced as the element's levels are (eight equal steps of (hi - lo) / 9 added up from
+// Locks the scale at levels from lo to hi. Limits that a step of 1, 2 or 5 times a power of
+// ten cuts into a whole number of bands (kSclMinRoundBands to kSclMaxBands; with limits of
+// opposite signs, 0 one of the levels and at most five bands on each side of it) give those
+// round levels, with the step that gives the most bands: -20 to 20, eight bands of 5; 0 to 1,
+// ten of 0.1. Otherwise limits of one sign (or one of them 0) give ten levels spaced as the
+// element's levels are (eight equal steps of (hi - lo) / 9 added up from
 // lo, then hi). Limits of opposite signs make 0 a level: the side of the larger limit has
 // five bands of a fifth of it, the other side as many of the same width as fit (at least
 // one), its last band reaching its limit. Returns kSclFixOk, or one of the faults above with

@@ -179,6 +179,12 @@ struct Panel {
 int hardcopyPanels(const std::string& path, int W, int H, const std::vector<Panel>& panels,
                    std::string* bytes, std::vector<TextRecord>* texts = nullptr);
 
+// Puts a picture on the system clipboard as the SVG and the PNG given (the bytes of files of
+// those formats, as hardcopyPanels makes them), with the PNG's image beside for programs that
+// take images only. Returns 0, leaving the clipboard as it was, without an application or
+// when the PNG cannot be read; else 1.
+int clipboardPicture(const std::string& svg, const std::string& png);
+
 enum class FileFormat { None, Png, Svg, Pdf };
 // The format of a file target by the path's extension: ".png", ".svg" or ".pdf" in any case;
 // None for any other name.
@@ -187,6 +193,9 @@ FileFormat fileFormatOf(const std::string& path);
 // While pdfPath is not empty, Printer hard copies are written as a PDF file of that name
 // instead of going to the default printer; "" gives the printer back (tests).
 void setPrintFile(const std::string& pdfPath);
+// The name of the printer a Printer hard copy goes to: the system's default printer, or the
+// file of setPrintFile while one is set; "" when there is no default printer.
+std::string printerName();
 
 // The same, onto an image canvas of its own of W x H pixels, returned as an image (tests).
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)());

@@ -325,6 +325,20 @@ int hardcopy(Target target, const std::string& data, Canvas* screen, void (*rout
     return 0;
 }
 
+int clipboardPicture(const std::string& svg, const std::string& png) {
+    if (!qGuiApp) return 0;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                            static_cast<int>(png.size()), "PNG"))
+        return 0;
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData("image/svg+xml", QByteArray(svg.data(), static_cast<int>(svg.size())));
+    mime->setData("image/png", QByteArray(png.data(), static_cast<int>(png.size())));
+    mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime.release());   // the clipboard owns it
+    return 1;
+}
+
 int hardcopyFile(const std::string& path, Canvas* screen, void (*routine)(), std::string* bytes) {
     if (!screen || !routine || !bytes) return 0;
     std::unique_ptr<Canvas> c = makeFile(path, *screen);
@@ -347,6 +361,12 @@ FileFormat fileFormatOf(const std::string& path) {
 }
 
 void setPrintFile(const std::string& pdfPath) { printFile = pdfPath; }
+
+std::string printerName() {
+    if (!printFile.empty()) return printFile;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    return info.isNull() ? std::string() : info.printerName().toStdString();
+}
 
 QImage hardcopyToImage(int W, int H, Canvas* screen, void (*routine)()) {
     if (!screen || !routine || W <= 0 || H <= 0) return QImage();

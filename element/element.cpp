@@ -122,9 +122,11 @@ std::string elmText() {
     if (elmNumNodes == 0) return std::string();
     std::string text = std::to_string(elmNumNodes) + "\n";
     for (int i = 0; i < elmNumNodes; ++i)
-        text += numFormat(elmNodes[i].x, 6) + " " + numFormat(elmNodes[i].y, 6) + "\n";
+        text += elmCoordinateText(elmNodes[i].x) + " " + elmCoordinateText(elmNodes[i].y) + "\n";
     return text;
 }
+
+std::string elmCoordinateText(double v) { return numFormat(v, 6); }
 
 int elmWrite(std::FILE* out) {
     if (elmNumNodes == 0) return 0;

@@ -53,6 +53,9 @@ constexpr int kElmNotSynced = -3;    // saved, but not yet safe from a crash (kS
 
 // The text elmWrite writes; "" when no element is loaded.
 std::string elmText();
+// A node's coordinate as the element file writes it: six significant digits, a point as
+// decimal mark ("2.99", "1").
+std::string elmCoordinateText(double v);
 
 // Saves the loaded element into path; writes nothing without an element. The file is
 // replaced safely as sflWrite does it (element/safefile.h): links written through, the old

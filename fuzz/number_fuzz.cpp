@@ -9,7 +9,10 @@
 // written back with seventeen digits by numFormat and read again to the same value. What
 // numReadTyped accepts is what numReadWhole accepts, or, for a text with one comma and no
 // point, what numReadWhole reads with that comma made a point; what it refuses leaves the
-// value alone.
+// value alone. What numReadDecimal accepts (the command line's numbers) is a finite value that
+// numReadWhole reads the same, written with digits, signs, a point and an exponent mark only,
+// with a digit in it; what it refuses leaves the value alone.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(same(typed, expected), "numReadTyped read another value than its rule says");
     } else {
         check(same(typed, kUntouched), "numReadTyped changed the value of a text it refused");
+    }
+
+    double decimal = kUntouched;
+    if (numReadDecimal(text, &decimal) == 1) {
+        double expected = kUntouched;
+        check(numReadWhole(text, &expected) == 1 && same(decimal, expected),
+              "numReadDecimal read what numReadWhole reads otherwise");
+        check(std::isfinite(decimal), "numReadDecimal read a value that is no finite number");
+        check(text.find_first_not_of("0123456789+-.eE") == std::string::npos &&
+                  text.find_first_of("0123456789") != std::string::npos,
+              "numReadDecimal took a text that is not decimal digits with a point");
+    } else {
+        check(same(decimal, kUntouched), "numReadDecimal changed the value of a text it refused");
     }
     return 0;
 }

@@ -34,6 +34,7 @@ struct State {
     ModalAnswerer answerer;
     std::function<void()> outOfMemory;              // see setOutOfMemoryHandler
     bool loopRunning = false;
+    bool closePending = false;   // a close result came while no loop ran: the next one ends at once
     std::string dialogFolder;                       // see keepDialogFolder
     std::string folderFile;                         // where the folder is kept; "" for none
     ~State();

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -43,21 +43,36 @@ bool answered(const ModalRequest& request, ModalAnswer* answer) {
     return true;
 }
 
-// The choice box itself: returns false when cancelled or closed.
+// The choice box itself: returns false when cancelled or closed. A list widget of rows of one
+// height, so that a list of a hundred thousand items opens at once.
 bool showChoiceBox(const std::string& caption, const std::string& label,
                    const std::vector<std::string>& items, int* chosen, bool fixedWidth) {
-    QStringList list;
-    for (const std::string& item : items) list << qs(item);
-    QInputDialog box;
+    QDialog box;
     box.setWindowTitle(qs(caption));
-    box.setLabelText(qs(label));
-    box.setOption(QInputDialog::UseListViewForComboBoxItems);
-    box.setComboBoxEditable(false);
-    box.setComboBoxItems(list);
-    if (fixedWidth) box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    box.setTextValue(list.value(*chosen));
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(new QLabel(qs(label)));
+    auto* list = new QListWidget;
+    list->setUniformItemSizes(true);
+    if (fixedWidth) list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QStringList texts;
+    texts.reserve(static_cast<int>(items.size()));
+    for (const std::string& item : items) texts << qs(item);
+    list->addItems(texts);
+    list->setCurrentRow(*chosen);
+    int widest = 0;
+    for (int k = 0; k < texts.size() && k < 200; ++k)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(texts[k]));
+    list->setMinimumWidth(std::min(widest + 40, 1000));
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText("Cancelar");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    list->setFocus();
     if (box.exec() != QDialog::Accepted) return false;
-    const int index = list.indexOf(box.textValue());
+    const int index = list->currentRow();
     if (index < 0) return false;
     *chosen = index;
     return true;

@@ -57,8 +57,12 @@ int finish(int result) {
     // Qt merges these requests, so a burst of motion events costs one copy per frame.
     for (auto& entry : state().natives)
         if (auto* canvas = dynamic_cast<CanvasWidget*>(entry.second.data())) canvas->update();
-    // exit() lets the event being handled run to its end; exec() returns afterwards.
-    if (result == kClose && state().loopRunning) QCoreApplication::exit(0);
+    // exit() lets the event being handled run to its end; exec() returns afterwards. A close
+    // asked for before the loop runs (a key handled while the first file loads) is kept for it.
+    if (result == kClose) {
+        if (state().loopRunning) QCoreApplication::exit(0);
+        else state().closePending = true;
+    }
     return result;
 }
 
@@ -122,6 +126,7 @@ int open(int& argc, char** argv) {
 void close() {
     State& s = state();
     destroyWindows();
+    s.closePending = false;
     s.layout.reset();
     s.actions.clear();
     s.translator.reset();   // removes itself from the application
@@ -195,6 +200,10 @@ void showCentered(Handle dialog) {
 int mainLoop() {
     State& s = state();
     if (!QApplication::instance() || !anyDialogVisible()) return 0;
+    if (s.closePending) {
+        s.closePending = false;
+        return 0;
+    }
     QGuiApplication::setQuitOnLastWindowClosed(true);
     s.loopRunning = true;
     QApplication::exec();

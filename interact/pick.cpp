@@ -141,6 +141,7 @@ void pckDragMove(double x, double y) {
     else
         dspXorPreview();
     rfsFiguresChanged();
+    rdoDragNode(pckSelected, x, y, pckRedrawing);
 }
 
 void pckDragEnd(double x, double y) {
@@ -152,6 +153,7 @@ void pckDragEnd(double x, double y) {
     }
     hstRecord(pckBefore);
     rfsElementChanged(kRfsRedraw);
+    rdoNote("");
     pckSelected = -1;
     pckFirstMove = 1;
     drvSetMessage(kMsgMoveNode);

@@ -30,6 +30,7 @@ struct Mesh {
     std::string path;
     MeshFormat format = kMshNone;
     bool binary = false;
+    bool swapped = false;                // binary data in the other byte order than this machine's
     std::vector<MeshNode> nodes;         // in the file's order
     std::vector<MeshElement> elements;   // the elements taken, in the file's order
     std::vector<std::int32_t> refs;      // their nodes (indices into nodes), element by element

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "element/certify/quality.h"
 #include "element/element.h"
 #include "mesh/mesh.h"
 
@@ -12,15 +13,16 @@ namespace {
 MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     Node nodes[kShpMaxNodes];
     mshElementNodes(mesh, k, nodes);
-    // The verdict from the engine's verdict-first call; the range and the ratio, which the
-    // report shows for every element, from the bounds.
+    // The report needs every element's range and ratio, so the bounds are computed for each;
+    // their verdict is the one the verdict-first call (bdsDecide) gives, which would only
+    // repeat the expansion of det J.
     const ElementType* type = &mshType(mesh, k);
     DetBounds b;
     bdsCompute(type, nodes, &b);
     MeshVerdict v{};
     v.lower = b.lower;
     v.upper = b.upper;
-    v.verdict = static_cast<std::int8_t>(bdsDecide(type, nodes));
+    v.verdict = static_cast<std::int8_t>(bdsVerdict(b));
     v.inRange = static_cast<std::int8_t>(b.inRange);
     v.converged = static_cast<std::int8_t>(b.converged);
     v.hasRatio = static_cast<std::int8_t>(bdsRatio(b, &v.ratio));
@@ -28,11 +30,27 @@ MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     return v;
 }
 
-}  // namespace
+MeshQuality qualityOne(const Mesh& mesh, std::size_t k) {
+    Node nodes[kShpMaxNodes];
+    mshElementNodes(mesh, k, nodes);
+    QualityBounds q;
+    qlyCompute(&mshType(mesh, k), nodes, &q);
+    MeshQuality m{};
+    m.family = static_cast<std::int8_t>(q.family);
+    m.sjLower = q.sj.lower;
+    m.sjValue = q.sj.value;
+    m.icnLower = q.icn.lower;
+    m.icnValue = q.icn.value;
+    m.sjConverged = static_cast<std::int8_t>(q.sj.converged);
+    m.icnConverged = static_cast<std::int8_t>(q.icn.converged);
+    return m;
+}
 
-std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
+// out[k] = one(mesh, k) for every element, in chunks shared out to threads workers.
+template <typename T, typename F>
+std::vector<T> everyElement(const Mesh& mesh, int threads, F one) {
     const std::size_t n = mesh.elements.size();
-    std::vector<MeshVerdict> out(n);
+    std::vector<T> out(n);
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t chunk = 256;
     threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), (n + chunk - 1) / chunk));
@@ -42,7 +60,7 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
             const std::size_t first = next.fetch_add(chunk);
             if (first >= n) return;
             const std::size_t last = std::min(n, first + chunk);
-            for (std::size_t k = first; k < last; ++k) out[k] = checkOne(mesh, k);
+            for (std::size_t k = first; k < last; ++k) out[k] = one(mesh, k);
         }
     };
     std::vector<std::thread> pool;
@@ -50,6 +68,44 @@ std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
     work();
     for (std::thread& t : pool) t.join();
     return out;
+}
+
+// The first count of the indices 0 .. n - 1 (all for count < 0) in the order worse gives. The
+// order is total (the index decides ties), so a partial sort gives the same first ones.
+template <typename Worse>
+std::vector<std::int32_t> firstOf(std::size_t n, long long count, Worse worse) {
+    std::vector<std::int32_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::int32_t>(k);
+    if (count >= 0 && static_cast<std::size_t>(count) < n) {
+        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
+        order.resize(static_cast<std::size_t>(count));
+    } else {
+        std::sort(order.begin(), order.end(), worse);
+    }
+    return order;
+}
+
+}  // namespace
+
+std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
+    return everyElement<MeshVerdict>(mesh, threads, checkOne);
+}
+
+std::vector<MeshQuality> mckQuality(const Mesh& mesh, int threads) {
+    return everyElement<MeshQuality>(mesh, threads, qualityOne);
+}
+
+std::vector<std::int32_t> mckWorstByQuality(const std::vector<MeshQuality>& quality,
+                                            MckOrder by, long long count) {
+    const auto key = [&quality, by](std::int32_t a) {
+        const MeshQuality& q = quality[static_cast<std::size_t>(a)];
+        return by == kMckByInverseCondition ? q.icnLower : q.sjLower;
+    };
+    const auto worse = [&key](std::int32_t a, std::int32_t b) {
+        const double x = key(a), y = key(b);
+        return x != y ? x < y : a < b;
+    };
+    return firstOf(quality.size(), count, worse);
 }
 
 int mckRank(int verdict) {
@@ -63,8 +119,6 @@ int mckRank(int verdict) {
 }
 
 std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results, long long count) {
-    std::vector<std::int32_t> order(results.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::int32_t>(k);
     const auto worse = [&results](std::int32_t a, std::int32_t b) {
         const MeshVerdict& x = results[static_cast<std::size_t>(a)];
         const MeshVerdict& y = results[static_cast<std::size_t>(b)];
@@ -74,14 +128,7 @@ std::vector<std::int32_t> mckWorstFirst(const std::vector<MeshVerdict>& results,
         if (x.hasRatio && x.ratio != y.ratio) return x.ratio < y.ratio;
         return a < b;
     };
-    // The order is total (the index decides ties), so a partial sort gives the same first ones.
-    if (count >= 0 && static_cast<std::size_t>(count) < order.size()) {
-        std::partial_sort(order.begin(), order.begin() + count, order.end(), worse);
-        order.resize(static_cast<std::size_t>(count));
-    } else {
-        std::sort(order.begin(), order.end(), worse);
-    }
-    return order;
+    return firstOf(results.size(), count, worse);
 }
 
 const char* mckVerdictWord(int verdict) {

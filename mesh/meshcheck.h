@@ -1,5 +1,5 @@
-// The certified check of every element of a mesh, on every core: the verdict (bdsDecide) and
-// the certified range of det J (bdsCompute) of each, the counts per verdict, the
+// The certified check of every element of a mesh, on every core: the verdict and the
+// certified range of det J of each (bdsCompute), the counts per verdict, the
 // Jacobian ratio's distribution, and the elements ordered worst first.
 #pragma once
 
@@ -24,6 +24,29 @@ struct MeshVerdict {
 // independently, into one result per element in the mesh's order. Bounded: each element's
 // search is (bdsCompute).
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads = 0);
+
+// One element's certified quality (element/certify/quality.h), computed on request: the lower
+// bounds and the values found of the scaled Jacobian and the inverse condition number.
+struct MeshQuality {
+    double sjLower, sjValue;
+    double icnLower, icnValue;
+    std::int8_t family;
+    std::int8_t sjConverged, icnConverged;
+};
+
+// The quality of every element of mesh, as mckCheck does the verdicts (threads workers, 0: one
+// per core), one result per element in the mesh's order. Bounded like qlyCompute.
+std::vector<MeshQuality> mckQuality(const Mesh& mesh, int threads = 0);
+
+// What the worst-first order goes by: the verdict and the Jacobian ratio, or the lower bound
+// of the scaled Jacobian or of the inverse condition number alone.
+enum MckOrder { kMckByRatio, kMckByScaledJacobian, kMckByInverseCondition };
+
+// The first count element indices (all for count < 0) by the lower bound of that measure of
+// quality (kMckByScaledJacobian or kMckByInverseCondition), lowest first, then by the file's
+// order.
+std::vector<std::int32_t> mckWorstByQuality(const std::vector<MeshQuality>& quality,
+                                            MckOrder by, long long count = -1);
 
 // Rank of a verdict in the worst-first order: invalid 0, clockwise (det J negative
 // everywhere) 1, degenerate 2, undecided 3, valid 4.

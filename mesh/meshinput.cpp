@@ -42,7 +42,6 @@ MeshInput::~MeshInput() {
 std::size_t MeshInput::refill(std::size_t n) {
     if (eof_ || file_ == nullptr) return end_ - pos_;
     if (pos_ > 0) {
-        linesBefore_ += std::count(buf_.data(), buf_.data() + pos_, '\n');
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         base_ += static_cast<std::int64_t>(pos_);
         end_ -= pos_;
@@ -79,6 +78,36 @@ int MeshInput::token(std::string_view* out) {
     *out = std::string_view(buf_.data() + pos_, k - pos_);
     tokenAt_ = offset();
     pos_ = k;
+    return 1;
+}
+
+int MeshInput::real(double* out) {
+    if (failed()) return -1;
+    skipBlanks();
+    if (fill(kMaxToken + 1) == 0) return -1;
+    const char* first = buf_.data() + pos_;
+    const char* last = buf_.data() + end_;
+    double v = 0.0;
+    const auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec != std::errc() || (r.ptr == last ? !eof_ : !isBlank(*r.ptr)) || !std::isfinite(v)) return 0;
+    tokenAt_ = offset();
+    pos_ += static_cast<std::size_t>(r.ptr - first);
+    *out = v;
+    return 1;
+}
+
+int MeshInput::integer(std::int64_t* out) {
+    if (failed()) return -1;
+    skipBlanks();
+    if (fill(kMaxToken + 1) == 0) return -1;
+    const char* first = buf_.data() + pos_;
+    const char* last = buf_.data() + end_;
+    std::int64_t v = 0;
+    const auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || (r.ptr == last ? !eof_ : !isBlank(*r.ptr))) return 0;
+    tokenAt_ = offset();
+    pos_ += static_cast<std::size_t>(r.ptr - first);
+    *out = v;
     return 1;
 }
 
@@ -158,12 +187,31 @@ int MeshInput::fail(std::int64_t at, const std::string& text, bool binary) {
         fault_ = text;
         faultAt_ = at;
         faultBinary_ = binary;
-        faultLine_ = linesBefore_ + 1;
-        const std::int64_t upto = at - base_;
-        for (std::int64_t k = 0; k < upto && k < static_cast<std::int64_t>(end_); ++k)
-            faultLine_ += buf_[static_cast<std::size_t>(k)] == '\n';
+        faultLine_ = 1 + linesUpTo(at);
     }
     return 0;
+}
+
+// The line ends before an offset: in the window where it lies there, else read again from the
+// file's start (only a fault asks, so reading stays free of counting).
+std::int64_t MeshInput::linesUpTo(std::int64_t at) {
+    std::int64_t lines = 0;
+    if (file_ == nullptr || base_ == 0) {
+        const std::int64_t upto = std::min<std::int64_t>(at - base_, static_cast<std::int64_t>(end_));
+        return upto > 0 ? std::count(buf_.data(), buf_.data() + upto, '\n') : 0;
+    }
+    if (std::fseek(file_, 0, SEEK_SET) != 0) return 0;
+    std::vector<char> chunk(1 << 16);
+    std::int64_t left = at;
+    while (left > 0) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
+        const std::size_t got = std::fread(chunk.data(), 1, want, file_);
+        if (got == 0) break;
+        lines += std::count(chunk.data(), chunk.data() + got, '\n');
+        left -= static_cast<std::int64_t>(got);
+    }
+    eof_ = true;   // nothing is read after a fault
+    return lines;
 }
 
 int minInteger(std::string_view text, std::int64_t* out) {

@@ -29,6 +29,11 @@ public:
     // Text: the next token after blanks and line ends, up to the next blank (at most 255
     // bytes). Returns 0 at the end of the file or with a fault.
     int token(std::string_view* out);
+    // The next token read as a finite number (a point as decimal mark) or a whole number
+    // without making a copy: 1 with the value, 0 when the token is something else (nothing is
+    // taken: token() then gives it), -1 at the end of the file or with a fault.
+    int real(double* out);
+    int integer(std::int64_t* out);
     // Where the last token began.
     std::int64_t tokenOffset() const { return tokenAt_; }
     // Passes blanks and line ends, so that offset() is where the next token begins.
@@ -38,6 +43,15 @@ public:
     int line(std::string_view* out, std::int64_t* at);
     // The line end that follows a number before binary data: an optional '\r', then '\n'.
     int lineEnd();
+
+    // The bytes from the offset on, at least want of them unless the file ends first, into
+    // *data and *len; advance moves past n of them.
+    void peek(std::size_t want, const char** data, std::size_t* len) {
+        *len = fill(want);
+        *data = buf_.data() + pos_;
+    }
+    void advance(std::size_t n) { pos_ += n; }
+    bool ended() const { return eof_; }
 
     // Binary: n bytes into dst, reversed in groups of width bytes when swap is set.
     int bytes(void* dst, std::size_t n, int width, bool swap);
@@ -58,6 +72,7 @@ private:
     // At least n bytes after pos_ in the window unless the file ends first; returns the count.
     std::size_t fill(std::size_t n) { return end_ - pos_ >= n ? end_ - pos_ : refill(n); }
     std::size_t refill(std::size_t n);
+    std::int64_t linesUpTo(std::int64_t at);
 
     std::FILE* file_ = nullptr;
     std::vector<char> buf_;
@@ -65,7 +80,6 @@ private:
     std::int64_t base_ = 0, size_ = 0;
     bool eof_ = false;
     std::int64_t tokenAt_ = 0;
-    std::int64_t linesBefore_ = 0;   // line ends in the bytes before the window
     std::string fault_;
     std::int64_t faultAt_ = 0, faultLine_ = 0;
     bool faultBinary_ = false;

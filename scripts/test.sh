@@ -49,16 +49,16 @@ if [ $quick -eq 1 ]; then
   exit 0
 fi
 
-# The stages run side by side once the build exists. Those that compile (the sanitizers' and
-# the fuzzers' builds) run at a lower priority, so that the programs in the X servers get the
-# processor when they need it.
+# The stages run side by side once the build exists. The fuzzers, which take every processor
+# they are given for a fixed time, run at a lower priority, so that the sanitizers' build and
+# the programs in the X servers get the processor when they need it.
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 stages=(unit sanitize fuzz print e2e install)
 declare -A command=(
   [unit]="unit_tests"
-  [sanitize]="nice -n 10 bash scripts/test-sanitize.sh"
+  [sanitize]="bash scripts/test-sanitize.sh"
   [fuzz]="nice -n 10 bash scripts/test-fuzz.sh"
   [print]="bash scripts/test-print.sh"
   [e2e]="bash scripts/test-e2e.sh"

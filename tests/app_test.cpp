@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -248,6 +249,9 @@ TEST(StartUp, RunWithAnElementFileOpensItOrReportsIt) {
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
+            // The file is opened before the main loop starts, while the window's first events
+            // are handled: look only once the loop runs.
+            if (QThread::currentThread()->loopLevel() == 0) return;
             auto* widget = drvDataScreen ? static_cast<QWidget*>(drvDataScreen->native) : nullptr;
             if ((widget == nullptr || !widget->isVisible()) && ++polls < 250) return;
             poll.stop();

@@ -156,6 +156,22 @@ class CommandLine(unittest.TestCase):
              r"--points: 5x5 ")),
             (["--probe", "--points", "2x2", "1", "1", q4], 1, "",
              re.compile(r"a opção --points não vale com --probe")),
+            # The picture's options of --export: their values and the combinations refused.
+            (["--export", "o.png", "--region", "0", q4], 1, "",
+             "zemlo: valor inválido para --region: 0 (o número de um nó, de 1 a 10)\n" + HINT),
+            (["--export", "o.png", "--region=nó", q4], 1, "", re.compile(r"^zemlo: valor inválido "
+             r"para --region: nó \(o número")),
+            (["--export", "o.png", "--region", "5", q4], 1, "",
+             re.compile(r"zemlo: valor inválido para --region: 5 \(o elemento tem 4 nós\)\n$")),
+            (["--export", "o.png", q4, "--region"], 1, "", "zemlo: falta o valor de --region\n" + HINT),
+            (["--export", "o.png", "--min=sim", q4], 1, "", "zemlo: a opção --min não leva valor\n" + HINT),
+            (["--export", "o.png", "--parent", "--figure", q4], 1, "",
+             "zemlo: as opções --parent e --figure não podem ser usadas juntas\n" + HINT),
+            (["--check", "--zero-line", q4], 1, "",
+             re.compile(r"^zemlo: a opção --zero-line não vale com --check")),
+            (["--numbers", q4], 1, "", re.compile(r"^zemlo: a opção --numbers não vale sem")),
+            (["--export", "o.png", "--zero-lines", q4], 1, "",
+             "zemlo: opção desconhecida: --zero-lines\n" + HINT),
             (["--check", self.clockwise], 2,
              self.clockwise + ": Q4 · horário · det J certificado -16 a -16 · mín/máx = —\n", ""),
         ]
@@ -310,6 +326,42 @@ class CommandLine(unittest.TestCase):
             self.assertIn("error", objects[3])
             self.assertEqual(objects[4]["verdict"], "válido")
 
+    def test_mesh_quality(self):
+        """A mesh's worst by either measure of the quality: a unit square (SJ and ICN 1), a 10:1
+        rectangle (SJ 1, ICN 0.198) and a rhombus of 30 degrees (SJ and ICN 0.5); the minima of
+        each element are those of the same element checked as a file."""
+        mesh = self.write("q.msh", "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n12\n"
+                          "1 0 0 0\n2 1 0 0\n3 1 1 0\n4 0 1 0\n"
+                          "5 2 0 0\n6 12 0 0\n7 12 1 0\n8 2 1 0\n"
+                          "9 0 3 0\n10 2 3 0\n11 3.7320508075688772 4 0\n12 1.7320508075688772 4 0\n"
+                          "$EndNodes\n$Elements\n3\n1 3 2 0 1 1 2 3 4\n2 3 2 0 1 5 6 7 8\n"
+                          "3 3 2 0 1 9 10 11 12\n$EndElements\n")
+        rect = self.write("rect10.dat", "4\n2 0\n12 0\n12 1\n2 1\n")
+        for by, first in (("icn", [2, 3, 1]), ("sj", [3, 1, 2])):
+            status, out, _ = run(["--check", "--by", by, "--worst", "all", mesh], "pt_BR.UTF-8")
+            self.assertEqual(status, 0, out)
+            listed = [int(line.split()[1][:-1]) for line in out.splitlines()
+                      if line.startswith("    elemento ")]
+            self.assertEqual(listed, first, out)
+            self.assertIn("  ICN: aceitável 2 · fora do intervalo aceitável 1 · "
+                          "aceitação indeterminada 0\n", out)
+            self.assertIn("    elemento 2: Q4 · válido · det J certificado 2.5 a 2.5 · "
+                          "mín/máx = 1 · JE mín 1 (aceitável) · ICN mín 0.198 (fora do "
+                          "intervalo aceitável)\n", out)
+        # By the ratio (the verdict first), as without --by: no quality unless asked.
+        for args in (["--by", "ratio"], []):
+            status, out, _ = run(["--check"] + args + [mesh])
+            self.assertEqual(status, 0)
+            self.assertNotIn("JE", out)
+            self.assertIn("os piores primeiro (3 de 3)", out)
+        objects = json.loads(run(["--check", "--json", "--quality", mesh])[1])
+        single = json.loads(run(["--check", "--json", "--quality", rect])[1])[0]
+        for key in ("sj_min", "sj_value", "icn_min", "icn_value", "acceptable"):
+            self.assertEqual(objects[2][key], single[key], key)
+        self.assertAlmostEqual(objects[3]["sj_min"], 0.5, places=6)
+        self.assertEqual(objects[1]["acceptable"], True)
+        self.assertEqual(run(["--check", "--by", "area", mesh])[0], 1)
+
     def test_probe_folded(self):
         """Where the arrowhead folds both parametric points are given, with det J's two signs."""
         for locale in LOCALES:
@@ -388,14 +440,44 @@ class CommandLine(unittest.TestCase):
         with open(a, "rb") as fa, open(b, "rb") as fb:
             self.assertNotEqual(fa.read(), fb.read())
 
+    def test_export_picture_options(self):
+        """Each picture option reaches the picture, alone and in the figure, in every locale
+        and with no display: every picture differs from the plain one and from the others."""
+        q8d = example("q8-distorted.dat")
+        options = [[], ["--zero-line"], ["--min"], ["--numbers"], ["--region", "7"], ["--negative"],
+                   ["--parent"],
+                   ["--parent", "--zero-line"]]
+        for locale in LOCALES:
+            pictures = {}
+            for extra in options:
+                with self.subTest(locale=locale, options=extra):
+                    out = os.path.join(self.dir, "options.png")
+                    status, _, err = run(["--export", out, "--size", "300x240"] + extra + [q8d],
+                                         locale)
+                    self.assertEqual(status, 0, err)
+                    with open(out, "rb") as f:
+                        pictures[" ".join(extra)] = f.read()
+            self.assertEqual(len(set(pictures.values())), len(options), locale)
+            out = os.path.join(self.dir, "options-figure.png")
+            args = ["--export", out, "--figure", "--size", "800x600", "--zero-line", "--min",
+                    "--numbers", "--region", "3", q8d]
+            status, _, err = run(args, locale)
+            self.assertEqual(status, 0, err)
+            self.assertEqual(png_size(out), (800, 600))
+
     def test_export_figure(self):
-        """--figure writes the whole figure, wider than the canvas it holds."""
+        """--figure writes the whole figure at --size; a size with no room for the pictures
+        is a usage error."""
         out = os.path.join(self.dir, "figure.png")
-        status, _, err = run(["--export", out, "--figure", "--size", "400x300", example("q8.dat")])
-        self.assertEqual(status, 0, err)
-        w, h = png_size(out)
-        self.assertGreater(w, 400)
-        self.assertGreaterEqual(h, 300)
+        for size in ("400x300", "1920x1080"):
+            status, _, err = run(["--export", out, "--figure", "--size", size, example("q8.dat")])
+            self.assertEqual(status, 0, err)
+            self.assertEqual("%dx%d" % png_size(out), size)
+        small = os.path.join(self.dir, "small.png")
+        status, _, err = run(["--export", small, "--figure", "--size", "120x90", example("q8.dat")])
+        self.assertEqual(status, 1)
+        self.assertIn("pequeno demais para a figura", err)
+        self.assertFalse(os.path.exists(small))
 
     def test_export_errors_write_nothing(self):
         out = os.path.join(self.dir, "none.png")

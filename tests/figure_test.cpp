@@ -3,6 +3,7 @@
 // the figure and of the reading guide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QSvgRenderer>
 
 #include "display/bands.h"
 #include "display/export.h"
 #include "display/figure.h"
 #include "display/legend.h"
+#include "display/parent.h"
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "element/actions/element_actions.h"
@@ -283,4 +288,161 @@ TEST_F(Figure, ReadingGuideNamesVerdictsAndFigures) {
         // The marks of the points of a rule.
         "Pontos de integração", "centro verde"};
     for (const char* words : named) EXPECT_NE(text.find(words), std::string::npos) << words;
+}
+
+namespace {
+
+// The drawing canvas with the parent view beside it, and the figure's copy in a menu.
+const char* const kParentLayout =
+    "topmsg = label(\"inicio\")\n"
+    "datascreen = canvas[RASTERSIZE=400x300, RESIZE_CB=drvResize, BUTTON_CB=drvMouseBt,\n"
+    "                    MOTION_CB=drvMouseMv, K_ANY=drvKeyCrtl](drvRedisplay)\n"
+    "parent = canvas[RASTERSIZE=160x160, RESIZE_CB=drvParentResize,\n"
+    "                MOTION_CB=drvParentMotion, LEAVEWINDOW_CB=drvParentLeave](drvParentRedisplay)\n"
+    "copyFigureItem = item[ACCEL=\"Ctrl+Shift+C\"](\"Copiar figura\", drvCopyFigure)\n"
+    "editar = menu(copyFigureItem)\n"
+    "bar = menu(submenu(\"Editar\", editar))\n"
+    "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, hbox(datascreen, parent)))\n";
+
+// The rows a text's glyphs cover in a picture: its ink from twice its height above the base
+// line to half its height below, from where it begins to the next gap as wide as its height
+// (or the picture's edge). 0 when it has no ink.
+int inkRows(const QImage& png, const draw::TextRecord& t, int em) {
+    int top = png.height(), bottom = -1, blank = 0;
+    for (int x = std::max(t.x, 0); x < png.width() && blank < em; ++x) {
+        bool ink = false;
+        for (int y = std::max(t.y - 2 * em, 0); y <= std::min(t.y + em / 2, png.height() - 1);
+             ++y) {
+            if (qGray(png.pixel(x, y)) >= 160) continue;
+            ink = true;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        blank = ink ? 0 : blank + 1;
+    }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+class FigureWithParent : public Figure {
+protected:
+    void SetUp() override {
+        dir_ = makeScratchFolder("figure-parent");
+        ASSERT_FALSE(dir_.empty());
+        std::ofstream(dir_ / "zemlo.led") << kParentLayout;
+        ASSERT_TRUE(openTestShell((dir_ / "zemlo.led").string(), 400, 300));
+        gui::setModalAnswerer([this](const gui::ModalRequest& r) { return answer(r); });
+    }
+    void TearDown() override {
+        figSetSize(0, 0);
+        Figure::TearDown();
+    }
+    // The name the figure's head shows: its first text.
+    std::string headText() const { return figTexts().empty() ? "" : figTexts().front().text; }
+};
+
+}  // namespace
+
+// The window has the parent view: the figure shows it beside the element at the element's
+// height, with the parent view's own pixels for that size, the element's canvas unchanged.
+TEST_F(FigureWithParent, ParentViewBesideTheElement) {
+    ASSERT_NE(prnCanvas, nullptr);
+    load("q8-distorted.dat");
+    ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+    const QImage png = imageOf(dir_ / "f.png");
+    const FigLayout L = figLayout();
+    ASSERT_EQ(png.size(), QSize(L.w, L.h));
+    ASSERT_GT(L.parentW, 0);
+    EXPECT_EQ(L.parentY, L.canvasY);
+    EXPECT_EQ(L.parentH, L.canvasH);
+    EXPECT_GT(L.parentX, L.canvasX + L.canvasW);
+    EXPECT_GT(L.legendX, L.parentX + L.parentW);
+    EXPECT_TRUE(png.copy(L.canvasX, L.canvasY, L.canvasW, L.canvasH) == screen());
+
+    draw::Canvas* own = draw::createImageCanvas(L.parentW, L.parentH);
+    draw::activate(own);
+    draw::clipArea(0, L.parentW - 1, 0, L.parentH - 1);
+    draw::setViewport(0, L.parentW - 1, 0, L.parentH - 1);
+    prnSetupCanvas();
+    prnRedraw();
+    const QImage parent = draw::canvasImage(own)->convertToFormat(QImage::Format_RGB32);
+    draw::killCanvas(own);
+    draw::activate(dspCanvas);
+    EXPECT_TRUE(png.copy(L.parentX, L.parentY, L.parentW, L.parentH) == parent);
+    std::vector<int> seen(9, 0);   // the bands are there, not a blank panel
+    for (int y = 0; y < parent.height(); ++y) {
+        for (int x = 0; x < parent.width(); ++x) {
+            const int b = bandOf(parent.pixel(x, y));
+            if (b >= 0) seen[static_cast<std::size_t>(b)] = 1;
+        }
+    }
+    EXPECT_GT(std::count(seen.begin(), seen.end(), 1), 3);
+}
+
+// A figure of a size asked for (the command line's --size) is that size, and its smallest
+// text, the glyphs measured in the PNG, stands at least 1.6 % of its height: 17 pixels at
+// 1920 x 1080.
+TEST_F(FigureWithParent, TextGrowsWithTheFigure) {
+    load("q8-distorted.dat");
+    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.height());
+        figSetSize(size.width(), size.height());
+        const FigLayout L = figLayout();
+        ASSERT_GT(L.canvasW, 0);
+        gui::canvasResize(drvDataScreen, L.canvasW, L.canvasH);
+        ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+        const QImage png = imageOf(dir_ / "f.png");
+        ASSERT_EQ(png.size(), size);
+        const int em = size.height() / 20;   // more than any text's height
+        int smallest = size.height();
+        std::size_t measured = 0;
+        for (const draw::TextRecord& t : figTexts()) {
+            const int rows = inkRows(png, t, em);
+            EXPECT_GT(rows, 0) << t.text;
+            smallest = std::min(smallest, rows);
+            ++measured;
+        }
+        EXPECT_GT(measured, 10u);   // name, title, readout, legend labels, node numbers
+        EXPECT_GE(smallest, 0.016 * size.height());
+        if (size.height() == 1080) {
+            EXPECT_GE(smallest, 17);
+        }
+    }
+}
+
+// The head names the file, and says "(modificado)" once a drag has changed the element.
+TEST_F(FigureWithParent, HeadSaysModifiedAfterADrag) {
+    load("q8.dat");
+    ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+    EXPECT_EQ(headText(), "q8.dat");
+    int px = 0, py = 0;
+    canvasPixelOf(elmNodes[4].x, elmNodes[4].y, 400, 300, &px, &py);
+    const Node before = elmNodes[4];
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 1, px, py);
+    gui::canvasMotion(drvDataScreen, px + 12, py + 9);
+    gui::canvasButton(drvDataScreen, gui::kButtonLeft, 0, px + 12, py + 9);
+    ASSERT_NE(elmNodes[4].x, before.x);
+    ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+    EXPECT_EQ(headText(), "q8.dat (modificado)");
+}
+
+// "Copiar figura" puts the figure on the clipboard as SVG and PNG: the PNG is the figure's
+// file, pixel for pixel; the SVG has its size and its texts.
+TEST_F(FigureWithParent, CopyPutsSvgAndPngOnTheClipboard) {
+    load("q4-distorted.dat");
+    QGuiApplication::clipboard()->clear();
+    gui::activate(gui::getHandle("copyFigureItem"));
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->hasFormat("image/svg+xml"));
+    ASSERT_TRUE(clip->hasFormat("image/png"));
+    const QByteArray svg = clip->data("image/svg+xml");
+    const QImage copied =
+        QImage::fromData(clip->data("image/png"), "PNG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+    EXPECT_TRUE(copied == imageOf(dir_ / "f.png"));
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.defaultSize(), QSize(figLayout().w, figLayout().h));
+    EXPECT_NE(svg.indexOf("det J"), -1);
+    EXPECT_NE(svg.indexOf("q4-distorted.dat"), -1);
 }

@@ -241,14 +241,19 @@ TEST_F(Gui, ResizeReplacesTheImageThenNotifiesThenRepaints) {
     EXPECT_EQ(gCalls, std::vector<std::string>{"detach"});
 }
 
-TEST_F(Gui, CloseResultEndsARunningMainLoop) {
+TEST_F(Gui, CloseResultEndsTheMainLoopRunningOrToCome) {
     gui::Handle c = mapSmall();
     gui::setFunction("key", onKeyClose);
-    EXPECT_EQ(gui::canvasKey(c, 'q'), gui::kClose);   // no loop running: nothing to end
     gui::showCentered(gui::getHandle("d"));
     bool watchdog = false;
-    QTimer::singleShot(0, [c] { gui::canvasKey(c, 'x'); gui::canvasKey(c, 'q'); });
     QTimer::singleShot(10000, [&] { watchdog = true; QCoreApplication::exit(1); });
+    // A close asked for before the loop runs (a key handled while the first file loads) ends
+    // the loop as soon as it starts, once.
+    EXPECT_EQ(gui::canvasKey(c, 'q'), gui::kClose);
+    EXPECT_EQ(gui::mainLoop(), 0);
+    EXPECT_FALSE(watchdog);
+    // In a running loop: other keys go on, the close ends it.
+    QTimer::singleShot(0, [c] { gui::canvasKey(c, 'x'); gui::canvasKey(c, 'q'); });
     EXPECT_EQ(gui::mainLoop(), 0);
     EXPECT_FALSE(watchdog);
     EXPECT_TRUE(static_cast<QWidget*>(c->native)->isVisible());

@@ -575,19 +575,60 @@ TEST_F(PictureOptions, FixedScaleKeepsItsLevels) {
                                                         "16", "0"}));
     EXPECT_GT(expectBandsFollowTheScale(), 60);
 
-    chooseFixed({"-5", "20"});
+    chooseFixed({"-5", "20"});   // round steps of 5
     const std::vector<double> typed = levelsNow();
-    expectLevels(typed, {-5, 0, 4, 8, 12, 16, 20});
+    expectLevels(typed, {-5, 0, 5, 10, 15, 20});
+    chooseFixed({"-3", "17"});   // no round step fits: five bands of a fifth of 17 above 0
+    expectLevels(levelsNow(), {-3, 0, 3.4, 6.8, 10.2, 13.6, 17});
     chooseFixed({"2", "20"});   // one sign: ten levels evenly from one limit to the other
     const std::vector<double> even = levelsNow();
     ASSERT_EQ(even.size(), 10u);
     for (int k = 1; k <= 8; ++k) EXPECT_NEAR(even[k], 2.0 + k * 2.0, 1e-12) << k;
     EXPECT_EQ(even[9], 20.0);
-    chooseFixed({"-30", "20"});
-    expectLevels(levelsNow(), {-30, -24, -18, -12, -6, 0, 6, 12, 20});
+    chooseFixed({"-30", "17"});
+    expectLevels(levelsNow(), {-30, -24, -18, -12, -6, 0, 6, 12, 17});
     chooseFixed({"-5", "20"});
     EXPECT_TRUE(endsWith(readout(), " · escala fixa -5 a 20")) << readout();
     EXPECT_GT(expectBandsFollowTheScale(), 60);
+}
+
+// Typed limits that steps of 1, 2 or 5 times a power of ten cut into 4 to 10 bands get those
+// round levels, the most bands that fit (with 0 a level and at most five bands on a side when
+// the limits straddle it); others get the levels of before.
+TEST(FixedScale, RoundLevelsForTypedLimits) {
+    struct Case {
+        double lo, hi;
+        std::vector<double> levels;   // empty: no round step fits
+    };
+    const Case cases[] = {
+        {-20, 20, {-20, -15, -10, -5, 0, 5, 10, 15, 20}},   // eight bands of 5
+        {0, 1, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}},
+        {0, 100, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        {-1, 1, {-1, -0.8, -0.6, -0.4, -0.2, 0, 0.2, 0.4, 0.6, 0.8, 1}},
+        {-0.5, 2, {-0.5, 0, 0.5, 1, 1.5, 2}},               // 0.25 is no round step
+        {3, 23, {3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}},   // limits not on the steps
+        {1000, 1600, {1000, 1100, 1200, 1300, 1400, 1500, 1600}},
+        {-30, 20, {-30, -20, -10, 0, 10, 20}},   // steps of 5 would put six bands below 0
+        {0, 3, {0, 0.5, 1, 1.5, 2, 2.5, 3}},
+        {0, 7, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {0.1, 0.13, {0.1, 0.105, 0.11, 0.115, 0.12, 0.125, 0.13}},
+        {0, 13, {}},     // 13 bands of 1, 6.5 of 2: none
+        {0, 0.37, {}},
+        {-3, 17, {}},    // 0 would lie inside a band
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lo) + " to " + std::to_string(c.hi));
+        ASSERT_EQ(sclFixRange(c.lo, c.hi), kSclFixOk);
+        const std::vector<double> levels = levelsNow();
+        if (c.levels.empty()) {
+            EXPECT_TRUE(levels.size() == 10u || levels.front() < 0.0) << levels.size();
+            continue;
+        }
+        expectLevels(levels, c.levels);
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            EXPECT_EQ(numFormat(levels[k], 4), numFormat(c.levels[k], 4)) << "level " << k;
+    }
+    sclReset();
 }
 
 // Limits that cannot make a scale are refused with a message box, and nothing changes: the

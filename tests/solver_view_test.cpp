@@ -179,11 +179,11 @@ TEST_F(SolverView, ProbeSnapsToAPoint) {
     int px, py;
     pixelOf(x, y, &px, &py);
     drvMouseMv(drvDataScreen, px + 3, py - 2, "");
-    EXPECT_TRUE(contains(readoutText(), "regra 2×2, ponto 4: (r, s) = (0.5774, 0.5774) · det J = 4"))
-        << readoutText();
+    EXPECT_TRUE(contains(probeLineText(), "regra 2×2, ponto 4: (r, s) = (0.5774, 0.5774) · det J = 4"))
+        << probeLineText();
     drvMouseMv(drvDataScreen, px + 12, py, "");
-    EXPECT_FALSE(contains(readoutText(), "ponto 4")) << readoutText();
-    EXPECT_TRUE(contains(readoutText(), "(r, s) = (")) << readoutText();
+    EXPECT_FALSE(contains(probeLineText(), "ponto 4")) << probeLineText();
+    EXPECT_TRUE(contains(probeLineText(), "(r, s) = (")) << probeLineText();
 }
 
 // "Matriz jacobiana": the probe adds J, its inverse and its condition number, and draws the
@@ -196,13 +196,13 @@ TEST_F(SolverView, JacobianMatrixAndItsArrows) {
     int px, py;
     pixelOf(5.0, 5.0, &px, &py);
     drvMouseMv(drvDataScreen, px, py, "");
-    EXPECT_FALSE(contains(readoutText(), "J = ["));
+    EXPECT_FALSE(contains(probeLineText(), "J = ["));
     drvProbeLeave(nullptr);
     EXPECT_EQ(canvas(), offCanvas);
     chooseItem("jacobianItem");
     ASSERT_EQ(jcvShown, 1);
     drvMouseMv(drvDataScreen, px, py, "");
-    const std::string line = readoutText();
+    const std::string line = probeLineText();
     EXPECT_TRUE(contains(line, "det J = 11.5 · J = [4 1; 0.5 3] · J⁻¹ = [0.2609 -0.08696; -0.04348 0.3478] · "
                                "cond(J) = 1.691"))
         << line;

@@ -130,4 +130,9 @@ inline void canvasPixelOf(double x, double y, int w, int h, int* px, int* py) {
 
 // What the readout label and the screen canvas show now.
 inline std::string readoutText() { return gui::getAttribute(rdoLabel, "TITLE"); }
+// The line the probe is shown in: the readout's second line when the layout has one, else the
+// readout itself.
+inline std::string probeLineText() {
+    return gui::getAttribute(rdoDetailLabel != nullptr ? rdoDetailLabel : rdoLabel, "TITLE");
+}
 inline QImage screenImage() { return draw::canvasImage(dspCanvas)->copy(); }

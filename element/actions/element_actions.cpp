@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/message.h"
+#include "display/readout.h"
 #include "display/refresh.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -132,6 +133,7 @@ int elmSaveWithDialog() {
         case kElmSaved:
             hstMarkSaved(elmFileName);
             rfsViewsChanged(kRfsKeepPicture);
+            rdoNoteSaved(elmFileName);
             return 1;
         default:
             break;

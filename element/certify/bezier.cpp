@@ -430,15 +430,14 @@ struct Poly {
     int dr, ds;
 };
 
-// Adds sign * f * g, raised to degree d (in each direction on the square; d = the sum of the
-// degrees on the triangle), to out (layout as BezDetJ, degree d). On the square the product
-// B^m_a B^n_c = C(m, a) C(n, c) / C(m + n, a + c) B^(m+n)_(a+c) is raised by e = d - m - n with
-// B^q_b = sum_k C(q, b) C(e, k) / C(q + e, b + k) B^(q+e)_(b+k), per direction; the binomials
-// cancel to one integer quotient per term, rounded once.
-void addProduct(int family, int d, Poly f, Poly g, double sign, Tracked* out) {
-    const int n = d + 1;
+// Adds sign * f * g to out: of degree (f.dr + g.dr, f.ds + g.ds) on the square, coefficients
+// at i * (f.ds + g.ds + 1) + j; of degree f.dr + g.dr on the triangle, layout as BezDetJ. The
+// product rule B^m_a B^n_c = C(m, a) C(n, c) / C(m + n, a + c) B^(m+n)_(a+c) holds per direction
+// on the square and with multinomial coefficients on the triangle; the coefficients make one
+// integer quotient per term, rounded once.
+void addProduct(int family, Poly f, Poly g, double sign, Tracked* out) {
     if (family == 1) {
-        const int e = f.dr;
+        const int e = f.dr, d = 2 * e, n = d + 1;
         for (int i1 = 0; i1 <= e; ++i1)
             for (int j1 = 0; i1 + j1 <= e; ++j1)
                 for (int i2 = 0; i2 <= e; ++i2)
@@ -451,23 +450,38 @@ void addProduct(int family, int d, Poly f, Poly g, double sign, Tracked* out) {
                     }
         return;
     }
-    const int er = d - f.dr - g.dr, es = d - f.ds - g.ds;
+    const int mr = f.dr + g.dr, ms = f.ds + g.ds;
     for (int a = 0; a <= f.dr; ++a)
         for (int b = 0; b <= f.ds; ++b)
             for (int c1 = 0; c1 <= g.dr; ++c1)
                 for (int c2 = 0; c2 <= g.ds; ++c2) {
-                    const Tracked term = f.c[a * (f.ds + 1) + b] * g.c[c1 * (g.ds + 1) + c2];
-                    for (int kr = 0; kr <= er; ++kr)
-                        for (int ks = 0; ks <= es; ++ks) {
-                            const int i = a + c1 + kr, j = b + c2 + ks;
-                            const double num = binomial(f.dr, a) * binomial(g.dr, c1) *
-                                               binomial(er, kr) * binomial(f.ds, b) *
-                                               binomial(g.ds, c2) * binomial(es, ks);
-                            const double w = sign * num / (binomial(d, i) * binomial(d, j));
-                            Tracked& c = out[i * n + j];
-                            c = c + Tracked{w, std::fabs(w), 1} * term;
-                        }
+                    const double num = binomial(f.dr, a) * binomial(g.dr, c1) * binomial(f.ds, b) *
+                                       binomial(g.ds, c2);
+                    const double w =
+                        sign * num / (binomial(mr, a + c1) * binomial(ms, b + c2));
+                    Tracked& c = out[(a + c1) * (ms + 1) + b + c2];
+                    c = c + Tracked{w, std::fabs(w), 1} *
+                                (f.c[a * (f.ds + 1) + b] * g.c[c1 * (g.ds + 1) + c2]);
                 }
+}
+
+// p, of degree (mr, ms) on the square (coefficients at i * (ms + 1) + j), raised to degree d in
+// each direction into out (layout as BezDetJ): per direction B^q_b = sum_k C(q, b) C(e, k) /
+// C(q + e, b + k) B^(q+e)_(b+k), e = d - q, one integer quotient per term.
+void raise(const Tracked* p, int mr, int ms, int d, Tracked* out) {
+    const int er = d - mr, es = d - ms, n = d + 1;
+    for (int i = 0; i <= mr; ++i)
+        for (int j = 0; j <= ms; ++j) {
+            const Tracked v = p[i * (ms + 1) + j];
+            for (int kr = 0; kr <= er; ++kr)
+                for (int ks = 0; ks <= es; ++ks) {
+                    const double num =
+                        binomial(mr, i) * binomial(er, kr) * binomial(ms, j) * binomial(es, ks);
+                    const double w = num / (binomial(d, i + kr) * binomial(d, j + ks));
+                    Tracked& c = out[(i + kr) * n + j + ks];
+                    c = c + Tracked{w, w, 1} * v;
+                }
+        }
 }
 
 }  // namespace
@@ -498,16 +512,24 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
     // the triangle.
     const int sr = fam == 1 ? p - 1 : p, ss = fam == 1 ? 0 : p - 1;
     const Poly Xr{xr, p - 1, p}, Yr{yr, p - 1, p}, Xs{xs, sr, ss}, Ys{ys, sr, ss};
-    // The four products, each into its own sum: det J, |t_r|^2, t_r . t_s, |t_s|^2.
+    // The four sums of products: det J, |t_r|^2, t_r . t_s, |t_s|^2, each of its own degree
+    // on the square and raised to d there.
+    const Poly pairs[4][2][2] = {{{Xr, Ys}, {Yr, Xs}}, {{Xr, Xr}, {Yr, Yr}},
+                                 {{Xr, Xs}, {Yr, Ys}}, {{Xs, Xs}, {Ys, Ys}}};
+    const double signs[4] = {-1.0, 1.0, 1.0, 1.0};   // of the second product
     Tracked basic[4][kBezMaxCoefs]{};
-    addProduct(fam, d, Xr, Ys, 1.0, basic[0]);
-    addProduct(fam, d, Yr, Xs, -1.0, basic[0]);
-    addProduct(fam, d, Xr, Xr, 1.0, basic[1]);
-    addProduct(fam, d, Yr, Yr, 1.0, basic[1]);
-    addProduct(fam, d, Xr, Xs, 1.0, basic[2]);
-    addProduct(fam, d, Yr, Ys, 1.0, basic[2]);
-    addProduct(fam, d, Xs, Xs, 1.0, basic[3]);
-    addProduct(fam, d, Ys, Ys, 1.0, basic[3]);
+    for (int q = 0; q < 4; ++q) {
+        if (fam == 1) {
+            addProduct(fam, pairs[q][0][0], pairs[q][0][1], 1.0, basic[q]);
+            addProduct(fam, pairs[q][1][0], pairs[q][1][1], signs[q], basic[q]);
+            continue;
+        }
+        Tracked native[kBezMaxCoefs]{};
+        addProduct(fam, pairs[q][0][0], pairs[q][0][1], 1.0, native);
+        addProduct(fam, pairs[q][1][0], pairs[q][1][1], signs[q], native);
+        raise(native, pairs[q][0][0].dr + pairs[q][0][1].dr,
+              pairs[q][0][0].ds + pairs[q][0][1].ds, d, basic[q]);
+    }
     bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
     for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
     out->family = fam;

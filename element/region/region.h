@@ -86,3 +86,39 @@ int rgnContains(const NodeRegion& region, double x, double y);
 // (when not null) is 1; else 0.
 int rgnBestPosition(const ElementType* type, const Node* nodes, int k, double* x, double* y,
                     double* ratio, int* limited = nullptr);
+
+// The same node as one of several elements: a node that a mesh shares. Each site is an
+// element holding it (its type, its nodes, and which of them the node is); the node lies at
+// the same point in every one.
+struct RgnSite {
+    const ElementType* type;
+    const Node* nodes;
+    int k;
+};
+
+// The region of a node over several elements: the positions that make every one of them
+// valid, the intersection of their regions (each computed by rgnCompute at that tolerance),
+// into *out, which reads as one element's region does (rgnContains holds for it). The inner
+// polygon is the intersection of the inner ones drawn in by a margin beyond the rounding of
+// the clipping, so that every point strictly inside it lies strictly inside each (certified);
+// the outer one the intersection of the outer ones pushed out by the margin, so that it holds
+// every position valid for all. empty is 1 only when the outer intersection is empty
+// (proven); converged when every region converged, limited when any was limited; size is the
+// largest element's. Returns out->ok: 0 for no site or when rgnCompute fails for one of them
+// (then out->ok is 0 and nothing else is to be read).
+int rgnComputeOver(const RgnSite* sites, int count, NodeRegion* out,
+                   double tolerance = kRgnTolerance);
+// The intersection of regions already computed, as rgnComputeOver makes it.
+int rgnIntersect(const NodeRegion* regions, int count, NodeRegion* out);
+
+// The best position of a node over several elements: where the smallest of their certified
+// Jacobian ratios is largest (a maximum of quasi-concave functions' minimum, again quasi-
+// concave), into *x, *y, and that smallest ratio, as bdsCompute reports each at the position,
+// into *ratio. The position is checked with bdsCompute in every element: should one of them
+// not be valid there, or the smallest ratio be below that where the node is (every element
+// being valid as it stands), the node's own position is returned instead. Returns 0 and
+// leaves *x, *y, *ratio when no position is valid for all of them (or none was found), or for
+// a site rgnCompute refuses. The work is bounded, in proportion to count; *limited as above.
+// With one site this is rgnBestPosition.
+int rgnBestPositionOver(const RgnSite* sites, int count, double* x, double* y, double* ratio,
+                        int* limited = nullptr);

@@ -13,6 +13,11 @@
 // area, so some hundred cuts bring a polygon of the clipping square's size down to a point.
 // Where z is not valid (L <= 0) the valid positions lie where det J(r1, s1; p) > 0.
 //
+// Over several elements the same holds of the smallest ratio: the cut at z is that of the
+// element whose ratio is least there (or of one where z is not valid), since a position doing
+// better than z must do better in that element. Each element's expansion has its own scaled
+// units; the cuts are carried into those of the first.
+//
 // This is the bisection on g with a feasibility problem per step, done in one pass: each
 // search is a feasibility test at one level g (that of z) and its cut keeps exactly the
 // positions that may reach it. Writing the test as a linear program over all coefficients
@@ -20,6 +25,7 @@
 // half-planes for each g; the cuts need two searches of a few dozen pieces each.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "element/certify/bezier.h"
@@ -110,36 +116,95 @@ DetBounds boundsWith(const ElementType* type, const Node* nodes, int k, double x
     return b;
 }
 
+// Whether every site is valid with the node at (x, y), and the least certified ratio of
+// them into *least.
+bool validWith(const RgnSite* sites, int count, double x, double y, double* least) {
+    *least = 2.0;
+    for (int i = 0; i < count; ++i) {
+        const DetBounds b = boundsWith(sites[i].type, sites[i].nodes, sites[i].k, x, y);
+        if (bdsVerdict(b) != kBdsValid) return false;
+        *least = std::min(*least, b.ratio);
+    }
+    return true;
+}
+
+// An element's expansion, and how its scaled units follow from those of the first: q_e =
+// offset + factor q.
+struct Frame {
+    BezNodeDetJ det;
+    double offsetX, offsetY, factor;
+};
+
+// An affine function of q_e as one of q.
+RgnAffine inFirst(const RgnAffine& f, const Frame& frame) {
+    RgnAffine g = f;
+    g.a = f.a + f.bx * frame.offsetX + f.by * frame.offsetY;
+    g.bx = f.bx * frame.factor;
+    g.by = f.by * frame.factor;
+    return g;
+}
+
 }  // namespace
 
 int rgnBestPosition(const ElementType* type, const Node* nodes, int k, double* x, double* y,
                     double* ratio, int* limited) {
+    const RgnSite site{type, nodes, k};
+    return rgnBestPositionOver(&site, 1, x, y, ratio, limited);
+}
+
+int rgnBestPositionOver(const RgnSite* sites, int count, double* x, double* y, double* ratio,
+                        int* limited) {
     if (limited != nullptr) *limited = 0;
+    if (count < 1) return 0;
     NodeRegion region;
     {
-        SrchBudget budget(kRegionBudget);
-        if (!rgnCompute(type, nodes, k, &region, kRegionTolerance) || region.empty) return 0;
+        SrchBudget budget(kRegionBudget * count);
+        if (!rgnComputeOver(sites, count, &region, kRegionTolerance) || region.empty) return 0;
     }
     int ended = 0;
-    BezNodeDetJ det;
-    if (!bezExpandNodeDetJ(type, nodes, k, &det)) return 0;
+    thread_local std::vector<Frame> frames;
+    frames.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (!bezExpandNodeDetJ(sites[i].type, sites[i].nodes, sites[i].k, &frames[i].det)) return 0;
+    const BezNodeDetJ& det = frames[0].det;
     const double scale = std::ldexp(1.0, -det.shift);
+    for (Frame& f : frames) {
+        const double own = std::ldexp(1.0, -f.det.shift);
+        f.offsetX = (det.centreX - f.det.centreX) * own;
+        f.offsetY = (det.centreY - f.det.centreY) * own;
+        f.factor = std::ldexp(1.0, det.shift - f.det.shift);
+    }
     RgnPolygon poly = region.outer;
     for (std::size_t i = 0; i < poly.x.size(); ++i) {
         poly.x[i] = (poly.x[i] - det.centreX) * scale;
         poly.y[i] = (poly.y[i] - det.centreY) * scale;
     }
     const double point = kPointSize * std::sqrt(det.diagonal2);
+    const Node& node = sites[0].nodes[sites[0].k];
     double bestX = 0.0, bestY = 0.0, best = -1.0;
     auto consider = [&](double qx, double qy) {
-        const Query q = query(det, qx, qy);
-        if (ratioOf(q) > best) best = ratioOf(q), bestX = qx, bestY = qy;
-        return cut(&poly, q, qx, qy);
+        // The element that bounds the ratio at q: the least ratio, or the least relative det J
+        // where q is not valid.
+        Query worst;
+        double worstKey = 0.0;
+        for (int i = 0; i < count; ++i) {
+            const Frame& f = frames[static_cast<std::size_t>(i)];
+            Query q = query(f.det, f.offsetX + f.factor * qx, f.offsetY + f.factor * qy);
+            const double key = q.lower > 0.0 ? q.lower / q.upper
+                                             : -1.0 + q.lower / std::max({std::fabs(q.upper), std::fabs(q.lower),
+                                                                      std::numeric_limits<double>::min()});
+            if (i == 0 || key < worstKey) {
+                q.least = inFirst(q.least, f);
+                q.most = inFirst(q.most, f);
+                worst = q, worstKey = key;
+            }
+        }
+        if (ratioOf(worst) > best) best = ratioOf(worst), bestX = qx, bestY = qy;
+        return cut(&poly, worst, qx, qy);
     };
     {
-        SrchBudget budget(kCutsBudget);
-        int moving =
-            consider((nodes[k].x - det.centreX) * scale, (nodes[k].y - det.centreY) * scale);
+        SrchBudget budget(kCutsBudget * count);
+        int moving = consider((node.x - det.centreX) * scale, (node.y - det.centreY) * scale);
         for (int i = 0; i < kMaxCuts && moving && poly.x.size() >= 3 && extent(poly) > point &&
                         !budget.ended();
              ++i) {
@@ -154,14 +219,14 @@ int rgnBestPosition(const ElementType* type, const Node* nodes, int k, double* x
     // The position in world coordinates, checked against the node's own.
     const double px = det.centreX + std::ldexp(bestX, det.shift);
     const double py = det.centreY + std::ldexp(bestY, det.shift);
-    const DetBounds found = boundsWith(type, nodes, k, px, py);
-    const DetBounds own = boundsWith(type, nodes, k, nodes[k].x, nodes[k].y);
-    const bool ownValid = bdsVerdict(own) == kBdsValid;
-    if (bdsVerdict(found) == kBdsValid && (!ownValid || found.ratio >= own.ratio)) {
-        *x = px, *y = py, *ratio = found.ratio;
+    double found = 0.0, own = 0.0;
+    const bool foundValid = validWith(sites, count, px, py, &found);
+    const bool ownValid = validWith(sites, count, node.x, node.y, &own);
+    if (foundValid && (!ownValid || found >= own)) {
+        *x = px, *y = py, *ratio = found;
         return 1;
     }
     if (!ownValid) return 0;
-    *x = nodes[k].x, *y = nodes[k].y, *ratio = own.ratio;
+    *x = node.x, *y = node.y, *ratio = own;
     return 1;
 }

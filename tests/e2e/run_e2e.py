@@ -955,25 +955,30 @@ def reading_session(c, exe, repo, tmp):
         c.check("reading: the readout is red for an invalid element",
                 red_text(img, r.readout) > 80, "%d red pixels" % red_text(img, r.readout))
 
-        # The probe: over the element's left arm the readout changes to black text, and the
-        # canvas and the message line stay as they were; leaving the canvas brings it back.
+        # The probe: over the element's left arm the probe shows in the readout's second line
+        # while the verdict stays red above it, and the canvas and the message line stay as they
+        # were; leaving the canvas empties the second line again.
         x, y, w, h = s.canvas
         marks = loaded.node_marks()
         left = min(m[0] for m in marks)
+        still = img.crop(r.readout)
         xd.mouse_move(x + int(left) + 8, y + h // 2)
         time.sleep(0.2)
         xd.mouse_move(x + int(left) + 9, y + h // 2 + 1)
-        hovered = xd.wait_for(lambda: (lambda i: i if red_text(i, r.readout) == 0 else None)(
-            r.shot()), 5, step=0.25)
-        c.check("reading: hovering shows the probe in the readout (no red verdict)",
-                hovered is not None)
+        def readout_is(differs):
+            def seen():
+                i = r.shot()
+                return i if (i.crop(r.readout).data != still.data) == differs else None
+            return seen
+        hovered = xd.wait_for(readout_is(True), 5, step=0.25)
+        c.check("reading: hovering shows the probe below the verdict, which stays red",
+                hovered is not None and red_text(hovered, r.readout) > 80)
         if hovered is not None:
             c.check("reading: the probe leaves the canvas alone",
                     same(xd.Picture(hovered.crop(s.canvas)), loaded))
         xd.mouse_move(x + w // 2, y - 40)   # up over the message line
-        back = xd.wait_for(lambda: (lambda i: i if red_text(i, r.readout) > 80 else None)(
-            r.shot()), 5, step=0.25)
-        c.check("reading: leaving the canvas brings the verdict back", back is not None)
+        back = xd.wait_for(readout_is(False), 5, step=0.25)
+        c.check("reading: leaving the canvas empties the probe's line", back is not None)
 
         # Drag node 7 (the lowest mark) right and up by a few pixels' worth of world units: the
         # legend follows while the button is held.

@@ -2,7 +2,8 @@
 
 Usage: run_print.py PROGRAM REPO_ROOT SCRATCH_DIR none PDF_DIR
        run_print.py PROGRAM REPO_ROOT SCRATCH_DIR pdf  PDF_DIR
-  none: there is no default printer; "p" must do nothing (no crash, no PDF in PDF_DIR).
+  none: there is no default printer; "p" must print nothing (no crash, no PDF in PDF_DIR) and
+        say so in a message box, which Enter closes.
   pdf:  the default printer writes its jobs as PDF files into PDF_DIR; "p" must print one page
         with the element's bands and grid lines, centred and as large as the page allows.
 Exit status 0 only when every check passed.
@@ -48,7 +49,13 @@ def no_printer(c, exe, repo, tmp, folder):
     p, s, pic = start_with_element(c, exe, repo, tmp, "work-noprinter")
     try:
         s.press("p")
-        time.sleep(4)
+        box = xd.window_by_name(e2e.ERROR_BOX, 8)
+        c.check("without a default printer 'p' says so in a message box", box is not None)
+        if box is not None:
+            xd.activate(box)
+            xd.key("Return")
+            c.check("without a default printer: Enter closes the box", xd.window_gone(box, 5))
+        time.sleep(1)
         c.check("without a default printer 'p' does not end the program", p.running())
         c.check("without a default printer 'p' prints nothing", pdfs(folder) == before,
                 "new files: %s" % sorted(pdfs(folder) - before))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -430,4 +432,26 @@ TEST_F(SafeFile, StampsTellAnotherWriter) {
     EXPECT_EQ(sflSameStamp(first, sflStampOf(path)), 0);
     ASSERT_EQ(sflWrite(path, kOld), kSflWritten);   // a new inode
     EXPECT_EQ(sflSameStamp(first, sflStampOf(path)), 0);
+}
+
+// The same without the seam: the system's file size limit stops a write in place of a file
+// with a second name part-way, and the old content is back under both names.
+TEST_F(SafeFile, AWriteInPlaceStoppedPartWayPutsTheOldContentBack) {
+    const std::string a = folder.path + "/a.dat", b = folder.path + "/b.dat";
+    writeText(a, kOld);
+    ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;   // kNew is larger
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = sflWrite(a, kNew);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, kSflFailed);
+    EXPECT_EQ(sflFailureText(), "o arquivo ficaria grande demais");
+    EXPECT_EQ(textOf(a), kOld);
+    EXPECT_EQ(textOf(b), kOld);
+    EXPECT_EQ(entriesIn(folder.path), 2);
 }
