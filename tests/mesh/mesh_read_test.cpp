@@ -170,7 +170,7 @@ TEST(MeshRead, NodeOffsetsPointAtTheirCoordinates) {
 TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
     // Node 14 (index 4) to a number longer than the old one, node 60 (index 0) to a shorter
     // one: every format, both byte orders.
-    const std::vector<MeshMove> moves = {{4, 1.0 / 3.0, -2.5e-7}, {0, 0.25, 0.0}};
+    const std::vector<MeshMove> moves = {{4, 1.0 / 3.0, -2.5e-7, 1, 1}, {0, 0.25, 0.0, 0, 0}};
     const struct {
         const char* name;
         std::string bytes;
@@ -204,7 +204,9 @@ TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
                     const std::size_t at = static_cast<std::size_t>(m.nodes[static_cast<std::size_t>(mv.node)].offset);
                     coordinate = coordinate || (i >= at && i < at + 16);
                 }
-                if (!coordinate) EXPECT_EQ(out[i], c.bytes[i]) << "byte " << i;
+                if (!coordinate) {
+                    EXPECT_EQ(out[i], c.bytes[i]) << "byte " << i;
+                }
             }
         } else {
             const auto lines = [](const std::string& t) {
@@ -228,18 +230,18 @@ TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
     // the file exactly where the numbers were written shortest already.
     const Mesh i = read("a.inp", kInp);
     std::string out, error;
-    ASSERT_EQ(mwrPatch(i, kInp, {{4, 1.0, 1.0}}, &out, &error), 1);
+    ASSERT_EQ(mwrPatch(i, kInp, {{4, 1.0, 1.0, 1, 1}}, &out, &error), 1);
     EXPECT_EQ(out, kInp);
-    ASSERT_EQ(mwrPatch(i, kInp, {{4, 0.5, 10.0}}, &out, &error), 1);
+    ASSERT_EQ(mwrPatch(i, kInp, {{4, 0.5, 10.0, 1, 1}}, &out, &error), 1);
     EXPECT_NE(out.find("\n14, 0.5, 10, 0\n"), std::string::npos) << out;
     // A file changed since it was read is refused, the output untouched.
     std::string other = kInp;
     other.replace(other.find("14, 1, 1"), 8, "14, 7, 1");
     out = "x";
-    EXPECT_EQ(mwrPatch(i, other, {{4, 0.5, 10.0}}, &out, &error), 0);
+    EXPECT_EQ(mwrPatch(i, other, {{4, 0.5, 10.0, 1, 1}}, &out, &error), 0);
     EXPECT_EQ(out, "x");
     EXPECT_NE(error.find("nó 14"), std::string::npos) << error;
-    EXPECT_EQ(mwrPatch(i, kInp, {{99, 0.5, 10.0}}, &out, &error), 0);
+    EXPECT_EQ(mwrPatch(i, kInp, {{99, 0.5, 10.0, 1, 1}}, &out, &error), 0);
 }
 
 TEST(MeshRead, AnElementOutOfThePlaneIsSetAside) {
