@@ -600,6 +600,51 @@ TEST_F(Parent, AutomaticGridLinesInTheParentView) {
     }
 }
 
+// "Elemento pai ao lado" in the shipped layout: the parent view grows to a square as large as
+// the element canvas beside it (the two share their width, the square no taller than the
+// canvas) and is drawn at that size; off, it is back at its size at start-up. The choice is
+// kept in the user's configuration and taken again at the next start.
+TEST_F(Parent, BesideTheElementAtItsSize) {
+    gui::writeSetting("zemlo", "parentBeside", "0");
+    open("");
+    gui::showCentered(gui::getHandle("main"));   // a window the system lays out and resizes
+    gui::processEvents();
+    place(kQuarterPointT6);
+    ASSERT_EQ(parentView().size(), QSize(160, 160));
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    const int shared = w + 160;
+    const QImage small = parentView();
+    choose("parentBesideItem");
+    const QImage large = parentView();
+    draw::getCanvasSize(&w, &h);
+    EXPECT_EQ(large.width(), large.height());
+    EXPECT_GT(large.width(), 160);
+    EXPECT_LE(large.height(), h);
+    EXPECT_TRUE(std::abs(large.width() - w) <= 2 || large.height() == h)
+        << large.width() << " beside a canvas of " << w << " x " << h;
+    EXPECT_LE(std::abs(large.width() + w - shared), 2);
+    const auto banded = [](const QImage& img) {
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) count += bandOf(rgb(img, x, y)) >= 0;
+        return count;
+    };
+    EXPECT_GT(banded(large), 2 * banded(small)) << "the parent element is drawn at the larger size";
+    EXPECT_EQ(gui::readSetting("zemlo", "parentBeside"), "1");
+
+    closeTestShell();
+    open("");
+    gui::showCentered(gui::getHandle("main"));
+    gui::processEvents();
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("parentBesideItem"), "VALUE"), "ON");
+    place(kQuarterPointT6);
+    EXPECT_EQ(parentView().size(), large.size());
+    choose("parentBesideItem");
+    EXPECT_EQ(parentView().size(), QSize(160, 160));
+    EXPECT_EQ(gui::readSetting("zemlo", "parentBeside"), "0");
+}
+
 // The drawing canvas is the same with the parent view in the layout as without it, after a
 // load, the probe on it, the pointer over the parent view and both leaving.
 TEST_F(Parent, ElementPictureUnchangedByTheParentView) {
