@@ -631,6 +631,18 @@ TEST_F(Parent, BesideTheElementAtItsSize) {
         return count;
     };
     EXPECT_GT(banded(large), 2 * banded(small)) << "the parent element is drawn at the larger size";
+    // At that size the r and s axes of the triangle, ticks at 0 and 1, are written beside the
+    // element; the small view has none.
+    const auto texts = [] {
+        std::vector<std::string> all;
+        for (const draw::TextRecord& t : draw::canvasTexts(prnCanvas)) all.push_back(t.text);
+        return all;
+    };
+    const std::vector<std::string> axes = texts();
+    for (const char* t : {"r", "s"})
+        EXPECT_NE(std::find(axes.begin(), axes.end(), t), axes.end()) << t;
+    EXPECT_EQ(std::count(axes.begin(), axes.end(), "0"), 2);
+    EXPECT_EQ(std::count(axes.begin(), axes.end(), "-1"), 0);
     EXPECT_EQ(gui::readSetting("zemlo", "parentBeside"), "1");
 
     closeTestShell();
@@ -643,6 +655,15 @@ TEST_F(Parent, BesideTheElementAtItsSize) {
     choose("parentBesideItem");
     EXPECT_EQ(parentView().size(), QSize(160, 160));
     EXPECT_EQ(gui::readSetting("zemlo", "parentBeside"), "0");
+    const std::vector<std::string> none = texts();
+    EXPECT_EQ(std::find(none.begin(), none.end(), "r"), none.end());
+    EXPECT_EQ(std::count(none.begin(), none.end(), "0"), 0);
+    // A quadrilateral's axes at the large size: ticks at -1, 0 and 1 on each.
+    choose("parentBesideItem");
+    place({{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+    const std::vector<std::string> quad = texts();
+    EXPECT_EQ(std::count(quad.begin(), quad.end(), "-1"), 2);
+    EXPECT_EQ(std::count(quad.begin(), quad.end(), "0"), 2);
 }
 
 // The drawing canvas is the same with the parent view in the layout as without it, after a
