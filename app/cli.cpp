@@ -11,6 +11,7 @@
 #include "element/numtext.h"
 #include "element/quadrature.h"
 #include "element/shape.h"
+#include "mesh/mesh.h"
 
 #ifndef ZEMLO_VERSION
 #define ZEMLO_VERSION "0"
@@ -38,6 +39,7 @@ const Flag kFlags[] = {
     // The picture's options of --export, named as the menu items that show them.
     {"--zero-line", false}, {"--min", false}, {"--numbers", false}, {"--region", true},
     {"--negative", false}, {"--parent", false},
+    {"--repair", false}, {"-o", true},
 };
 
 // The options of --export alone: the canvas, the scale and the picture's options.
@@ -139,6 +141,9 @@ std::string takeValue(const std::string& name, const std::string& value, CliOpti
             !endsWithNoCase(value, ".pdf"))
             return invalid(name, value, "o nome deve terminar em .png, .svg ou .pdf");
         o->out = value;
+    } else if (name == "-o") {
+        if (value.empty()) return invalid(name, value);
+        o->out = value;
     } else if (name == "--region") {
         // The node as the picture numbers it; whether the element has it is known once read.
         if (!readCount(value, 1, kShpMaxNodes, &o->shown.regionNode))
@@ -173,6 +178,7 @@ const char* modeOption(CliMode mode) {
         case kCliCheck: return "--check";
         case kCliProbe: return "--probe";
         case kCliExport: return "--export";
+        case kCliRepair: return "--repair";
         default: return "";
     }
 }
@@ -180,16 +186,17 @@ const char* modeOption(CliMode mode) {
 // The options that belong to one mode only, and the positional arguments each mode takes.
 std::string checkCombination(const std::vector<std::string>& given, CliOptions* o) {
     for (const std::string& name : given) {
-        const bool ok = name == "--json" || name == "--worst" || name == "--quality" ||
-                                name == "--by"
+        const bool ok = name == "--json" ? o->mode == kCliCheck || o->mode == kCliRepair
+                        : name == "--worst" || name == "--quality" || name == "--by"
                             ? o->mode == kCliCheck
+                        : name == "-o" ? o->mode == kCliRepair
                         : name == "--layout" ? o->mode == kCliWindow
                         : exportOption(name) ? o->mode == kCliExport
                         : name == "--points" ? o->mode == kCliCheck || o->mode == kCliExport
                                              : true;
         if (!ok)
             return "a opção " + name + " não vale " +
-                   (o->mode == kCliWindow ? std::string("sem --check, --probe ou --export")
+                   (o->mode == kCliWindow ? std::string("sem --check, --probe, --export ou --repair")
                                           : std::string("com ") + modeOption(o->mode));
     }
     if (o->figure && o->shown.parentAlone)
@@ -211,6 +218,11 @@ std::string checkCombination(const std::vector<std::string>& given, CliOptions* 
         case kCliExport:
             if (count != 1) return "--export precisa de um arquivo de elemento";
             break;
+        case kCliRepair:
+            if (count != 1 || !mshIsMeshPath(o->files[0]))
+                return "--repair precisa de um arquivo de malha (.msh, .inp)";
+            if (o->out.empty()) return "--repair precisa de -o SAÍDA";
+            break;
         default: break;
     }
     return "";
@@ -226,6 +238,7 @@ int runMode(char** argv, const CliOptions& options) {
             case kCliCheck: return cliCheck(options);
             case kCliProbe: return cliProbe(options);
             case kCliExport: return cliExport(argv, options);
+            case kCliRepair: return cliRepair(options);
             case kCliWindow: break;
         }
         // The window system sees the program's name only: the options are the program's own.
@@ -284,7 +297,7 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
         }
         const std::size_t eq = a.find('=');
         const std::string name = a == "-h" ? "--help" : a.substr(0, eq);
-        const Flag* flag = a.rfind("--", 0) == 0 || a == "-h" ? findFlag(name) : nullptr;
+        const Flag* flag = a.rfind("--", 0) == 0 || a == "-h" || a == "-o" ? findFlag(name) : nullptr;
         if (flag == nullptr) return "opção desconhecida: " + a.substr(0, eq);
         if (!flag->takesValue && eq != std::string::npos)
             return "a opção " + name + " não leva valor";
@@ -309,11 +322,12 @@ std::string cliParse(const std::vector<std::string>& args, CliOptions* out) {
             if (name == f.name) o.shown.*f.field = true;
         if (name == "--negative") o.picture.hatchNegative = true;
         if (name == "--json" || name == "--worst" || name == "--quality" || name == "--by" ||
-            name == "--layout" || name == "--points" || exportOption(name))
+            name == "--layout" || name == "--points" || name == "-o" || exportOption(name))
             given.push_back(name);
         const CliMode mode = name == "--check"    ? kCliCheck
                              : name == "--probe"  ? kCliProbe
                              : name == "--export" ? kCliExport
+                             : name == "--repair" ? kCliRepair
                                                   : kCliWindow;
         if (mode == kCliWindow) continue;
         if (o.mode != kCliWindow && o.mode != mode)
@@ -342,6 +356,7 @@ std::string cliHelpText() {
            "           [--scale elemento|zero|MÍN:MÁX] [--palette PALETA]\n"
            "           [--grid on|off|auto] [--figure] [--points REGRA] [--zero-line] [--min]\n"
            "           [--numbers] [--region NÓ] [--negative] [--parent] ARQUIVO\n"
+           "     zemlo --repair [--json] MALHA -o SAÍDA\n"
            "\n"
            "Sem opções abre a janela com o leiaute zemlo.led da pasta atual (ou o instalado,\n"
            "quando ali não há um) e, com um arquivo ELEMENTO, com esse elemento aberto; com uma\n"
@@ -359,10 +374,18 @@ std::string cliHelpText() {
            "                     (ratio, com o veredito; se omitido), pelo jacobiano escalado\n"
            "                     (sj) ou pelo ICN (icn), que trazem --quality\n"
            "  --json             com --check, um documento JSON (uma lista de objetos; numa\n"
-           "                     malha, um objeto por elemento)\n"
+           "                     malha, um objeto por elemento); com --repair, um objeto\n"
+           "                     com os nós movidos e cada elemento que não era válido\n"
            "  --quality          com --check, também os mínimos certificados do jacobiano\n"
            "                     escalado (JE) e do inverso do número de condição (ICN) de\n"
            "                     cada arquivo de elemento e de cada elemento de uma malha\n"
+           "  --repair MALHA     para cada elemento não válido da malha, tenta mover um dos\n"
+           "                     seus nós sozinho para a melhor posição sobre os elementos\n"
+           "                     que o têm, sem nunca tornar inválido um elemento válido;\n"
+           "                     grava a malha reparada em SAÍDA (no mesmo formato, só as\n"
+           "                     coordenadas dos nós movidos mudam) e diz de cada elemento\n"
+           "                     se foi consertado, por qual nó, ou por que não\n"
+           "  -o SAÍDA           com --repair, o arquivo da malha reparada\n"
            "  --probe X Y        os pontos do elemento pai que o elemento leva ao ponto (X, Y),\n"
            "                     com det J em cada um\n"
            "  --export SAÍDA     grava a figura do elemento, sem tela, em PNG, SVG ou PDF\n"
@@ -391,8 +414,9 @@ std::string cliHelpText() {
            "  --version          mostra a versão\n"
            "\n"
            "Números com ponto decimal (1.5), qualquer que seja o idioma do sistema.\n"
-           "Estado de saída: 0 sucesso (--check: todos válidos); 1 erro de uso ou de arquivo;\n"
-           "2 (--check) algum elemento não é válido.\n";
+           "Estado de saída: 0 sucesso (--check, --repair: todos válidos); 1 erro de uso ou\n"
+           "de arquivo; 2 (--check) algum elemento não é válido, (--repair) algum ficou não\n"
+           "válido.\n";
 }
 
 int cliRun(int argc, char** argv) {

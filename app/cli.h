@@ -13,9 +13,10 @@
 // Exit statuses of the command line.
 constexpr int kCliOk = 0;
 constexpr int kCliError = 1;       // a usage error, a file that cannot be read or written
-constexpr int kCliNotValid = 2;    // --check: an element that is not valid
+constexpr int kCliNotValid = 2;    // --check: an element that is not valid; --repair: one left
+                                   // not valid
 
-enum CliMode { kCliWindow, kCliHelp, kCliVersion, kCliCheck, kCliProbe, kCliExport };
+enum CliMode { kCliWindow, kCliHelp, kCliVersion, kCliCheck, kCliProbe, kCliExport, kCliRepair };
 enum CliScale { kCliScaleElement, kCliScaleZero, kCliScaleFixed };
 
 // --export: what the view's menu items of the same names show (the zero level, the minimum's
@@ -33,14 +34,14 @@ struct CliShown {
 struct CliOptions {
     CliMode mode = kCliWindow;
     std::string layout;                 // the window's layout file ("": drvLayoutFile's)
-    bool json = false;                  // --check: a JSON document instead of lines
+    bool json = false;                  // --check, --repair: a JSON document instead of lines
     bool quality = false;               // --check: the certified minima of SJ and ICN too
     int worst = 20;                     // --check: the worst elements listed per mesh; -1 all
     int by = 0;                         // --check: what a mesh's worst come by (an MckOrder:
                                         // the ratio, sj or icn; either of the last two implies
                                         // --quality for meshes)
     double x = 0.0, y = 0.0;            // --probe: the world point
-    std::string out;                    // --export: the file to write
+    std::string out;                    // --export, --repair (-o): the file to write
     int n = 10;                         // --export: subdivisions
     int width = 800, height = 600;      // --export: the canvas in pixels
     CliScale scale = kCliScaleElement;  // --export: the colour scale
@@ -91,6 +92,14 @@ int cliProbe(const CliOptions& options);
 // platform; argv is the program's, of which the application object sees argv[0] only.
 // Returns kCliOk when written, else kCliError after a message on standard error.
 int cliExport(char** argv, const CliOptions& options);
+
+// --repair: the mesh of options.files[0] repaired by single-node moves (mesh/meshrepair.h),
+// written to options.out (-o) with only the moved nodes' coordinates changed, and the report
+// per element not valid (fixed, and by which node, or why not) on standard output, in lines or
+// JSON. Returns kCliOk when every element of the written mesh is valid, kCliNotValid when one
+// is not, kCliError when the mesh cannot be read or the output written. Creates no
+// application object.
+int cliRepair(const CliOptions& options);
 
 // Reads one element file into the loaded element (elmRead). Returns "" on success, else the
 // error to report (the file cannot be opened, or its data are wrong); no element is loaded

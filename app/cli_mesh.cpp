@@ -13,9 +13,7 @@
 #include "mesh/mesh.h"
 #include "mesh/meshcheck.h"
 
-namespace {
-
-const char* formatName(const Mesh& mesh) {
+const char* cliMeshFormatName(const Mesh& mesh) {
     switch (mesh.format) {
         case kMshGmsh2: return mesh.binary ? "gmsh 2.2 binária" : "gmsh 2.2 texto";
         case kMshGmsh4: return mesh.binary ? "gmsh 4.1 binária" : "gmsh 4.1 texto";
@@ -23,6 +21,8 @@ const char* formatName(const Mesh& mesh) {
         default: return "";
     }
 }
+
+namespace {
 
 std::string count(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -54,7 +54,7 @@ std::string judgements(const std::vector<MeshQuality>& quality, bool sj) {
 
 void printReport(const Mesh& mesh, const std::vector<MeshVerdict>& results,
                  const std::vector<MeshQuality>& quality, const CliOptions& options) {
-    std::printf("%s: malha %s · %s\n", cliLineName(mesh.path).c_str(), formatName(mesh),
+    std::printf("%s: malha %s · %s\n", cliLineName(mesh.path).c_str(), cliMeshFormatName(mesh),
                 count(static_cast<std::int64_t>(mesh.elements.size()), "elemento 2D lido",
                       "elementos 2D lidos").c_str());
     std::int64_t perType[kShpMaxNodes + 1] = {};

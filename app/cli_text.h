@@ -4,6 +4,7 @@
 #include <string>
 
 struct CliOptions;
+struct Mesh;
 struct QualityBounds;
 
 // The separator of the fields of a line of --check.
@@ -38,6 +39,9 @@ public:
 private:
     long long count_ = 0;
 };
+
+// A mesh's format in the report's words: "gmsh 4.1 binária", "Abaqus/CalculiX".
+const char* cliMeshFormatName(const Mesh& mesh);
 
 // --check of one mesh: its report on standard output (or its objects into list), a fault on
 // standard error. Returns kCliOk, kCliNotValid or kCliError.

@@ -174,14 +174,16 @@ void fillCells(int n, bool triangle) {
             if (same) {
                 run.any = true;
                 run.lastColor = bndBandColors[band - 1];
-                // Corners on one pixel row enclose no pixel's centre: nothing to draw.
+                // Corners on one pixel row enclose no pixel's centre: nothing to draw. The cell
+                // is written in any case and kept only when it is not flat, without a branch
+                // on what the pixels make of it.
                 const int y = points[at[0]].y;
                 bool flat = true;
                 for (int k = 1; k < cell.m; ++k) flat &= points[at[k]].y == y;
-                if (flat) return;
                 run.colors[run.cells] = run.lastColor;
                 run.m = cell.m;
-                if (++run.cells == kRunCells) flushRun();
+                run.cells += flat ? 0 : 1;
+                if (run.cells == kRunCells) flushRun();
                 return;
             }
         }

@@ -4,6 +4,7 @@
 #include "display/meshneighbours.h"
 
 #include <cmath>
+#include <cmath>
 #include <vector>
 
 #include "display/message.h"
@@ -114,9 +115,16 @@ bool dspGridLinesDrawn() {
 void dspSetupCanvas() {
     draw::setBackground(draw::kWhite);
     draw::setMarkType(draw::MarkType::Box);
-    draw::setMarkSize(7);
-    draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain, 8);
+    dspSetTextScale(1.0);
     bndInit();
+}
+
+void dspSetTextScale(double scale) {
+    const double s = scale >= 1.0 && std::isfinite(scale) ? scale : 1.0;
+    draw::setMarkSize(2 * static_cast<int>(std::lround(3.0 * s)) + 1);   // odd: centred
+    draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain,
+                  static_cast<int>(std::lround(8.0 * s)));
+    nnrScale = s;
 }
 
 // Draws on whichever canvas is active, so it also serves as the hard-copy routine.

@@ -18,6 +18,10 @@ bool dspGridLinesDrawn();
 
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();
+// The active canvas's marks and font (those of dspSetupCanvas) and the node numbers' sizes
+// (nnrScale) times scale (at least 1; any other value counts as 1), for a figure whose texts
+// grow with it; dspSetTextScale(1) puts the screen's sizes back.
+void dspSetTextScale(double scale);
 // Full drawing in replace mode: clear, colour bands (in the colour scale of display/scale.h),
 // the hatch of the negative part when it is asked for (display/hatch.h), grid lines (unless
 // hidden; the outline while the automatic lines leave them out), the zero level of det J,

@@ -289,6 +289,8 @@ struct PanelCanvases {
     PanelCanvases(const PanelCanvases&) = delete;
     PanelCanvases& operator=(const PanelCanvases&) = delete;
     ~PanelCanvases() {
+        draw::activate(dspCanvas);   // the screen's marks, font and numbers as they were
+        dspSetTextScale(1.0);
         if (parent != nullptr) {   // the parent view's sizes back at the window's
             draw::activate(parent);
             prnSetupCanvas();
@@ -329,6 +331,8 @@ int compose(const std::string& path, std::string* bytes) {
     own.legend = draw::createImageCanvas(L.legendW, L.legendH);
     draw::activate(own.legend);
     lgdSetupScaled(L.legendW, L.legendH, sheet.legendScale);
+    draw::activate(dspCanvas);
+    dspSetTextScale(sheet.legendScale);   // the marks and numbers on the picture grow too
     std::vector<draw::Panel> panels = {{own.page, drawSheet, 0, 0},
                                        {dspCanvas, dspRedraw, L.canvasX, L.canvasY}};
     if (L.parentW > 0) {

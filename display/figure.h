@@ -39,7 +39,9 @@ void figSetSize(int w, int h);
 // kExpNotMade when there is no screen canvas or the picture could not be made; kExpFailed
 // or kExpNotSynced as the file's write ended (sflWrite). The canvas
 // picture is the one expWriteFile writes (bands, grid lines, marks and the view's options, in
-// the colour scale in use); a PNG holds its pixels exactly. The file is written as element
+// the colour scale in use), with the node marks and numbers grown as the texts are
+// (dspSetTextScale); a figure at its base size holds in a PNG its pixels exactly. The file
+// is written as element
 // files are saved (sflWrite): on a failure a file of that name keeps its former content. The
 // screen canvas stays active and untouched.
 // kExpNotMade as well when the layout cannot be made or the screen canvas does not have the

@@ -9,6 +9,7 @@
 #include "element/element.h"
 
 int nnrShown = 0;
+double nnrScale = 1.0;
 
 namespace {
 
@@ -41,7 +42,11 @@ void nnrDraw() {
     if (!vwScreenPixel(&ux, &uy)) return;   // a canvas of no size
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
     draw::getWindow(&xmin, &xmax, &ymin, &ymax);
-    draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain, 8);
+    const double s = nnrScale >= 1.0 && std::isfinite(nnrScale) ? nnrScale : 1.0;
+    ux *= s;   // every size below grows with the font
+    uy *= s;
+    draw::setFont(draw::Typeface::Courier, draw::FontStyle::Plain,
+                  static_cast<int>(std::lround(8.0 * s)));
     for (int i = 0; i < elmNumNodes; ++i) {
         const std::string number = std::to_string(i + 1);
         const double width = (number.size() * kDigitWidth + 2 * kMargin) * ux;

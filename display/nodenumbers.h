@@ -5,6 +5,9 @@
 // The view option: 1 while the numbers are drawn; 0 at start-up. Written by its menu command
 // (drvNodeNumbers), read by nnrDraw.
 extern int nnrShown;
+// The numbers' font and boxes are this many times their screen sizes: 1 but while a figure
+// whose texts grow with it is drawn (dspSetTextScale).
+extern double nnrScale;
 
 // Draws, when the option is on, each node's number up and right of its mark on the active
 // canvas (left or below it where the window ends there): black text in the screen canvas's

@@ -1,6 +1,12 @@
 #include "mesh/gmsh.h"
 
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -34,6 +40,98 @@ constexpr GmshType kTypes[] = {
     {126, 3, 29}, {127, 3, 37}, {128, 3, 45}, {129, 3, 53}, {130, 3, 61}, {131, 3, 69},
     {132, 3, 1},  {137, 3, 16},
 };
+
+// Items of text one per line, read in parallel a window at a time: parse(begin, end, index,
+// offset) reads the line from begin to end (its line end included) as the index-th item and
+// returns false when the line is not exactly one item. At the first such line reading stops
+// there, so that the reader of one token at a time takes it and names any fault. Returns the
+// number of items read.
+template <class Parse>
+std::int64_t readLines(MeshInput& in, std::int64_t n, const Parse& parse) {
+    constexpr std::size_t kWindow = 8u << 20;
+    constexpr std::size_t kSmall = 4096;   // fewer lines than this are read on this thread
+    const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    std::int64_t done = 0;
+    std::vector<std::size_t> starts;
+    while (done < n && !in.failed()) {
+        in.skipBlanks();
+        const char* data = nullptr;
+        std::size_t len = 0;
+        in.peek(kWindow, &data, &len);
+        if (len == 0) break;
+        const std::int64_t base = in.offset();
+        starts.clear();
+        std::size_t pos = 0;
+        while (static_cast<std::int64_t>(starts.size()) < n - done && pos < len) {
+            const void* nl = std::memchr(data + pos, '\n', len - pos);
+            if (nl == nullptr) {
+                if (in.ended()) {
+                    starts.push_back(pos);
+                    pos = len;
+                }
+                break;
+            }
+            starts.push_back(pos);
+            pos = static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1;
+        }
+        const std::size_t lines = starts.size();
+        if (lines == 0) break;
+        std::atomic<std::size_t> firstBad{lines};
+        auto work = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to && i < firstBad.load(std::memory_order_relaxed); ++i) {
+                const char* s = data + starts[i];
+                const char* e = data + (i + 1 < lines ? starts[i + 1] : pos);
+                if (!parse(s, e, static_cast<std::size_t>(done) + i, base + static_cast<std::int64_t>(starts[i]))) {
+                    std::size_t cur = firstBad.load();
+                    while (i < cur && !firstBad.compare_exchange_weak(cur, i)) {
+                    }
+                    return;
+                }
+            }
+        };
+        if (lines < kSmall || threads == 1) {
+            work(0, lines);
+        } else {
+            std::vector<std::thread> pool;
+            const std::size_t per = (lines + threads - 1) / threads;
+            for (unsigned t = 1; t < threads; ++t)
+                if (t * per < lines) pool.emplace_back(work, t * per, std::min(lines, (t + 1) * per));
+            work(0, std::min(lines, per));
+            for (std::thread& t : pool) t.join();
+        }
+        const std::size_t good = firstBad.load();
+        in.advance(good < lines ? starts[good] : pos);
+        done += static_cast<std::int64_t>(good);
+        if (good < lines) break;
+    }
+    return done;
+}
+
+bool lineBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
+
+// count numbers of one line of text into v (reals, or whole numbers when whole), with the
+// offset of the first; false unless the line holds exactly them.
+bool lineNumbers(const char* s, const char* e, int count, double* v, std::int64_t* whole,
+                 std::int64_t* firstAt, std::int64_t at) {
+    const char* p = s;
+    while (p < e && lineBlank(*p)) ++p;
+    *firstAt = at + (p - s);
+    for (int j = 0; j < count; ++j) {
+        if (p >= e) return false;
+        std::from_chars_result r;
+        if (whole != nullptr) {
+            r = std::from_chars(p, e, whole[j]);
+        } else {
+            r = std::from_chars(p, e, v[j], std::chars_format::general);
+            if (r.ec == std::errc() && !std::isfinite(v[j])) return false;
+        }
+        if (r.ec != std::errc() || r.ptr == p) return false;
+        p = r.ptr;
+        if (p < e && !lineBlank(*p) && *p != '\n') return false;
+        while (p < e && lineBlank(*p)) ++p;
+    }
+    return p == e || (*p == '\n' && p + 1 == e);
+}
 
 // gmsh type -> row of shpTypes (T3, Q4, T6, Q8, Q9, T10).
 constexpr int kProgramTypes[][2] = {{2, 0}, {3, 1}, {9, 2}, {16, 3}, {10, 4}, {21, 5}};
@@ -142,6 +240,7 @@ struct Reader {
     int elements2();
     // One element whose nodes' numbers are scratch[1...].
     int element(std::int64_t number, int type, std::int64_t at);
+    int binaryNodes4(std::int64_t n, int perNode);
     int run();
 };
 
@@ -195,24 +294,45 @@ int Reader::nodes4() {
         if (parametric != 0 && parametric != 1) return fail("marca paramétrica " + std::to_string(parametric) + " não é 0 nem 1");
         if (n < 0 || n > total - seen) return fail("os blocos têm mais nós que o total declarado (" + std::to_string(total) + ")");
         const std::size_t first = mesh->nodes.size();
-        for (std::int64_t k = 0; k < n; ++k) {
+        const int perNode = 3 + static_cast<int>(parametric * dim);
+        if (binary) {
+            if (!binaryNodes4(n, perNode)) return 0;
+            seen += n;
+            continue;
+        }
+        // Text: the node numbers one per line, then the coordinates one node per line, read
+        // in parallel while the lines are so; what is left, one token at a time.
+        mesh->nodes.resize(first + static_cast<std::size_t>(n), MeshNode{0, 0, 0, 0, 0});
+        MeshNode* nodes = mesh->nodes.data() + first;
+        std::int64_t k = readLines(in, n, [nodes](const char* s, const char* e, std::size_t i, std::int64_t at) {
+            std::int64_t number = 0, where = 0;
+            if (!lineNumbers(s, e, 1, nullptr, &number, &where, at) || number < 1) return false;
+            nodes[i].number = number;
+            return true;
+        });
+        for (; k < n; ++k) {
             std::int64_t number;
             const std::int64_t at = start();
             if (!tag("um número de nó", &number)) return 0;
             if (number < 1) return in.fail(at, "número de nó " + std::to_string(number) + " não é positivo", binary);
-            mesh->nodes.push_back(MeshNode{number, 0, 0, 0, 0});
+            nodes[k].number = number;
         }
-        const int perNode = 3 + static_cast<int>(parametric * dim);
-        for (std::int64_t k = 0; k < n; ++k) {
-            MeshNode& node = mesh->nodes[first + static_cast<std::size_t>(k)];
+        k = readLines(in, n, [nodes, perNode](const char* s, const char* e, std::size_t i, std::int64_t at) {
+            double v[6];
+            std::int64_t where = 0;
+            if (!lineNumbers(s, e, perNode, v, nullptr, &where, at)) return false;
+            nodes[i].x = v[0];
+            nodes[i].y = v[1];
+            nodes[i].z = v[2];
+            nodes[i].offset = where;
+            return true;
+        });
+        for (; k < n; ++k) {
+            MeshNode& node = nodes[k];
             double c[6];
             node.offset = start();
-            if (binary) {
-                if (!reals(c, perNode)) return 0;
-            } else {
-                for (int i = 0; i < perNode; ++i)
-                    if (!real("uma coordenada", &c[i])) return 0;
-            }
+            for (int i = 0; i < perNode; ++i)
+                if (!real("uma coordenada", &c[i])) return 0;
             node.x = c[0];
             node.y = c[1];
             node.z = c[2];
@@ -223,6 +343,38 @@ int Reader::nodes4() {
     if (!word("$EndNodes")) return 0;
     std::int64_t repeated = 0;
     if (!index.build(mesh->nodes, &repeated)) return fail("o número de nó " + std::to_string(repeated) + " aparece duas vezes");
+    return 1;
+}
+
+// A block of binary nodes, many at a time: their numbers, then their coordinates.
+int Reader::binaryNodes4(std::int64_t n, int perNode) {
+    constexpr std::int64_t kBatch = 4096;
+    std::vector<std::int64_t> tags(static_cast<std::size_t>(std::min(n, kBatch)));
+    const std::size_t first = mesh->nodes.size();
+    for (std::int64_t k = 0; k < n; k += kBatch) {
+        const int m = static_cast<int>(std::min(kBatch, n - k));
+        const std::int64_t at = in.offset();
+        if (!sizes(tags.data(), m)) return 0;
+        for (int i = 0; i < m; ++i) {
+            if (tags[static_cast<std::size_t>(i)] < 1)
+                return in.fail(at + 8 * i, "número de nó " + std::to_string(tags[static_cast<std::size_t>(i)]) + " não é positivo", true);
+            mesh->nodes.push_back(MeshNode{tags[static_cast<std::size_t>(i)], 0, 0, 0, 0});
+        }
+    }
+    std::vector<double> c(static_cast<std::size_t>(std::min(n, kBatch) * perNode));
+    for (std::int64_t k = 0; k < n; k += kBatch) {
+        const int m = static_cast<int>(std::min(kBatch, n - k));
+        const std::int64_t at = in.offset();
+        if (!reals(c.data(), m * perNode)) return 0;
+        for (int i = 0; i < m; ++i) {
+            MeshNode& node = mesh->nodes[first + static_cast<std::size_t>(k + i)];
+            const double* v = &c[static_cast<std::size_t>(i * perNode)];
+            node.x = v[0];
+            node.y = v[1];
+            node.z = v[2];
+            node.offset = at + 8 * perNode * i;
+        }
+    }
     return 1;
 }
 

@@ -8,9 +8,7 @@
 #include "element/element.h"
 #include "mesh/mesh.h"
 
-namespace {
-
-MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
+MeshVerdict mckCheckElement(const Mesh& mesh, std::size_t k) {
     Node nodes[kShpMaxNodes];
     mshElementNodes(mesh, k, nodes);
     // The report needs every element's range and ratio, so the bounds are computed for each;
@@ -29,6 +27,8 @@ MeshVerdict checkOne(const Mesh& mesh, std::size_t k) {
     if (!v.hasRatio) v.ratio = 0.0;
     return v;
 }
+
+namespace {
 
 MeshQuality qualityOne(const Mesh& mesh, std::size_t k) {
     Node nodes[kShpMaxNodes];
@@ -88,7 +88,7 @@ std::vector<std::int32_t> firstOf(std::size_t n, long long count, Worse worse) {
 }  // namespace
 
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads) {
-    return everyElement<MeshVerdict>(mesh, threads, checkOne);
+    return everyElement<MeshVerdict>(mesh, threads, mckCheckElement);
 }
 
 std::vector<MeshQuality> mckQuality(const Mesh& mesh, int threads) {

@@ -25,6 +25,8 @@ struct MeshVerdict {
 // search is (bdsCompute).
 std::vector<MeshVerdict> mckCheck(const Mesh& mesh, int threads = 0);
 
+// The result of element k alone, as mckCheck makes it.
+MeshVerdict mckCheckElement(const Mesh& mesh, std::size_t k);
 // One element's certified quality (element/certify/quality.h), computed on request: the lower
 // bounds and the values found of the scaled Jacobian and the inverse condition number.
 struct MeshQuality {

@@ -44,6 +44,15 @@ public:
     // The line end that follows a number before binary data: an optional '\r', then '\n'.
     int lineEnd();
 
+    // The bytes from the offset on, at least want of them unless the file ends first, into
+    // *data and *len; advance moves past n of them.
+    void peek(std::size_t want, const char** data, std::size_t* len) {
+        *len = fill(want);
+        *data = buf_.data() + pos_;
+    }
+    void advance(std::size_t n) { pos_ += n; }
+    bool ended() const { return eof_; }
+
     // Binary: n bytes into dst, reversed in groups of width bytes when swap is set.
     int bytes(void* dst, std::size_t n, int width, bool swap);
     int skip(std::int64_t n);

@@ -142,8 +142,8 @@ int mwrPatch(const Mesh& mesh, const std::string& original, const std::vector<Me
         const std::size_t p = static_cast<std::size_t>(at);
         if (at < 0 || p < copied || p > original.size()) return changed(node);
         if (mesh.binary) {
-            if (original.size() - p < 16 || get8(original, p, mesh.swapped) != node.x ||
-                get8(original, p + 8, mesh.swapped) != node.y)
+            if (original.size() - p < 16 || get8(original, p, mesh.swapped) != m.fromX ||
+                get8(original, p + 8, mesh.swapped) != m.fromY)
                 return changed(node);
             result.append(original, copied, p - copied);
             std::string pair(16, '\0');
@@ -161,8 +161,8 @@ int mwrPatch(const Mesh& mesh, const std::string& original, const std::vector<Me
         } else if (!fieldAt(original, p, &x)) {
             return changed(node);
         }
-        if (!nextField(original, x, commas, &y) || !sameNumber(original, x, node.x) ||
-            !sameNumber(original, y, node.y))
+        if (!nextField(original, x, commas, &y) || !sameNumber(original, x, m.fromX) ||
+            !sameNumber(original, y, m.fromY))
             return changed(node);
         result.append(original, copied, x.at - copied);
         result += filled(x, mwrNumber(m.x));

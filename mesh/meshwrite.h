@@ -15,6 +15,7 @@ struct Mesh;
 struct MeshMove {
     std::int32_t node;   // index into Mesh::nodes
     double x, y;         // its new coordinates
+    double fromX, fromY; // those the file holds, as read
 };
 
 // 1 when the mesh's format can be written back (every format the readers take); else 0 with
@@ -23,8 +24,8 @@ int mwrCanWrite(const Mesh& mesh, std::string* why);
 
 // The bytes of the file as read (original) with the moves made, into *out. Returns 0 with the
 // fault in *error, *out untouched, when the format cannot be written back, a node index is out
-// of range or a coordinate not finite, or the bytes at a moved node's place do not hold its
-// coordinates as the mesh has them (the file changed since it was read).
+// of range or a coordinate not finite, or the bytes at a moved node's place do not hold the
+// move's fromX and fromY (the file changed since it was read).
 int mwrPatch(const Mesh& mesh, const std::string& original, const std::vector<MeshMove>& moves,
              std::string* out, std::string* error);
 

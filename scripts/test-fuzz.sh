@@ -63,9 +63,10 @@ for target in "${targets[@]}"; do
   limit=$seconds
   case "$short_readers" in *" $target "*) limit=$half ;; esac
   echo "== fuzzing ${target} for ${limit} s"
-  # New inputs go to the kept corpus, the first folder named.
+  # New inputs go to the kept corpus, the first folder named. The fuzzers run for a fixed time
+  # whatever they get, so they yield the processor to the other test stages running beside.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$limit" "${fuzzer_options[@]}" \
+    nice -n 10 "build-fuzz/fuzz/${target}_fuzz" -max_total_time="$limit" "${fuzzer_options[@]}" \
       -print_final_stats=1 -artifact_prefix="$work/artifacts-$target/" \
       "$kept/$target" "$work/seeds-$target" >"$work/$target.log" 2>&1 &
   pids+=($!)

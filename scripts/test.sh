@@ -49,9 +49,8 @@ if [ $quick -eq 1 ]; then
   exit 0
 fi
 
-# The stages run side by side once the build exists. The fuzzers, which take every processor
-# they are given for a fixed time, run at a lower priority, so that the sanitizers' build and
-# the programs in the X servers get the processor when they need it.
+# The stages run side by side once the build exists (the fuzzers themselves run at a lower
+# priority: see scripts/test-fuzz.sh).
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -59,7 +58,7 @@ stages=(unit sanitize fuzz print e2e install)
 declare -A command=(
   [unit]="unit_tests"
   [sanitize]="bash scripts/test-sanitize.sh"
-  [fuzz]="nice -n 10 bash scripts/test-fuzz.sh"
+  [fuzz]="bash scripts/test-fuzz.sh"
   [print]="bash scripts/test-print.sh"
   [e2e]="bash scripts/test-e2e.sh"
   [install]="bash scripts/test-install.sh"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -186,19 +187,39 @@ TEST(StartUp, UnusableLayoutGivesOneAlarmAndStatusOne) {
 
 // A whole run through the main loop: once the window shows, the canvas holds the help
 // screen; "q" ends the run with status 0 and the canvas released.
-TEST(StartUp, RunShowsHelpAndEndsWithStatusZeroOnQ) {
+namespace {
+
+// A whole run of the program through its main loop on the scratch layout (with an element
+// file, when given): once the canvas shows (or after five seconds), whenShown looks at the
+// window and ends the run. Returns the run's exit status.
+int runWatched(const char* elementFile, const std::function<void()>& whenShown) {
     fs::path dir = scratchDir();
     fs::path layout = writeFile(dir, "zemlo.led", kLayout);
-    std::string messageAtStart;
-    int darkAtStart = 0;
-    int keyResult = 0;
     int polls = 0;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        // An element file is opened before the main loop starts, while the window's first
+        // events are handled: look only once the loop runs.
+        if (QThread::currentThread()->loopLevel() == 0) return;
         auto* widget = drvDataScreen ? static_cast<QWidget*>(drvDataScreen->native) : nullptr;
         if ((widget == nullptr || !widget->isVisible()) && ++polls < 250) return;
         poll.stop();
+        whenShown();
+    });
+    poll.start();
+    const int status = drvRun(gArgc, gArgv, layout.string().c_str(), elementFile);
+    fs::remove_all(dir);
+    return status;
+}
+
+}  // namespace
+
+TEST(StartUp, RunShowsHelpAndEndsWithStatusZeroOnQ) {
+    std::string messageAtStart;
+    int darkAtStart = 0;
+    int keyResult = 0;
+    const int status = runWatched(nullptr, [&] {
         messageAtStart = gui::getAttribute(drvTopMsg, "TITLE");
         if (dspCanvas != nullptr) {
             const QImage* img = draw::canvasImage(dspCanvas);
@@ -206,9 +227,6 @@ TEST(StartUp, RunShowsHelpAndEndsWithStatusZeroOnQ) {
         }
         keyResult = gui::canvasKey(drvDataScreen, 'q');
     });
-    poll.start();
-    int status = drvRun(gArgc, gArgv, layout.string().c_str());
-    fs::remove_all(dir);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(keyResult, gui::kClose);
@@ -235,8 +253,6 @@ TEST(StartUp, RunWithAnElementFileOpensItOrReportsIt) {
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         resetProgramState();
-        fs::path dir = scratchDir();
-        fs::path layout = writeFile(dir, "zemlo.led", kLayout);
         std::vector<gui::ModalRequest> seen;
         gui::setModalAnswerer([&](const gui::ModalRequest& r) {
             seen.push_back(r);
@@ -245,16 +261,7 @@ TEST(StartUp, RunWithAnElementFileOpensItOrReportsIt) {
         int nodes = -1;
         std::string topMessage, title;
         int marks = 0;
-        int polls = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            // The file is opened before the main loop starts, while the window's first events
-            // are handled: look only once the loop runs.
-            if (QThread::currentThread()->loopLevel() == 0) return;
-            auto* widget = drvDataScreen ? static_cast<QWidget*>(drvDataScreen->native) : nullptr;
-            if ((widget == nullptr || !widget->isVisible()) && ++polls < 250) return;
-            poll.stop();
+        const int status = runWatched(c.file.c_str(), [&] {
             nodes = elmNumNodes;
             topMessage = gui::getAttribute(drvTopMsg, "TITLE");
             title = gui::getAttribute(drvMainDialog, "TITLE");
@@ -265,10 +272,7 @@ TEST(StartUp, RunWithAnElementFileOpensItOrReportsIt) {
             }
             gui::canvasKey(drvDataScreen, 'q');
         });
-        poll.start();
-        const int status = drvRun(gArgc, gArgv, layout.string().c_str(), c.file.c_str());
         gui::setModalAnswerer({});
-        fs::remove_all(dir);
 
         EXPECT_EQ(status, 0);
         EXPECT_EQ(nodes, c.nodes);

@@ -286,7 +286,9 @@ TEST_F(Figure, ReadingGuideNamesVerdictsAndFigures) {
         "certificado", "não só nos pontos da grade", "amostras", "mín/máx", "nove faixas",
         "centrada em zero", "escala fixa", "\"0\"", "(limite de refinamento atingido)",
         // The marks of the points of a rule.
-        "Pontos de integração", "centro verde"};
+        "Pontos de integração", "centro verde",
+        // The measures of the quality and their judgement.
+        "• JE mín, ICN mín:", "jacobiano escalado", "(fora do intervalo aceitável)"};
     for (const char* words : named) EXPECT_NE(text.find(words), std::string::npos) << words;
 }
 

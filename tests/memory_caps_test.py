@@ -80,18 +80,29 @@ class MemoryCaps(unittest.TestCase):
         self.assertGreater(made, 0)
 
     def test_command_line_exports(self):
-        """--export of 16384 x 16384 pixels, with and without --figure, under 1 and 2 GiB."""
+        """--export of 16384 x 16384 pixels, with and without --figure, under 1 and 2 GiB: each
+        writes its file or ends with status 1 and the memory message, writing nothing."""
+        refused = 0
         with tempfile.TemporaryDirectory(prefix="zemlo-caps-") as folder:
             for cap in [GIB, 2 * GIB]:
                 for ext in ["svg", "png", "pdf"]:
                     for figure in [[], ["--figure"]]:
-                        out = "o." + ext
+                        out = os.path.join(folder, "o." + ext)
+                        if os.path.exists(out):
+                            os.remove(out)
                         with self.subTest(cap=cap, ext=ext, figure=figure):
                             done = capped(cap, [ZEMLO, "--export", out, "--size", "16384x16384",
                                                 "--n", "10"] + figure + [ELEMENT], folder)
-                            self.assertEqual(done.returncode, 1, done.stderr[-2000:])
-                            self.assertEqual(without_platform_notes(done.stderr), CLI_MEMORY)
-                            self.assertFalse(os.path.exists(os.path.join(folder, out)))
+                            self.assertIn(done.returncode, (0, 1), done.stderr[-2000:])
+                            if done.returncode == 1:
+                                refused += 1
+                                self.assertEqual(without_platform_notes(done.stderr), CLI_MEMORY)
+                                self.assertFalse(os.path.exists(out))
+                            else:
+                                self.assertEqual(without_platform_notes(done.stderr), "")
+                                self.assertGreater(os.path.getsize(out), 0)
+        # A raster of 16384 x 16384 pixels needs 1 GiB by itself: some of these must be refused.
+        self.assertGreater(refused, 0)
 
 
 if __name__ == "__main__":

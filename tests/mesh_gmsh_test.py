@@ -4,7 +4,10 @@ triangles and quadrangles at orders 1, 2 and 3, written as MSH 2.2 and 4.1 in te
 and as .inp. Every element the program reads has the nodes that gmsh's own API reads from the
 same file (or, for .inp, holds in the model it wrote), what it skips is what gmsh has of other
 dimensions and types, and the verdicts and certified ranges agree with the element-file path
-on the same coordinates. A mesh with inverted elements lists them first.
+on the same coordinates. A mesh with inverted elements lists them first. --repair of meshes
+with nodes pushed to fold their elements fixes every one, makes no valid element invalid,
+reports what --check then finds, and changes only the moved nodes' coordinates, which gmsh's
+API reads back.
 
 Usage: mesh_gmsh_test.py PROGRAM   (needs Debian's python3-gmsh: scripts/deps.sh test)
 """
@@ -74,6 +77,18 @@ def model_elements():
 def coordinates():
     tags, xyz, _ = gmsh.model.mesh.getNodes()
     return {int(t): (xyz[3 * k], xyz[3 * k + 1]) for k, t in enumerate(tags)}
+
+
+def write_msh(stem):
+    """The model as MSH 2.2 and 4.1, text and binary: the four paths."""
+    files = []
+    for version in (2.2, 4.1):
+        for binary in (0, 1):
+            gmsh.option.setNumber("Mesh.MshFileVersion", version)
+            gmsh.option.setNumber("Mesh.Binary", binary)
+            files.append("%s-%s-%d.msh" % (stem, version, binary))
+            gmsh.write(files[-1])
+    return files
 
 
 def inp_coordinates(path):
@@ -147,13 +162,7 @@ class GmshMeshes(unittest.TestCase):
                             gmsh.write(stem + ".inp")
                             read += self.compare(stem + ".inp", ours, others,
                                                  inp_coordinates(stem + ".inp"), inp=True)
-                        files = []
-                        for version in (2.2, 4.1):
-                            for binary in (0, 1):
-                                gmsh.option.setNumber("Mesh.MshFileVersion", version)
-                                gmsh.option.setNumber("Mesh.Binary", binary)
-                                files.append("%s-%s-%d.msh" % (stem, version, binary))
-                                gmsh.write(files[-1])
+                        files = write_msh(stem)
                         gmsh.model.remove()
                         for f in files:
                             gmsh.open(f)
@@ -217,6 +226,93 @@ class GmshMeshes(unittest.TestCase):
         self.assertEqual(len(listed), len(bad))
         self.assertEqual({int(l.split()[1].rstrip(":")) for l in listed}, bad)
         self.assertTrue(all("inválido" in l for l in listed))
+
+    def test_repair_fixes_what_one_node_can(self):
+        # Q8, T6, Q4, then Q9 and T10, which .inp does not hold.
+        for order, quads, incomplete in ((2, True, True), (2, False, False), (1, True, False),
+                                         (2, True, False), (3, False, False)):
+            mesh("curved", order, quads, incomplete)
+            ours, _ = model_elements()
+            coords = coordinates()
+            # Interior nodes far apart (no element holds two of them), each pushed past a
+            # neighbour so that the elements holding it fold: putting it back fixes them all.
+            interior = [int(t) for t in gmsh.model.mesh.getNodes(2, -1, False, False)[0]]
+            holders = {}
+            for number, (_, nodes) in ours.items():
+                for n in nodes:
+                    holders.setdefault(n, set()).add(number)
+            pushed, near = [], set()
+            for n in interior[::7]:
+                if len(pushed) == 4:
+                    break
+                if holders.get(n, set()) & near:
+                    continue
+                neighbours = {m for e in holders[n] for m in ours[e][1]}
+                far = max(neighbours - {n}, key=lambda m: (coords[m][0] - coords[n][0]) ** 2 + (coords[m][1] - coords[n][1]) ** 2)
+                x, y = coords[n]
+                fx, fy = coords[far]
+                gmsh.model.mesh.setNode(n, [x + 1.3 * (fx - x), y + 1.3 * (fy - y), 0], [])
+                pushed.append(n)
+                near |= {e2 for m in neighbours for e2 in holders[m]}
+            stem = os.path.join(self.tmp.name, "pushed-%d-%d-%d" % (order, quads, incomplete))
+            files = [stem + ".inp"] if order < 3 and (incomplete or not quads or order == 1) else []
+            if files:
+                gmsh.write(files[0])
+            files += write_msh(stem)
+            gmsh.model.remove()
+            for path in files:
+                self.repair(path, len(pushed))
+
+    def repair(self, path, pushed):
+        out = path + ".out" + os.path.splitext(path)[1]
+        _, before, _ = check([path], "--worst", "all")
+        p = subprocess.run([PROGRAM, "--repair", "--json", path, "-o", out], capture_output=True,
+                           timeout=300, env=dict(os.environ, LC_ALL="C"))
+        self.assertEqual(p.stderr.decode(), "", path)
+        report = json.loads(p.stdout.decode())
+        status, after, err = check([out], "--worst", "all")
+        self.assertEqual(err, "", path)
+        self.assertEqual(p.returncode, status, path)
+        was = {o["element"]: o["verdict"] for o in before[1:]}
+        now = {o["element"]: o for o in after[1:]}
+        bad = {e for e, v in was.items() if v != "válido"}
+        self.assertTrue(bad, path)
+        # Every folded element is fixed, no valid one is made invalid, and the report says what
+        # the check of the written mesh finds.
+        self.assertEqual(status, 0, path)
+        self.assertTrue(all(o["verdict"] == "válido" for o in now.values()), path)
+        self.assertEqual({r["element"] for r in report["repaired"]}, bad, path)
+        for r in report["repaired"]:
+            self.assertTrue(r["fixed"], path)
+            self.assertEqual(r["after"]["verdict"], now[r["element"]]["verdict"], path)
+            self.assertEqual(r["after"]["lower"], now[r["element"]]["lower"], path)
+        self.assertLessEqual(len(report["moves"]), len(bad))
+        self.assertGreaterEqual(len(report["moves"]), pushed)
+        moved = {m["node"]: (m["x"], m["y"]) for m in report["moves"]}
+        # Only the moved nodes' coordinates changed: gmsh reads them back where the report put
+        # them, every other node where it was; in text only their lines changed, in binary only
+        # their bytes.
+        if path.endswith(".msh"):
+            gmsh.open(path)
+            old = coordinates()
+            gmsh.model.remove()
+            gmsh.open(out)
+            new = coordinates()
+            gmsh.model.remove()
+            self.assertEqual(set(old), set(new))
+            for n in old:
+                self.assertEqual(new[n], moved.get(n, old[n]), "%s node %d" % (path, n))
+        with open(path, "rb") as f:
+            a = f.read()
+        with open(out, "rb") as f:
+            b = f.read()
+        if path.endswith(".msh") and a.split(b"\n")[1].split()[1] == b"1":   # binary
+            self.assertEqual(len(a), len(b), path)
+            self.assertLessEqual(sum(x != y for x, y in zip(a, b)), 16 * len(moved), path)
+        else:
+            la, lb = a.split(b"\n"), b.split(b"\n")
+            self.assertEqual(len(la), len(lb), path)
+            self.assertEqual(sum(x != y for x, y in zip(la, lb)), len(moved), path)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "element/certify/rounding.h"
 #include "element/element.h"
@@ -28,15 +30,20 @@ constexpr int kMaxMapDegree = 3;
 constexpr int kMaxControl = (kMaxMapDegree + 1) * (kMaxMapDegree + 1);
 
 // A computed value and what bounds its rounding (see above).
+// Left undefined by default, as every array of them is written before it is read; Tracked{}
+// is zero.
 struct Tracked {
-    double v = 0.0;   // the value
-    double a = 0.0;   // the same computation on absolute values
-    int n = 0;        // the roundings along it
+    double v;   // the value
+    double a;   // the same computation on absolute values
+    int n;      // the roundings along it
 };
 
+// Whether c is plus or minus a power of two in the normal range: no mantissa bits.
 bool powerOfTwo(double c) {
-    int e;
-    return std::fabs(std::frexp(c, &e)) == 0.5;
+    std::uint64_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    const std::uint64_t exponent = (bits >> 52) & 0x7ff;
+    return (bits & ((std::uint64_t{1} << 52) - 1)) == 0 && exponent != 0 && exponent != 0x7ff;
 }
 
 Tracked operator+(Tracked x, Tracked y) { return {x.v + y.v, x.a + y.a, std::max(x.n, y.n) + 1}; }
@@ -111,21 +118,38 @@ int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shi
     const double cx = 0.5 * lo[0] + 0.5 * hi[0], cy = 0.5 * lo[1] + 0.5 * hi[1];
     if (centre != nullptr) centre[0] = cx, centre[1] = cy;
     Difference dx[kShpMaxNodes], dy[kShpMaxNodes];
-    int top = INT_MIN;
+    // The largest magnitude among the differences halved (k = 1) and among the others.
+    double most = 0.0, mostHalved = 0.0;
     for (int i = 0; i < count; ++i) {
         dx[i] = difference(nodes[i].x, cx);
         dy[i] = difference(nodes[i].y, cy);
+        if (i == skip) continue;
         for (const Difference& d : {dx[i], dy[i]}) {
-            int e;
-            std::frexp(d.m, &e);
-            if (d.m != 0.0 && i != skip) top = std::max(top, e + d.k);
+            if (d.k == 0)
+                most = std::max(most, std::fabs(d.m));
+            else
+                mostHalved = std::max(mostHalved, std::fabs(d.m));
         }
     }
+    int top = INT_MIN;
+    for (int k = 0; k < 2; ++k) {
+        const double m = k == 0 ? most : mostHalved;
+        int e;
+        std::frexp(m, &e);
+        if (m != 0.0) top = std::max(top, e + k);
+    }
     *shift = top == INT_MIN ? 0 : top;
+    // Scaling by a power of two is one rounding at most (below the normal range), by a product
+    // with it where it is a normal double, else by ldexp.
+    const bool product = *shift > -1000 && *shift < 1000;
+    const double scale = product ? std::ldexp(1.0, -*shift) : 0.0;
+    auto scaled = [&](const Difference& d) {
+        return product && d.k == 0 ? d.m * scale : std::ldexp(d.m, d.k - *shift);
+    };
     bool started = false;
     for (int i = 0; i < count; ++i) {
-        const double u = std::ldexp(dx[i].m, dx[i].k - *shift);
-        const double v = std::ldexp(dy[i].m, dy[i].k - *shift);
+        const double u = scaled(dx[i]);
+        const double v = scaled(dy[i]);
         x[i] = {u, std::fabs(u), 1};
         y[i] = {v, std::fabs(v), 1};
         if (i == skip) continue;
@@ -136,6 +160,41 @@ int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shi
     *diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]);
     return 1;
 }
+
+// The weights of the products of Bernstein polynomials in squareDet and triangleDet, for every
+// map degree p: on the square, for x_r's (k1, l1) times y_s's (k2, l2),
+//   C(p - 1, k1) C(p, k2) C(p, l1) C(p - 1, l2) / (C(d, k1 + k2) C(d, l1 + l2)), d = 2p - 1;
+// on the triangle, with e = p - 1, for (i1, j1) times (i2, j2),
+//   M(e, i1, j1) M(e, i2, j2) / M(2e, i1 + i2, j1 + j2), M the multinomial coefficient.
+// Integer numerators and denominators, exact: one rounding in the quotient.
+struct Weights {
+    static constexpr int n = kMaxMapDegree + 1;
+    double square[n][n][n][n][n] = {};
+    double triangle[n][n][n][n][n] = {};
+    Weights() {
+        for (int p = 1; p <= kMaxMapDegree; ++p) {
+            const int d = 2 * p - 1;
+            for (int k1 = 0; k1 < p; ++k1)
+                for (int l1 = 0; l1 <= p; ++l1)
+                    for (int k2 = 0; k2 <= p; ++k2)
+                        for (int l2 = 0; l2 < p; ++l2) {
+                            const double num = binomial(p - 1, k1) * binomial(p, k2) *
+                                               binomial(p, l1) * binomial(p - 1, l2);
+                            square[p][k1][l1][k2][l2] =
+                                num / (binomial(d, k1 + k2) * binomial(d, l1 + l2));
+                        }
+            const int e = p - 1;
+            for (int i1 = 0; i1 <= e; ++i1)
+                for (int j1 = 0; i1 + j1 <= e; ++j1)
+                    for (int i2 = 0; i2 <= e; ++i2)
+                        for (int j2 = 0; i2 + j2 <= e; ++j2)
+                            triangle[e][i1][j1][i2][j2] = multinomial(e, i1, j1) *
+                                                          multinomial(e, i2, j2) /
+                                                          multinomial(2 * e, i1 + i2, j1 + j2);
+        }
+    }
+};
+const Weights kWeights;
 
 // The middle control point of a quadratic from its values at the ends and at the middle.
 Tracked middle(Tracked f0, Tracked half, Tracked f1) { return 2.0 * half - 0.5 * (f0 + f1); }
@@ -210,10 +269,7 @@ void squareDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
             const Tracked a = xr[k1 * n + l1], b = yr[k1 * n + l1];
             for (int k2 = 0; k2 < n; ++k2)
                 for (int l2 = 0; l2 < p; ++l2) {
-                    // Integer numerator and denominator, exact: one rounding in the quotient.
-                    const double num = binomial(p - 1, k1) * binomial(p, k2) * binomial(p, l1) *
-                                       binomial(p - 1, l2);
-                    const double w = num / (binomial(d, k1 + k2) * binomial(d, l1 + l2));
+                    const double w = kWeights.square[p][k1][l1][k2][l2];
                     Tracked& c = coefs[(k1 + k2) * (d + 1) + l1 + l2];
                     c = c + Tracked{w, w, 1} * (a * ys[k2 * p + l2] - b * xs[k2 * p + l2]);
                 }
@@ -243,8 +299,7 @@ void triangleDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
             const Tracked a = xr[i1 * p + j1], b = yr[i1 * p + j1];
             for (int i2 = 0; i2 <= e; ++i2)
                 for (int j2 = 0; i2 + j2 <= e; ++j2) {
-                    const double w = multinomial(e, i1, j1) * multinomial(e, i2, j2) /
-                                     multinomial(d, i1 + i2, j1 + j2);
+                    const double w = kWeights.triangle[e][i1][j1][i2][j2];
                     Tracked& c = coefs[(i1 + i2) * (d + 1) + j1 + j2];
                     c = c + Tracked{w, w, 1} * (a * ys[i2 * p + j2] - b * xs[i2 * p + j2]);
                 }
@@ -296,13 +351,16 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
     if (type == nullptr || !knownType(type)) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2)) return 0;
+    // The sums start at zero, as far as the layout of the degree reaches.
+    const int used = (bezDetDegree(type) + 1) * (bezDetDegree(type) + 1);
     Tracked coefs[kBezMaxCoefs];
+    std::fill(coefs, coefs + used, Tracked{});
     expandForm(type, x, y, coefs);
     out->family = type->family;
     out->degree = bezDetDegree(type);
     bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
     for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
-    const double error = settle(coefs, out->coefs);
+    const double error = settle(coefs, out->coefs, used);
     out->error = moved ? error : 0.0;
     return 1;
 }
@@ -313,13 +371,13 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
 // its own rounding bound; E is exact.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out) {
     if (type == nullptr || !knownType(type) || k < 0 || k >= type->count) return 0;
-    Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes];
+    Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes]{};
     double centre[2];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2, k, centre))
         return 0;
     x[k] = y[k] = Tracked{};
     e[k] = {1.0, 1.0, 0};
-    Tracked base[kBezMaxCoefs], slopeX[kBezMaxCoefs], slopeY[kBezMaxCoefs];
+    Tracked base[kBezMaxCoefs]{}, slopeX[kBezMaxCoefs]{}, slopeY[kBezMaxCoefs]{};
     expandForm(type, x, y, base);
     expandForm(type, e, y, slopeX);
     expandForm(type, x, e, slopeY);
@@ -372,15 +430,14 @@ struct Poly {
     int dr, ds;
 };
 
-// Adds sign * f * g, raised to degree d (in each direction on the square; d = the sum of the
-// degrees on the triangle), to out (layout as BezDetJ, degree d). On the square the product
-// B^m_a B^n_c = C(m, a) C(n, c) / C(m + n, a + c) B^(m+n)_(a+c) is raised by e = d - m - n with
-// B^q_b = sum_k C(q, b) C(e, k) / C(q + e, b + k) B^(q+e)_(b+k), per direction; the binomials
-// cancel to one integer quotient per term, rounded once.
-void addProduct(int family, int d, Poly f, Poly g, double sign, Tracked* out) {
-    const int n = d + 1;
+// Adds sign * f * g to out: of degree (f.dr + g.dr, f.ds + g.ds) on the square, coefficients
+// at i * (f.ds + g.ds + 1) + j; of degree f.dr + g.dr on the triangle, layout as BezDetJ. The
+// product rule B^m_a B^n_c = C(m, a) C(n, c) / C(m + n, a + c) B^(m+n)_(a+c) holds per direction
+// on the square and with multinomial coefficients on the triangle; the coefficients make one
+// integer quotient per term, rounded once.
+void addProduct(int family, Poly f, Poly g, double sign, Tracked* out) {
     if (family == 1) {
-        const int e = f.dr;
+        const int e = f.dr, d = 2 * e, n = d + 1;
         for (int i1 = 0; i1 <= e; ++i1)
             for (int j1 = 0; i1 + j1 <= e; ++j1)
                 for (int i2 = 0; i2 <= e; ++i2)
@@ -393,23 +450,38 @@ void addProduct(int family, int d, Poly f, Poly g, double sign, Tracked* out) {
                     }
         return;
     }
-    const int er = d - f.dr - g.dr, es = d - f.ds - g.ds;
+    const int mr = f.dr + g.dr, ms = f.ds + g.ds;
     for (int a = 0; a <= f.dr; ++a)
         for (int b = 0; b <= f.ds; ++b)
             for (int c1 = 0; c1 <= g.dr; ++c1)
                 for (int c2 = 0; c2 <= g.ds; ++c2) {
-                    const Tracked term = f.c[a * (f.ds + 1) + b] * g.c[c1 * (g.ds + 1) + c2];
-                    for (int kr = 0; kr <= er; ++kr)
-                        for (int ks = 0; ks <= es; ++ks) {
-                            const int i = a + c1 + kr, j = b + c2 + ks;
-                            const double num = binomial(f.dr, a) * binomial(g.dr, c1) *
-                                               binomial(er, kr) * binomial(f.ds, b) *
-                                               binomial(g.ds, c2) * binomial(es, ks);
-                            const double w = sign * num / (binomial(d, i) * binomial(d, j));
-                            Tracked& c = out[i * n + j];
-                            c = c + Tracked{w, std::fabs(w), 1} * term;
-                        }
+                    const double num = binomial(f.dr, a) * binomial(g.dr, c1) * binomial(f.ds, b) *
+                                       binomial(g.ds, c2);
+                    const double w =
+                        sign * num / (binomial(mr, a + c1) * binomial(ms, b + c2));
+                    Tracked& c = out[(a + c1) * (ms + 1) + b + c2];
+                    c = c + Tracked{w, std::fabs(w), 1} *
+                                (f.c[a * (f.ds + 1) + b] * g.c[c1 * (g.ds + 1) + c2]);
                 }
+}
+
+// p, of degree (mr, ms) on the square (coefficients at i * (ms + 1) + j), raised to degree d in
+// each direction into out (layout as BezDetJ): per direction B^q_b = sum_k C(q, b) C(e, k) /
+// C(q + e, b + k) B^(q+e)_(b+k), e = d - q, one integer quotient per term.
+void raise(const Tracked* p, int mr, int ms, int d, Tracked* out) {
+    const int er = d - mr, es = d - ms, n = d + 1;
+    for (int i = 0; i <= mr; ++i)
+        for (int j = 0; j <= ms; ++j) {
+            const Tracked v = p[i * (ms + 1) + j];
+            for (int kr = 0; kr <= er; ++kr)
+                for (int ks = 0; ks <= es; ++ks) {
+                    const double num =
+                        binomial(mr, i) * binomial(er, kr) * binomial(ms, j) * binomial(es, ks);
+                    const double w = num / (binomial(d, i + kr) * binomial(d, j + ks));
+                    Tracked& c = out[(i + kr) * n + j + ks];
+                    c = c + Tracked{w, w, 1} * v;
+                }
+        }
 }
 
 }  // namespace
@@ -440,16 +512,24 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
     // the triangle.
     const int sr = fam == 1 ? p - 1 : p, ss = fam == 1 ? 0 : p - 1;
     const Poly Xr{xr, p - 1, p}, Yr{yr, p - 1, p}, Xs{xs, sr, ss}, Ys{ys, sr, ss};
-    // The four products, each into its own sum: det J, |t_r|^2, t_r . t_s, |t_s|^2.
-    Tracked basic[4][kBezMaxCoefs];
-    addProduct(fam, d, Xr, Ys, 1.0, basic[0]);
-    addProduct(fam, d, Yr, Xs, -1.0, basic[0]);
-    addProduct(fam, d, Xr, Xr, 1.0, basic[1]);
-    addProduct(fam, d, Yr, Yr, 1.0, basic[1]);
-    addProduct(fam, d, Xr, Xs, 1.0, basic[2]);
-    addProduct(fam, d, Yr, Ys, 1.0, basic[2]);
-    addProduct(fam, d, Xs, Xs, 1.0, basic[3]);
-    addProduct(fam, d, Ys, Ys, 1.0, basic[3]);
+    // The four sums of products: det J, |t_r|^2, t_r . t_s, |t_s|^2, each of its own degree
+    // on the square and raised to d there.
+    const Poly pairs[4][2][2] = {{{Xr, Ys}, {Yr, Xs}}, {{Xr, Xr}, {Yr, Yr}},
+                                 {{Xr, Xs}, {Yr, Ys}}, {{Xs, Xs}, {Ys, Ys}}};
+    const double signs[4] = {-1.0, 1.0, 1.0, 1.0};   // of the second product
+    Tracked basic[4][kBezMaxCoefs]{};
+    for (int q = 0; q < 4; ++q) {
+        if (fam == 1) {
+            addProduct(fam, pairs[q][0][0], pairs[q][0][1], 1.0, basic[q]);
+            addProduct(fam, pairs[q][1][0], pairs[q][1][1], signs[q], basic[q]);
+            continue;
+        }
+        Tracked native[kBezMaxCoefs]{};
+        addProduct(fam, pairs[q][0][0], pairs[q][0][1], 1.0, native);
+        addProduct(fam, pairs[q][1][0], pairs[q][1][1], signs[q], native);
+        raise(native, pairs[q][0][0].dr + pairs[q][0][1].dr,
+              pairs[q][0][0].ds + pairs[q][0][1].ds, d, basic[q]);
+    }
     bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
     for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
     out->family = fam;
@@ -457,7 +537,7 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
     out->count = count;
     const int used = (d + 1) * (d + 1);
     for (int k = 0; k < count; ++k) {
-        Tracked form[kBezMaxCoefs];
+        Tracked form[kBezMaxCoefs]{};
         for (int q = 0; q < 4; ++q) {
             if (weights[k][q] == 0.0) continue;
             for (int i = 0; i < used; ++i) form[i] = form[i] + weights[k][q] * basic[q][i];

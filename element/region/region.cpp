@@ -37,9 +37,9 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kMaxSearches = 4000;
 constexpr long kBudget = 120000;
 
-// File scope, so that the containers keep their storage from one call to the next (a drag may
-// ask for a region on every motion); not for threads.
-RgnRefinement work;
+// Per thread, so that the containers keep their storage from one call to the next (a drag may
+// ask for a region on every motion) and threads may ask for regions at once.
+thread_local RgnRefinement work;
 
 // The distance from v to the inner polygon, relative: far from the element the tolerance grows
 // with the square of the distance in element sizes. A million sizes away the rounding of the

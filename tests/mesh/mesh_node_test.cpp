@@ -1,6 +1,6 @@
 // A node of a mesh as one node: the elements holding it, its region over all of them judged
 // against the certified verdicts of each on a grid of positions, a side node's region along
-// the common side, and the best position of a displaced node.
+// the common side, and the best position of a displaced node; the repair by single-node moves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,9 @@
 #include "element/region/region.h"
 #include "element/region/region_polygon.h"
 #include "mesh/mesh.h"
+#include "mesh/meshcheck.h"
 #include "mesh/meshnode.h"
+#include "mesh/meshrepair.h"
 
 namespace {
 
@@ -240,6 +242,63 @@ TEST(MeshNode, AForbiddingNeighbourEmptiesTheRegion) {
     const std::int32_t lone = static_cast<std::int32_t>(m.nodes.size() - 1);
     EXPECT_EQ(mndNodeRegion(m, a, lone, &shared), 0);
     EXPECT_EQ(mndBestPosition(m, a, lone, &x, &y, &ratio), 0);
+}
+
+TEST(MeshRepair, OneMoveFixesEveryElementItFolded) {
+    // The centre corner pushed past the far corner of the first element: the four fold; one
+    // move fixes them all, the first worst by its own move, the others along with it.
+    const double widths[] = {1, 1};
+    Mesh m = read(patch(2, 2, widths));
+    const std::int32_t n = indexOf(m, 13);
+    m.nodes[static_cast<std::size_t>(n)].x = -0.2;
+    m.nodes[static_cast<std::size_t>(n)].y = -0.3;
+    std::vector<MeshVerdict> verdicts = mckCheck(m);
+    int folded = 0;
+    for (const MeshVerdict& v : verdicts) folded += v.verdict != kBdsValid;
+    ASSERT_GE(folded, 2);
+    MrpReport report;
+    mrpRepair(&m, &verdicts, &report, 2);
+    ASSERT_EQ(report.moves.size(), 1u);
+    EXPECT_EQ(report.moves[0].node, n);
+    EXPECT_EQ(report.moves[0].fromX, -0.2);
+    EXPECT_EQ(report.moves[0].fromY, -0.3);
+    ASSERT_EQ(report.elements.size(), static_cast<std::size_t>(folded));
+    EXPECT_EQ(report.elements[0].outcome, kMrpFixed);
+    for (const MrpElement& r : report.elements) {
+        EXPECT_TRUE(r.outcome == kMrpFixed || r.outcome == kMrpFixedAlong);
+        EXPECT_EQ(r.node, n);
+        EXPECT_NE(r.before.verdict, kBdsValid);
+        EXPECT_EQ(r.after.verdict, kBdsValid);
+    }
+    // The verdicts kept are those of the mesh as moved.
+    for (std::size_t e = 0; e < m.elements.size(); ++e)
+        EXPECT_EQ(verdicts[e].verdict, mckCheckElement(m, e).verdict);
+}
+
+TEST(MeshRepair, AnElementNoSingleNodeCanFixIsLeftAndSaidWhy) {
+    // The first element of a row listed clockwise: det J is negative all over it, and no one
+    // node's move turns it; its neighbour stays as it was, and nothing moves.
+    const double widths[] = {1, 1};
+    std::string text = patch(2, 1, widths);
+    const std::size_t at = text.find("\n1, ", text.find("*ELEMENT")) + 1;
+    const std::size_t end = text.find('\n', at);
+    text.replace(at, end - at, "1, 1, 11, 13, 3, 6, 12, 8, 2");   // corners 1 4 3 2 reversed
+    Mesh m = read(text);
+    std::vector<MeshVerdict> verdicts = mckCheck(m);
+    ASSERT_EQ(verdicts[0].verdict, kBdsClockwise);
+    ASSERT_EQ(verdicts[1].verdict, kBdsValid);
+    const std::vector<MeshNode> before = m.nodes;
+    MrpReport report;
+    mrpRepair(&m, &verdicts, &report, 1);
+    ASSERT_EQ(report.elements.size(), 1u);
+    EXPECT_EQ(report.elements[0].outcome, kMrpNoRegion);
+    EXPECT_EQ(report.elements[0].node, -1);
+    EXPECT_TRUE(report.moves.empty());
+    EXPECT_EQ(verdicts[1].verdict, kBdsValid);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(m.nodes[i].x, before[i].x);
+        EXPECT_EQ(m.nodes[i].y, before[i].y);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -168,7 +170,7 @@ TEST(MeshRead, NodeOffsetsPointAtTheirCoordinates) {
 TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
     // Node 14 (index 4) to a number longer than the old one, node 60 (index 0) to a shorter
     // one: every format, both byte orders.
-    const std::vector<MeshMove> moves = {{4, 1.0 / 3.0, -2.5e-7}, {0, 0.25, 0.0}};
+    const std::vector<MeshMove> moves = {{4, 1.0 / 3.0, -2.5e-7, 1, 1}, {0, 0.25, 0.0, 0, 0}};
     const struct {
         const char* name;
         std::string bytes;
@@ -202,7 +204,9 @@ TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
                     const std::size_t at = static_cast<std::size_t>(m.nodes[static_cast<std::size_t>(mv.node)].offset);
                     coordinate = coordinate || (i >= at && i < at + 16);
                 }
-                if (!coordinate) EXPECT_EQ(out[i], c.bytes[i]) << "byte " << i;
+                if (!coordinate) {
+                    EXPECT_EQ(out[i], c.bytes[i]) << "byte " << i;
+                }
             }
         } else {
             const auto lines = [](const std::string& t) {
@@ -226,18 +230,18 @@ TEST(MeshWrite, MovedNodesChangeOnlyTheirCoordinates) {
     // the file exactly where the numbers were written shortest already.
     const Mesh i = read("a.inp", kInp);
     std::string out, error;
-    ASSERT_EQ(mwrPatch(i, kInp, {{4, 1.0, 1.0}}, &out, &error), 1);
+    ASSERT_EQ(mwrPatch(i, kInp, {{4, 1.0, 1.0, 1, 1}}, &out, &error), 1);
     EXPECT_EQ(out, kInp);
-    ASSERT_EQ(mwrPatch(i, kInp, {{4, 0.5, 10.0}}, &out, &error), 1);
+    ASSERT_EQ(mwrPatch(i, kInp, {{4, 0.5, 10.0, 1, 1}}, &out, &error), 1);
     EXPECT_NE(out.find("\n14, 0.5, 10, 0\n"), std::string::npos) << out;
     // A file changed since it was read is refused, the output untouched.
     std::string other = kInp;
     other.replace(other.find("14, 1, 1"), 8, "14, 7, 1");
     out = "x";
-    EXPECT_EQ(mwrPatch(i, other, {{4, 0.5, 10.0}}, &out, &error), 0);
+    EXPECT_EQ(mwrPatch(i, other, {{4, 0.5, 10.0, 1, 1}}, &out, &error), 0);
     EXPECT_EQ(out, "x");
     EXPECT_NE(error.find("nó 14"), std::string::npos) << error;
-    EXPECT_EQ(mwrPatch(i, kInp, {{99, 0.5, 10.0}}, &out, &error), 0);
+    EXPECT_EQ(mwrPatch(i, kInp, {{99, 0.5, 10.0, 1, 1}}, &out, &error), 0);
 }
 
 TEST(MeshRead, AnElementOutOfThePlaneIsSetAside) {
@@ -319,6 +323,63 @@ TEST(MeshRead, BadFilesNameTheLineOrByteAndLeaveTheMeshAlone) {
         EXPECT_EQ(m.points, 12345);
         EXPECT_TRUE(m.elements.empty() && m.nodes.empty());
     }
+}
+
+// A grid of side x side Q4 in text MSH 4.1 (nodes read many lines at a time) and the same in
+// binary: the same nodes, the same offsets' contents, the same elements.
+TEST(MeshRead, ManyTextNodesReadAsTheirBinaryTwin) {
+    const int side = 120, count = (side + 1) * (side + 1);
+    std::string text = "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n$Nodes\n1 " + std::to_string(count) +
+                       " 1 " + std::to_string(count) + "\n2 1 0 " + std::to_string(count) + "\n";
+    Binary bin{false, ""};
+    bin.text("$MeshFormat\n4.1 1 8\n");
+    bin.put<std::int32_t>(1);
+    bin.text("\n$EndMeshFormat\n$Nodes\n");
+    for (std::uint64_t v : {std::uint64_t{1}, std::uint64_t(count), std::uint64_t{1}, std::uint64_t(count)}) bin.put(v);
+    bin.put<std::int32_t>(2), bin.put<std::int32_t>(1), bin.put<std::int32_t>(0), bin.put<std::uint64_t>(count);
+    for (int k = 1; k <= count; ++k) text += std::to_string(k) + "\n", bin.put<std::uint64_t>(k);
+    for (int k = 0; k < count; ++k) {
+        const double x = (k % (side + 1)) * 0.1, y = (k / (side + 1)) * 0.37;
+        char line[64];
+        std::snprintf(line, sizeof line, "%.17g\t%.17g 0\r\n", x, y);
+        text += line;
+        bin.put(x), bin.put(y), bin.put(0.0);
+    }
+    text += "$EndNodes\n$Elements\n1 " + std::to_string(side * side) + " 1 " + std::to_string(side * side) +
+            "\n2 1 3 " + std::to_string(side * side) + "\n";
+    bin.text("\n$EndNodes\n$Elements\n");
+    for (std::uint64_t v : {std::uint64_t{1}, std::uint64_t(side * side), std::uint64_t{1}, std::uint64_t(side * side)}) bin.put(v);
+    bin.put<std::int32_t>(2), bin.put<std::int32_t>(1), bin.put<std::int32_t>(3), bin.put<std::uint64_t>(side * side);
+    for (int j = 0, e = 1; j < side; ++j)
+        for (int i = 0; i < side; ++i, ++e) {
+            const int a = j * (side + 1) + i + 1;
+            const std::int64_t v[5] = {e, a, a + 1, a + side + 2, a + side + 1};
+            for (std::int64_t x : v) text += std::to_string(x) + " ", bin.put<std::uint64_t>(static_cast<std::uint64_t>(x));
+            text += "\n";
+        }
+    text += "$EndElements\n";
+    bin.text("\n$EndElements\n");
+    const Mesh t = read("a.msh", text), b = read("a.msh", bin.s);
+    ASSERT_EQ(t.nodes.size(), static_cast<std::size_t>(count));
+    ASSERT_EQ(b.nodes.size(), t.nodes.size());
+    for (std::size_t k = 0; k < t.nodes.size(); ++k) {
+        ASSERT_EQ(t.nodes[k].number, b.nodes[k].number);
+        ASSERT_EQ(t.nodes[k].x, b.nodes[k].x) << k;
+        ASSERT_EQ(t.nodes[k].y, b.nodes[k].y) << k;
+        ASSERT_EQ(std::stod(text.substr(static_cast<std::size_t>(t.nodes[k].offset), 24)), t.nodes[k].x) << k;
+    }
+    EXPECT_EQ(t.refs, b.refs);
+    EXPECT_EQ(t.elements.size(), static_cast<std::size_t>(side * side));
+    // A fault deep in the lines read together is named at its own line.
+    std::string bad = text;
+    const std::size_t at = bad.find("\n1.2000000000000002\t");
+    ASSERT_NE(at, std::string::npos);
+    bad.replace(at + 1, 18, "1.2.0");
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(bad.begin(), bad.begin() + static_cast<long>(at) + 1, '\n'));
+    Mesh m;
+    std::string error;
+    EXPECT_FALSE(mshReadBytes("a.msh", bad.data(), bad.size(), &m, &error));
+    EXPECT_EQ(error, "linha " + std::to_string(line) + ": esperado uma coordenada, lido \"1.2.0\"");
 }
 
 TEST(MeshRead, GmshTypesTheProgramHas) {
