@@ -471,7 +471,7 @@ void checkPieces(const ElementType& t, const Node* nodes, const QlyWatch& w, Pie
 }  // namespace
 
 TEST(QualityExact, EveryPieceBoundLiesBelowItsExactBound) {
-    std::vector<Case> cases = table(6);
+    std::vector<Case> cases = table(60);
     for (int k = 0; k < shpNumTypes; ++k) {
         const ElementType& t = shpTypes[k];
         // Decimals as typed, far away: every coefficient inexact.
@@ -498,6 +498,6 @@ TEST(QualityExact, EveryPieceBoundLiesBelowItsExactBound) {
         EXPECT_EQ(tally.bestBelow, 0);
         all.pieces += tally.pieces, all.bests += tally.bests;
     }
-    EXPECT_GT(all.pieces, 2000);
+    EXPECT_GT(all.pieces, 10000);
     EXPECT_GT(all.bests, 200);
 }
