@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/driver.h"
+#include "commands/parent_view.h"
 #include "display/legend.h"
 #include "display/parent.h"
 #include "display/readout.h"
@@ -117,6 +118,7 @@ std::string drvStartUp(const char* layoutFile) {
     lgdOpen(legend);
     rdoOpen(readout, optional("readoutDetail", "label"));
     prnOpen(parent);
+    cmdRestoreParentView();
     return "";
 }
 

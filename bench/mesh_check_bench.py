@@ -6,7 +6,9 @@ The mesh is a quarter annulus, its 1000 x 1000 nine-node quadrangles curved, mad
 written as MSH 4.1 binary and text. Also reports zemlo's peak memory per element beyond the
 file's nodes (40 bytes each as read) and the process's own memory with a mesh of one element.
 
-Aims: zemlo at least 5 times faster than gmsh on 8 or more cores, and under 2 s.
+Aims: zemlo at least 5 times faster than gmsh on 8 or more cores, and under 2 s; with
+--quality (the certified minima of the scaled Jacobian and the inverse condition number too)
+under 4 s.
 
 Usage: bench/mesh_check_bench.py PROGRAM [SIDE] [REPEAT]   (needs gmsh and python3-gmsh)
 """
@@ -104,6 +106,11 @@ def main():
                   "the nodes"
                   % ("binary" if binary else "text", os.path.getsize(path) / 1e6, z, g, REPEAT,
                      g / z, kb // 1024, base // 2**20, per))
+        # The certified minima of the scaled Jacobian and the inverse condition number of every
+        # element too (aim: under 4 s on 8 or more cores).
+        quality = [timed([PROGRAM, "--check", "--quality", files[1]])[0] for _ in range(REPEAT)]
+        print("MSH 4.1 binary: zemlo --check --quality %.2f s (median of %d)"
+              % (statistics.median(quality), REPEAT))
 
 
 if __name__ == "__main__":

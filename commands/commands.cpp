@@ -61,6 +61,7 @@ void cmdRegisterActions() {
     gui::setFunction("drvParentResize", drvParentResize);
     gui::setFunction("drvParentMotion", drvParentMotion);
     gui::setFunction("drvParentLeave", drvParentLeave);
+    gui::setFunction("drvParentBeside", drvParentBeside);
     // The valid region of a node and its best position.
     gui::setFunction("drvNodeRegion", drvNodeRegion);
     gui::setFunction("drvBestPosition", drvBestPosition);

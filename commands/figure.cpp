@@ -48,7 +48,7 @@ const char* const kHowToReadText =
     "equilátero) e do inverso do número de condição: 1 na forma ideal, 0 onde o elemento "
     "degenera, negativos onde ele se inverte; \"(aceitável)\" ou \"(fora do intervalo "
     "aceitável)\" pelos intervalos de uso corrente (JE de 0.3 a 1 em quadriláteros e de 0.5 a "
-    "1 em triângulos, ICN a partir de 0.25 e de 0.77). Um retângulo 10:1 tem mín/máx = 1 e "
+    "1 em triângulos, ICN a partir de 0.25 e de 1/1.3). Um retângulo 10:1 tem mín/máx = 1 e "
     "JE mín 1, mas ICN mín 0.198.\n"
     "\n"
     "Os vereditos:\n"

@@ -1,9 +1,45 @@
 // The parent view's canvas events.
 #include "commands/parent_view.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "display/parent.h"
 #include "display/readout.h"
+#include "display/view.h"
+#include "draw/draw.h"
 #include "interact/pick.h"
+
+namespace {
+
+// The program's name in the user's configuration folder, and its key for the parent view.
+const char* const kProgram = "zemlo";
+const char* const kBesideKey = "parentBeside";
+
+gui::Handle parentCanvas() {
+    gui::Handle h = gui::getHandle("parent");
+    return h != nullptr && h->kind == "canvas" ? h : nullptr;
+}
+
+// A canvas's size in pixels; 0 x 0 without it.
+void canvasSize(draw::Canvas* canvas, int* w, int* h) {
+    *w = 0;
+    *h = 0;
+    if (canvas == nullptr) return;
+    draw::Canvas* was = draw::activeCanvas();
+    draw::activate(canvas);
+    draw::getCanvasSize(w, h);
+    if (was != nullptr) draw::activate(was);
+}
+
+// The parent canvas's side at start-up: its layout's RASTERSIZE, 160 when that is unset.
+int startSide(gui::Handle canvas) {
+    const int side = std::atoi(gui::getAttribute(canvas, "RASTERSIZE").c_str());
+    return side > 0 ? side : 160;
+}
+
+}  // namespace
 
 int drvParentRedisplay(gui::Handle, float, float) {
     prnDraw();
@@ -25,4 +61,31 @@ int drvParentLeave(gui::Handle) {
     prnPointerLeft();
     rdoProbeLeft();
     return gui::kDefault;
+}
+
+// Beside: the element canvas and the parent view share the width both have now, the parent
+// view a square no taller than the element canvas; the element canvas, which takes whatever
+// room the window leaves it, gets the rest.
+int drvParentBeside(gui::Handle item) {
+    gui::Handle canvas = parentCanvas();
+    if (canvas == nullptr || prnCanvas == nullptr) return gui::kDefault;
+    const bool beside = gui::getAttribute(item, "VALUE") == "ON";
+    int side = startSide(canvas);
+    if (beside) {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        canvasSize(dspCanvas, &w, &h);
+        canvasSize(prnCanvas, &pw, &ph);
+        side = std::max(side, std::min((w + pw) / 2, h));
+    }
+    gui::setCanvasSize(canvas, side, side);
+    gui::processEvents();   // the window lays the canvases out anew
+    gui::writeSetting(kProgram, kBesideKey, beside ? "1" : "0");
+    return gui::kDefault;
+}
+
+void cmdRestoreParentView() {
+    gui::Handle item = gui::getHandle("parentBesideItem");
+    if (item == nullptr || gui::readSetting(kProgram, kBesideKey) != "1") return;
+    gui::setAttribute(item, "VALUE", "ON");
+    drvParentBeside(item);
 }

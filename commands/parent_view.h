@@ -13,3 +13,12 @@ int drvParentMotion(gui::Handle, int x, int y, const char* status);
 // LEAVEWINDOW_CB: the pointer has left the view; the cross is erased and the readout shows the
 // element's line again.
 int drvParentLeave(gui::Handle);
+
+// The on/off item "Elemento pai ao lado" (the layout's optional parentBesideItem): on, the
+// parent view and the element canvas share the width the two have, the parent view a square no
+// taller than the element canvas; off, the parent view's size at start-up (its canvas's
+// RASTERSIZE). The choice is kept in the user's configuration.
+int drvParentBeside(gui::Handle item);
+// At start-up, after the views are open: "Elemento pai ao lado" as the user's configuration
+// kept it; nothing without the item or a kept choice.
+void cmdRestoreParentView();

@@ -33,6 +33,12 @@ namespace {
 // from their node.
 constexpr int kMargin = 20;
 constexpr double kNumberGap = 11.0;
+// A view at least this many pixels across (the parent view made large) shows the r and s axes
+// in a wider margin, clear of the node numbers.
+constexpr int kAxesFrom = 240;
+constexpr int kAxesMargin = 56;
+constexpr double kAxisGap = 28.0;   // pixels from the parent element to an axis
+constexpr double kTick = 4.0;
 // The nodes' marks, their numbers' size and offsets and the margin multiplied by this factor
 // (prnSetupCanvasScaled): 1 in the window, larger in a figure whose texts grow with it.
 double unit = 1.0;
@@ -400,14 +406,48 @@ void drawNodes(double px) {
     }
 }
 
+// The r axis below the parent element and the s axis left of it, each with ticks and labels
+// at -1, 0 and 1 (0 and 1 for triangles) and its letter at its end.
+void drawAxes(int triangular, double px) {
+    const double lo = triangular ? 0.0 : -1.0, gap = kAxisGap * unit * px;
+    const double tick = kTick * unit * px, ax = lo - gap;
+    draw::setForeground(draw::kBlack);
+    const auto segment = [](double x0, double y0, double x1, double y1) {
+        draw::begin(draw::Figure::OpenLines);
+        draw::vertex(x0, y0);
+        draw::vertex(x1, y1);
+        draw::end();
+    };
+    segment(lo, ax, 1.0, ax);
+    segment(ax, lo, ax, 1.0);
+    for (double v = lo; v <= 1.0; v += 1.0) {
+        const std::string label = v == 0.0 ? "0" : (v < 0 ? "-1" : "1");
+        const double half = 3.5 * static_cast<double>(label.size()) * unit * px;
+        segment(v, ax, v, ax - tick);
+        draw::text(v - half, ax - tick - 12.0 * unit * px, label);
+        segment(ax, v, ax - tick, v);
+        draw::text(ax - tick - 2.0 * half - 4.0 * unit * px, v - 4.0 * unit * px, label);
+    }
+    draw::text(1.0 + 6.0 * unit * px, ax - 4.0 * unit * px, "r");
+    draw::text(ax - 3.5 * unit * px, 1.0 + 8.0 * unit * px, "s");
+}
+
+bool axesShown() {
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    return std::min(w, h) >= kAxesFrom * unit;
+}
+
 // One scale on both axes, the parent element centred with kMargin pixels free around it at
-// least. Returns world units per pixel, or 0 for a canvas too small to draw on.
+// least (kAxesMargin with the axes). Returns world units per pixel, or 0 for a canvas too
+// small to draw on.
 double fitWindow(int triangular) {
     int w = 0, h = 0;
     draw::getCanvasSize(&w, &h);
+    const int margin = axesShown() ? kAxesMargin : kMargin;
     const double extent = triangular ? 1.0 : 2.0;
     const double centre = triangular ? 0.5 : 0.0;
-    double room = std::min(w - 1, h - 1) - 2.0 * kMargin * unit;
+    double room = std::min(w - 1, h - 1) - 2.0 * margin * unit;
     if (room <= 0) room = std::min(w - 1, h - 1);   // a small canvas: no room for the margin
     const double scale = room > 0 ? extent / room : 0.0;   // world units per pixel
     if (!(scale > 0.0)) return 0.0;
@@ -434,6 +474,7 @@ void prnRedraw() {
     drawLines(n, triangular, !lines);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
+    if (axesShown()) drawAxes(triangular, px);
     iptDrawParent();
     double minR = 0.0, minS = 0.0;
     if (mmkShown && mmkParamPoint(&minR, &minS)) mmkDrawMarker(minR, minS, mmkLabel());

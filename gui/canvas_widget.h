@@ -27,6 +27,12 @@ public:
     void resizeImage(int w, int h);
 
     QSize sizeHint() const override { return preferred_; }
+    // A new preferred size: a canvas of fixed size takes it at the next layout.
+    void setPreferredSize(QSize size) {
+        preferred_ = size;
+        if (sizePolicy().horizontalPolicy() == QSizePolicy::Fixed) setFixedSize(size);
+        updateGeometry();
+    }
     QSize minimumSizeHint() const override { return QSize(1, 1); }
 
 protected:

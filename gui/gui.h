@@ -135,6 +135,17 @@ int activate(Handle control);
 // may close.
 int closeRequest(Handle dialog);
 
+// ---- Canvas sizes and settings ---------------------------------------------------------
+// A canvas's preferred size in pixels; a canvas of EXPAND=NO takes it as its fixed size, its
+// RESIZE_CB following. Nothing for anything but a canvas or for a size below 1.
+void setCanvasSize(Handle canvas, int w, int h);
+// A value the user's configuration keeps for program under key: the line "key=value" of
+// <configuration folder>/<program>/settings; "" when there is none.
+std::string readSetting(const std::string& program, const std::string& key);
+// Keeps value under key in that file, the other keys as they were. Returns false, keeping
+// nothing, when the file cannot be written or the key or value cannot be kept in a line.
+bool writeSetting(const std::string& program, const std::string& key, const std::string& value);
+
 // ---- Busy indicator ----------------------------------------------------------------------
 
 // While one lives with `show` true, the pointer shows the busy cursor over the program's

@@ -877,3 +877,17 @@ TEST_F(Gui, LargestLayoutSizesStayWithinTheScreen) {
     gui::map(gui::getHandle("d"));
     EXPECT_EQ(static_cast<QWidget*>(gui::getHandle("d")->native)->size(), screen);
 }
+
+// The user's settings: a value kept under a key comes back, the other keys stay as they were,
+// and a key or value that cannot be kept in a line of the file is refused.
+TEST(GuiSettings, KeptValuesComeBack) {
+    EXPECT_TRUE(gui::writeSetting("zemlo-settings-test", "a", "1"));
+    EXPECT_TRUE(gui::writeSetting("zemlo-settings-test", "b", "dois"));
+    EXPECT_TRUE(gui::writeSetting("zemlo-settings-test", "a", "3"));
+    EXPECT_EQ(gui::readSetting("zemlo-settings-test", "a"), "3");
+    EXPECT_EQ(gui::readSetting("zemlo-settings-test", "b"), "dois");
+    EXPECT_EQ(gui::readSetting("zemlo-settings-test", "c"), "");
+    EXPECT_FALSE(gui::writeSetting("zemlo-settings-test", "x=y", "1"));
+    EXPECT_FALSE(gui::writeSetting("zemlo-settings-test", "x", "1\n2"));
+    EXPECT_EQ(gui::readSetting("zemlo-settings-test", "x"), "");
+}

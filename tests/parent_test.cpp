@@ -600,6 +600,72 @@ TEST_F(Parent, AutomaticGridLinesInTheParentView) {
     }
 }
 
+// "Elemento pai ao lado" in the shipped layout: the parent view grows to a square as large as
+// the element canvas beside it (the two share their width, the square no taller than the
+// canvas) and is drawn at that size; off, it is back at its size at start-up. The choice is
+// kept in the user's configuration and taken again at the next start.
+TEST_F(Parent, BesideTheElementAtItsSize) {
+    gui::writeSetting("zemlo", "parentBeside", "0");
+    open("");
+    gui::showCentered(gui::getHandle("main"));   // a window the system lays out and resizes
+    gui::processEvents();
+    place(kQuarterPointT6);
+    ASSERT_EQ(parentView().size(), QSize(160, 160));
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    const int shared = w + 160;
+    const QImage small = parentView();
+    choose("parentBesideItem");
+    const QImage large = parentView();
+    draw::getCanvasSize(&w, &h);
+    EXPECT_EQ(large.width(), large.height());
+    EXPECT_GT(large.width(), 160);
+    EXPECT_LE(large.height(), h);
+    EXPECT_TRUE(std::abs(large.width() - w) <= 2 || large.height() == h)
+        << large.width() << " beside a canvas of " << w << " x " << h;
+    EXPECT_LE(std::abs(large.width() + w - shared), 2);
+    const auto banded = [](const QImage& img) {
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) count += bandOf(rgb(img, x, y)) >= 0;
+        return count;
+    };
+    EXPECT_GT(banded(large), 2 * banded(small)) << "the parent element is drawn at the larger size";
+    // At that size the r and s axes of the triangle, ticks at 0 and 1, are written beside the
+    // element; the small view has none.
+    const auto texts = [] {
+        std::vector<std::string> all;
+        for (const draw::TextRecord& t : draw::canvasTexts(prnCanvas)) all.push_back(t.text);
+        return all;
+    };
+    const std::vector<std::string> axes = texts();
+    for (const char* t : {"r", "s"})
+        EXPECT_NE(std::find(axes.begin(), axes.end(), t), axes.end()) << t;
+    EXPECT_EQ(std::count(axes.begin(), axes.end(), "0"), 2);
+    EXPECT_EQ(std::count(axes.begin(), axes.end(), "-1"), 0);
+    EXPECT_EQ(gui::readSetting("zemlo", "parentBeside"), "1");
+
+    closeTestShell();
+    open("");
+    gui::showCentered(gui::getHandle("main"));
+    gui::processEvents();
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("parentBesideItem"), "VALUE"), "ON");
+    place(kQuarterPointT6);
+    EXPECT_EQ(parentView().size(), large.size());
+    choose("parentBesideItem");
+    EXPECT_EQ(parentView().size(), QSize(160, 160));
+    EXPECT_EQ(gui::readSetting("zemlo", "parentBeside"), "0");
+    const std::vector<std::string> none = texts();
+    EXPECT_EQ(std::find(none.begin(), none.end(), "r"), none.end());
+    EXPECT_EQ(std::count(none.begin(), none.end(), "0"), 0);
+    // A quadrilateral's axes at the large size: ticks at -1, 0 and 1 on each.
+    choose("parentBesideItem");
+    place({{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+    const std::vector<std::string> quad = texts();
+    EXPECT_EQ(std::count(quad.begin(), quad.end(), "-1"), 2);
+    EXPECT_EQ(std::count(quad.begin(), quad.end(), "0"), 2);
+}
+
 // The drawing canvas is the same with the parent view in the layout as without it, after a
 // load, the probe on it, the pointer over the parent view and both leaving.
 TEST_F(Parent, ElementPictureUnchangedByTheParentView) {

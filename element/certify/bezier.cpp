@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "element/certify/rounding.h"
 #include "element/element.h"
@@ -28,15 +30,20 @@ constexpr int kMaxMapDegree = 3;
 constexpr int kMaxControl = (kMaxMapDegree + 1) * (kMaxMapDegree + 1);
 
 // A computed value and what bounds its rounding (see above).
+// Left undefined by default, as every array of them is written before it is read; Tracked{}
+// is zero.
 struct Tracked {
-    double v = 0.0;   // the value
-    double a = 0.0;   // the same computation on absolute values
-    int n = 0;        // the roundings along it
+    double v;   // the value
+    double a;   // the same computation on absolute values
+    int n;      // the roundings along it
 };
 
+// Whether c is plus or minus a power of two in the normal range: no mantissa bits.
 bool powerOfTwo(double c) {
-    int e;
-    return std::fabs(std::frexp(c, &e)) == 0.5;
+    std::uint64_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    const std::uint64_t exponent = (bits >> 52) & 0x7ff;
+    return (bits & ((std::uint64_t{1} << 52) - 1)) == 0 && exponent != 0 && exponent != 0x7ff;
 }
 
 Tracked operator+(Tracked x, Tracked y) { return {x.v + y.v, x.a + y.a, std::max(x.n, y.n) + 1}; }
@@ -111,21 +118,38 @@ int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shi
     const double cx = 0.5 * lo[0] + 0.5 * hi[0], cy = 0.5 * lo[1] + 0.5 * hi[1];
     if (centre != nullptr) centre[0] = cx, centre[1] = cy;
     Difference dx[kShpMaxNodes], dy[kShpMaxNodes];
-    int top = INT_MIN;
+    // The largest magnitude among the differences halved (k = 1) and among the others.
+    double most = 0.0, mostHalved = 0.0;
     for (int i = 0; i < count; ++i) {
         dx[i] = difference(nodes[i].x, cx);
         dy[i] = difference(nodes[i].y, cy);
+        if (i == skip) continue;
         for (const Difference& d : {dx[i], dy[i]}) {
-            int e;
-            std::frexp(d.m, &e);
-            if (d.m != 0.0 && i != skip) top = std::max(top, e + d.k);
+            if (d.k == 0)
+                most = std::max(most, std::fabs(d.m));
+            else
+                mostHalved = std::max(mostHalved, std::fabs(d.m));
         }
     }
+    int top = INT_MIN;
+    for (int k = 0; k < 2; ++k) {
+        const double m = k == 0 ? most : mostHalved;
+        int e;
+        std::frexp(m, &e);
+        if (m != 0.0) top = std::max(top, e + k);
+    }
     *shift = top == INT_MIN ? 0 : top;
+    // Scaling by a power of two is one rounding at most (below the normal range), by a product
+    // with it where it is a normal double, else by ldexp.
+    const bool product = *shift > -1000 && *shift < 1000;
+    const double scale = product ? std::ldexp(1.0, -*shift) : 0.0;
+    auto scaled = [&](const Difference& d) {
+        return product && d.k == 0 ? d.m * scale : std::ldexp(d.m, d.k - *shift);
+    };
     bool started = false;
     for (int i = 0; i < count; ++i) {
-        const double u = std::ldexp(dx[i].m, dx[i].k - *shift);
-        const double v = std::ldexp(dy[i].m, dy[i].k - *shift);
+        const double u = scaled(dx[i]);
+        const double v = scaled(dy[i]);
         x[i] = {u, std::fabs(u), 1};
         y[i] = {v, std::fabs(v), 1};
         if (i == skip) continue;
@@ -136,6 +160,41 @@ int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shi
     *diagonal2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]);
     return 1;
 }
+
+// The weights of the products of Bernstein polynomials in squareDet and triangleDet, for every
+// map degree p: on the square, for x_r's (k1, l1) times y_s's (k2, l2),
+//   C(p - 1, k1) C(p, k2) C(p, l1) C(p - 1, l2) / (C(d, k1 + k2) C(d, l1 + l2)), d = 2p - 1;
+// on the triangle, with e = p - 1, for (i1, j1) times (i2, j2),
+//   M(e, i1, j1) M(e, i2, j2) / M(2e, i1 + i2, j1 + j2), M the multinomial coefficient.
+// Integer numerators and denominators, exact: one rounding in the quotient.
+struct Weights {
+    static constexpr int n = kMaxMapDegree + 1;
+    double square[n][n][n][n][n] = {};
+    double triangle[n][n][n][n][n] = {};
+    Weights() {
+        for (int p = 1; p <= kMaxMapDegree; ++p) {
+            const int d = 2 * p - 1;
+            for (int k1 = 0; k1 < p; ++k1)
+                for (int l1 = 0; l1 <= p; ++l1)
+                    for (int k2 = 0; k2 <= p; ++k2)
+                        for (int l2 = 0; l2 < p; ++l2) {
+                            const double num = binomial(p - 1, k1) * binomial(p, k2) *
+                                               binomial(p, l1) * binomial(p - 1, l2);
+                            square[p][k1][l1][k2][l2] =
+                                num / (binomial(d, k1 + k2) * binomial(d, l1 + l2));
+                        }
+            const int e = p - 1;
+            for (int i1 = 0; i1 <= e; ++i1)
+                for (int j1 = 0; i1 + j1 <= e; ++j1)
+                    for (int i2 = 0; i2 <= e; ++i2)
+                        for (int j2 = 0; i2 + j2 <= e; ++j2)
+                            triangle[e][i1][j1][i2][j2] = multinomial(e, i1, j1) *
+                                                          multinomial(e, i2, j2) /
+                                                          multinomial(2 * e, i1 + i2, j1 + j2);
+        }
+    }
+};
+const Weights kWeights;
 
 // The middle control point of a quadratic from its values at the ends and at the middle.
 Tracked middle(Tracked f0, Tracked half, Tracked f1) { return 2.0 * half - 0.5 * (f0 + f1); }
@@ -210,10 +269,7 @@ void squareDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
             const Tracked a = xr[k1 * n + l1], b = yr[k1 * n + l1];
             for (int k2 = 0; k2 < n; ++k2)
                 for (int l2 = 0; l2 < p; ++l2) {
-                    // Integer numerator and denominator, exact: one rounding in the quotient.
-                    const double num = binomial(p - 1, k1) * binomial(p, k2) * binomial(p, l1) *
-                                       binomial(p - 1, l2);
-                    const double w = num / (binomial(d, k1 + k2) * binomial(d, l1 + l2));
+                    const double w = kWeights.square[p][k1][l1][k2][l2];
                     Tracked& c = coefs[(k1 + k2) * (d + 1) + l1 + l2];
                     c = c + Tracked{w, w, 1} * (a * ys[k2 * p + l2] - b * xs[k2 * p + l2]);
                 }
@@ -243,8 +299,7 @@ void triangleDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
             const Tracked a = xr[i1 * p + j1], b = yr[i1 * p + j1];
             for (int i2 = 0; i2 <= e; ++i2)
                 for (int j2 = 0; i2 + j2 <= e; ++j2) {
-                    const double w = multinomial(e, i1, j1) * multinomial(e, i2, j2) /
-                                     multinomial(d, i1 + i2, j1 + j2);
+                    const double w = kWeights.triangle[e][i1][j1][i2][j2];
                     Tracked& c = coefs[(i1 + i2) * (d + 1) + j1 + j2];
                     c = c + Tracked{w, w, 1} * (a * ys[i2 * p + j2] - b * xs[i2 * p + j2]);
                 }
@@ -296,13 +351,16 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
     if (type == nullptr || !knownType(type)) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2)) return 0;
+    // The sums start at zero, as far as the layout of the degree reaches.
+    const int used = (bezDetDegree(type) + 1) * (bezDetDegree(type) + 1);
     Tracked coefs[kBezMaxCoefs];
+    std::fill(coefs, coefs + used, Tracked{});
     expandForm(type, x, y, coefs);
     out->family = type->family;
     out->degree = bezDetDegree(type);
     bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
     for (int i = 0; i < type->count; ++i) moved = moved || x[i].v != 0.0 || y[i].v != 0.0;
-    const double error = settle(coefs, out->coefs);
+    const double error = settle(coefs, out->coefs, used);
     out->error = moved ? error : 0.0;
     return 1;
 }
@@ -313,13 +371,13 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
 // its own rounding bound; E is exact.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out) {
     if (type == nullptr || !knownType(type) || k < 0 || k >= type->count) return 0;
-    Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes];
+    Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes]{};
     double centre[2];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2, k, centre))
         return 0;
     x[k] = y[k] = Tracked{};
     e[k] = {1.0, 1.0, 0};
-    Tracked base[kBezMaxCoefs], slopeX[kBezMaxCoefs], slopeY[kBezMaxCoefs];
+    Tracked base[kBezMaxCoefs]{}, slopeX[kBezMaxCoefs]{}, slopeY[kBezMaxCoefs]{};
     expandForm(type, x, y, base);
     expandForm(type, e, y, slopeX);
     expandForm(type, x, e, slopeY);
@@ -459,14 +517,14 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
     const Poly pairs[4][2][2] = {{{Xr, Ys}, {Yr, Xs}}, {{Xr, Xr}, {Yr, Yr}},
                                  {{Xr, Xs}, {Yr, Ys}}, {{Xs, Xs}, {Ys, Ys}}};
     const double signs[4] = {-1.0, 1.0, 1.0, 1.0};   // of the second product
-    Tracked basic[4][kBezMaxCoefs];
+    Tracked basic[4][kBezMaxCoefs]{};
     for (int q = 0; q < 4; ++q) {
         if (fam == 1) {
             addProduct(fam, pairs[q][0][0], pairs[q][0][1], 1.0, basic[q]);
             addProduct(fam, pairs[q][1][0], pairs[q][1][1], signs[q], basic[q]);
             continue;
         }
-        Tracked native[kBezMaxCoefs];
+        Tracked native[kBezMaxCoefs]{};
         addProduct(fam, pairs[q][0][0], pairs[q][0][1], 1.0, native);
         addProduct(fam, pairs[q][1][0], pairs[q][1][1], signs[q], native);
         raise(native, pairs[q][0][0].dr + pairs[q][0][1].dr,
@@ -479,7 +537,7 @@ int bezExpandForms(const ElementType* type, const Node* nodes, int count,
     out->count = count;
     const int used = (d + 1) * (d + 1);
     for (int k = 0; k < count; ++k) {
-        Tracked form[kBezMaxCoefs];
+        Tracked form[kBezMaxCoefs]{};
         for (int q = 0; q < 4; ++q) {
             if (weights[k][q] == 0.0) continue;
             for (int i = 0; i < used; ++i) form[i] = form[i] + weights[k][q] * basic[q][i];

@@ -44,19 +44,13 @@ struct DetSearch final : SrchCaller<1> {
 
     bool measure(SrchSearch<1>& search, int i) override {
         SrchPiece<1>& p = search.pieces[i];
-        const int d = search.d;
         const double* c = p.c[0];
-        double low = c[0];
-        for (int a = 0; a <= d; ++a) {
-            const int last = search.family == 1 ? d - a : d;
-            for (int b = 0; b <= last; ++b) low = std::min(low, c[a * (d + 1) + b]);
-        }
-        p.low = rndBelow(low, p.err[0]);
+        p.low = rndBelow(p.least[0], p.err[0]);
         p.fuzz = p.err[0];
         maxErr = std::max(maxErr, p.err[0]);
         double point[4][2];
         int index[4];
-        const int n = srchCorners(search.family, d, p.v, point, index);
+        const int n = srchNewCorners(search, i, point, index);
         for (int k = 0; k < n; ++k)
             srchNote(&search, c[index[k]], p.err[0], point[k][0], point[k][1]);
         // A piece whose bound is not below the best value found can never decide the gap,

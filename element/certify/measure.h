@@ -37,6 +37,6 @@ int msrAt(const ElementType* type, const Node* nodes, double r, double s, double
           double* icn);
 
 // The smallest values engineers accept for each measure: SJ 0.3 for quadrilaterals and 0.5 for
-// triangles, ICN 0.25 (a condition number of 4) and 0.77 (1.3).
+// triangles, ICN 0.25 (a condition number of 4) and 1 / 1.3 (about 0.769).
 double msrScaledJacobianAcceptable(int family);
 double msrInverseConditionAcceptable(int family);

@@ -27,6 +27,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 constexpr double rndUnit = 0x1p-53;
@@ -43,7 +45,16 @@ inline double rndBound(int n, double magnitude) {
 // is zero). For finite a and b.
 inline double rndBelow(double a, double b) {
     const double x = a - b;
-    return b == 0.0 ? x : std::nextafter(x, -std::numeric_limits<double>::infinity());
+    if (b == 0.0) return x;
+    // The next double toward minus infinity, as nextafter gives it, from the bits.
+    if (x == 0.0) return -std::numeric_limits<double>::denorm_min();
+    if (!std::isfinite(x)) return x;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits += x > 0.0 ? ~std::uint64_t{0} : std::uint64_t{1};
+    double y;
+    std::memcpy(&y, &bits, sizeof y);
+    return y;
 }
 
 // The rounding bound of either half of a piece of degree d whose coefficients are within err of

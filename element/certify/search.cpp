@@ -18,35 +18,31 @@ thread_local SrchBudget* active = nullptr;
 thread_local SrchWatch watchFn = nullptr;
 thread_local void* watchContext = nullptr;
 
-// The largest second difference of a square's coefficients along r (dir 0) or s (dir 1).
-double bend(const double* c, int d, int dir) {
-    double m = 0.0;
+// The largest second differences of a square's coefficients along r and along s, into
+// bends[0] and bends[1], in one pass.
+void squareBends(const double* c, int d, double* bends) {
+    double r = 0.0, s = 0.0;
     for (int i = 0; i + 2 <= d; ++i)
         for (int j = 0; j <= d; ++j) {
-            const double v =
-                dir == 0 ? c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]
-                         : c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)];
-            m = std::max(m, std::fabs(v));
+            r = std::max(r, std::fabs(c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]));
+            s = std::max(s, std::fabs(c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)]));
         }
-    return m;
+    bends[0] = r, bends[1] = s;
 }
 
-// The same for a triangle along edge e (0: V0-V1, 1: V1-V2, 2: V2-V0).
-double triangleBend(const double* c, int d, int e) {
-    double m = 0.0;
+// The same for a triangle along its edges V0-V1, V1-V2 and V2-V0, into bends[0..2]: for each
+// (i, j, k) with i + j + k = d - 2, two steps shared out along the edge.
+void triangleBends(const double* c, int d, double* bends) {
+    double e0 = 0.0, e1 = 0.0, e2 = 0.0;
     for (int i = 0; i <= d - 2; ++i)
         for (int j = 0; i + j <= d - 2; ++j) {
-            // (i, j, k) with i + j + k = d - 2, then two steps shared out along the edge.
-            double v;
-            if (e == 0)
-                v = c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] + c[at(d, i, j + 2)];
-            else if (e == 1)
-                v = c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + c[at(d, i, j)];
-            else
-                v = c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)];
-            m = std::max(m, std::fabs(v));
+            const double k0 = c[at(d, i, j)];   // two steps of V2
+            e0 = std::max(e0, std::fabs(c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] +
+                                        c[at(d, i, j + 2)]));
+            e1 = std::max(e1, std::fabs(c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + k0));
+            e2 = std::max(e2, std::fabs(k0 - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]));
         }
-    return m;
+    bends[0] = e0, bends[1] = e1, bends[2] = e2;
 }
 
 // de Casteljau at 1/2 on the m coefficients a[0], a[stride], ...: the first half in their
@@ -72,28 +68,19 @@ void halveRows(double* a, double* b, int n) {
     }
 }
 
-// Relabels a triangle's coefficients so that edge e becomes V0-V1: (V1, V2, V0) for e = 1,
-// (V2, V0, V1) for e = 2.
-void rotate(int d, int e, double* c) {
-    double old[kBezMaxCoefs];
-    for (int i = 0; i <= d; ++i)
-        for (int j = 0; i + j <= d; ++j) old[at(d, i, j)] = c[at(d, i, j)];
-    for (int i = 0; i <= d; ++i)
-        for (int j = 0; i + j <= d; ++j) {
-            const int k = d - i - j;
-            c[at(d, i, j)] = e == 1 ? old[at(d, k, i)] : old[at(d, j, k)];
-        }
-}
-
+// The largest |coefficient| and the smallest coefficient of each array.
 template <int N>
-void setMagnitudes(int family, int d, SrchPiece<N>& p) {
+void setMagnitudes(const SrchSearch<N>& s, SrchPiece<N>& p) {
     for (int a = 0; a < N; ++a) {
-        double m = 0.0;
-        for (int i = 0; i <= d; ++i) {
-            const int last = family == 1 ? d - i : d;
-            for (int j = 0; j <= last; ++j) m = std::max(m, std::fabs(p.c[a][at(d, i, j)]));
+        const double* c = p.c[a];
+        double m = 0.0, least = c[0];
+        for (int k = 0; k < s.usedCount; ++k) {
+            const double v = c[s.used[k]];
+            m = std::max(m, std::fabs(v));
+            least = std::min(least, v);
         }
         p.mag[a] = m;
+        p.least[a] = least;
     }
 }
 
@@ -144,21 +131,19 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     s->pieces.emplace_back();
     SrchPiece<N>& a = s->pieces[i];
     SrchPiece<N>& b = s->pieces.back();
-    if (s->family == 1 && dir != 0) {
-        for (int m = 0; m < N; ++m) rotate(d, dir, a.c[m]);
-        double old[3][2];
-        for (int v = 0; v < 3; ++v) old[v][0] = a.v[v][0], old[v][1] = a.v[v][1];
-        for (int v = 0; v < 3; ++v) a.v[v][0] = old[(v + dir) % 3][0], a.v[v][1] = old[(v + dir) % 3][1];
-    }
+    // A triangle's edge from vertex from to vertex to, and the lines along it: for each power of
+    // the third vertex, its coefficients from the end at from, first at start, stride apart.
+    const int from = dir, to = (dir + 1) % 3;
     for (int m = 0; m < N; ++m) {
         a.err[m] = b.err[m] = rndCutError(a.err[m], d, a.mag[m]);
         double* c = a.c[m];
         double* e = b.c[m];
         if (s->family == 1) {
-            // For each power k of V2 the coefficients along the edge V0-V1, (d - k - q, q).
             for (int k = 0; k <= d; ++k) {
-                const int first = at(d, d - k, 0);
-                halveLine(c + first, e + first, -d, d - k + 1);
+                // Edge V0-V1: (d - k - q, q); V1-V2: (k, d - k - q); V2-V0: (q, k).
+                const int start = dir == 0 ? at(d, d - k, 0) : dir == 1 ? at(d, k, d - k) : at(d, 0, k);
+                const int stride = dir == 0 ? -d : dir == 1 ? -1 : d + 1;
+                halveLine(c + start, e + start, stride, d - k + 1);
             }
         } else if (dir == 0) {
             halveRows(c, e, n);
@@ -167,20 +152,25 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
         }
     }
     for (int v = 0; v < 3; ++v) b.v[v][0] = a.v[v][0], b.v[v][1] = a.v[v][1];
-    if (s->family == 1) {   // (V0, M, V2) and (M, V1, V2), M the middle of V0-V1
-        const double mr = 0.5 * (a.v[0][0] + a.v[1][0]), ms = 0.5 * (a.v[0][1] + a.v[1][1]);
-        a.v[1][0] = b.v[0][0] = mr;
-        a.v[1][1] = b.v[0][1] = ms;
+    if (s->family == 1) {   // M, the middle of the edge, in the place of to in a, of from in b
+        const double mr = 0.5 * (a.v[from][0] + a.v[to][0]);
+        const double ms = 0.5 * (a.v[from][1] + a.v[to][1]);
+        a.v[to][0] = b.v[from][0] = mr;
+        a.v[to][1] = b.v[from][1] = ms;
     } else {
         const double mid = 0.5 * (a.v[0][dir] + a.v[1][dir]);
         a.v[1][dir] = b.v[0][dir] = mid;
     }
     a.depth = b.depth = a.depth + 1;
-    setMagnitudes(s->family, d, a);
-    setMagnitudes(s->family, d, b);
+    setMagnitudes(*s, a);
+    setMagnitudes(*s, b);
     const int j = static_cast<int>(s->pieces.size()) - 1;
+    s->lastCut = dir;
+    s->making = 1;
     place(s, caller, i, watchFn != nullptr ? &parent : nullptr);
+    s->making = 2;
     place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
+    s->making = 0;
 }
 
 }  // namespace
@@ -194,6 +184,9 @@ template <int N>
 void srchStart(SrchSearch<N>* s, int family, int d, int maxCuts, int maxDepth) {
     s->family = family;
     s->d = d;
+    s->usedCount = 0;
+    for (int i = 0; i <= d; ++i)
+        for (int j = 0; j <= (family == 1 ? d - i : d); ++j) s->used[s->usedCount++] = at(d, i, j);
     s->maxCuts = maxCuts;
     s->maxDepth = maxDepth;
     s->pieces.clear();
@@ -207,7 +200,7 @@ template <int N>
 void srchAdd(SrchSearch<N>* s, SrchCaller<N>* caller, const SrchPiece<N>& p) {
     s->pieces.push_back(p);
     SrchPiece<N>& q = s->pieces.back();
-    setMagnitudes(s->family, s->d, q);
+    setMagnitudes(*s, q);
     place(s, caller, static_cast<int>(s->pieces.size()) - 1);
 }
 
@@ -245,16 +238,6 @@ double srchLower(const SrchSearch<N>& s) {
     return std::min(s.heap.empty() ? kInfinity : s.heap.front().first, s.settled);
 }
 
-template <int N>
-void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_) {
-    if (value + err < 0.0) s->proven = 1;
-    if (value < s->best) {
-        s->best = value;
-        s->bestR = r;
-        s->bestS = s_;
-    }
-}
-
 void srchRootCorners(int family, double (*v)[2]) {
     const double triangle[3][2] = {{1, 0}, {0, 1}, {0, 0}};   // nodes 1, 2, 3
     const double square[3][2] = {{-1, -1}, {1, 1}, {0, 0}};
@@ -278,16 +261,15 @@ int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int
 }
 
 int srchCutChoice(int family, int d, const double* c) {
-    if (family == 0) return bend(c, d, 0) >= bend(c, d, 1) ? 0 : 1;
-    int e = 0;
-    double most = -1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double b = triangleBend(c, d, k);
-        if (b > most) {
-            most = b;
-            e = k;
-        }
+    double bends[3];
+    if (family == 0) {
+        squareBends(c, d, bends);
+        return bends[0] >= bends[1] ? 0 : 1;
     }
+    triangleBends(c, d, bends);
+    int e = 0;
+    for (int k = 1; k < 3; ++k)
+        if (bends[k] > bends[e]) e = k;
     return e;
 }
 
@@ -328,8 +310,7 @@ void srchSetWatch(SrchWatch fn, void* context) {
     template void srchAdd<N>(SrchSearch<N>*, SrchCaller<N>*, const SrchPiece<N>&);         \
     template void srchReopen<N>(SrchSearch<N>*, SrchCaller<N>*);                           \
     template int srchRun<N>(SrchSearch<N>*, SrchCaller<N>*);                               \
-    template double srchLower<N>(const SrchSearch<N>&);                                    \
-    template void srchNote<N>(SrchSearch<N>*, double, double, double, double);
+    template double srchLower<N>(const SrchSearch<N>&);
 SRCH_INSTANTIATE(1)
 SRCH_INSTANTIATE(2)
 SRCH_INSTANTIATE(3)

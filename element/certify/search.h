@@ -17,8 +17,8 @@
 // A caller gives only this: its root pieces (srchAdd), what a piece's bound is (measure: the
 // piece's low and fuzz, the values it knows at the corners through srchNote, and whether the
 // piece stays open), where to cut (cutChoice; by default where array 0 bends most), and when to
-// stop (done). A triangle is always cut across its edge V0-V1 after its vertices and the
-// coefficients of every array are relabelled so that the edge chosen becomes V0-V1.
+// stop (done). A triangle cut across its edge from Va to Vb at M becomes two triangles in the
+// same labelling, one with M in the place of Va and one with M in the place of Vb.
 //
 // Example, the least value of one polynomial c within gap:
 //   struct Least : SrchCaller<1> {
@@ -51,11 +51,14 @@
 // The most arrays a piece holds.
 constexpr int kSrchMaxArrays = 4;
 
+// Left undefined when made (a cut writes every field it uses; a caller's root sets its own).
 template <int N>
 struct SrchPiece {
+    SrchPiece() {}
     double c[N][kBezMaxCoefs];   // the coefficients of each array on the piece
     double err[N];               // each coefficient of array a lies within err[a] of the exact one
     double mag[N];               // the largest |coefficient| of each array (set by the search)
+    double least[N];             // the smallest coefficient of each array (set by the search)
     double v[3][2];              // the corners, as above
     double low;                  // the caller's certified lower bound over the piece (measure)
     double fuzz;                 // the rounding of the values low was drawn from (measure)
@@ -75,6 +78,12 @@ struct SrchSearch {
     int proven = 0;         // a value noted is below zero beyond its rounding
     int limited = 0;        // the last srchRun ended at a limit or the budget
     int cuts = 0;           // pieces cut since srchStart or srchReopen
+    // What the piece being measured is: 0 a root or a piece measured anew, 1 the first half of
+    // a cut, 2 the second; and the direction or edge of that cut (srchNewCorners).
+    int making = 0, lastCut = 0;
+    // The indices i * (d + 1) + j a piece of this family and degree uses.
+    int used[kBezMaxCoefs] = {};
+    int usedCount = 0;
 };
 
 template <int N>
@@ -120,7 +129,14 @@ double srchLower(const SrchSearch<N>& s);
 // A value of the searched function at the parent point (r, s), within err of the exact one.
 // fl(value + err) < 0 proves the exact value negative (rounding keeps the sign of a sum).
 template <int N>
-void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_);
+inline void srchNote(SrchSearch<N>* s, double value, double err, double r, double s_) {
+    if (value + err < 0.0) s->proven = 1;
+    if (value < s->best) {
+        s->best = value;
+        s->bestR = r;
+        s->bestS = s_;
+    }
+}
 
 // The whole parent element's corners, as a piece's v.
 void srchRootCorners(int family, double (*v)[2]);
@@ -128,6 +144,30 @@ void srchRootCorners(int family, double (*v)[2]);
 // The corners of a piece with the indices of their coefficients: the parent points into point
 // and the indices into index; returns their count, 3 or 4.
 int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int* index);
+
+// The corners of piece i, being measured, that no piece measured before it had (as
+// srchCorners gives them): every corner of a root or of a piece measured anew; of a cut, the
+// corners on the cut, counted with its first half. Returns their count.
+template <int N>
+int srchNewCorners(const SrchSearch<N>& s, int i, double (*point)[2], int* index) {
+    const SrchPiece<N>& p = s.pieces[i];
+    if (s.making == 0) return srchCorners(s.family, s.d, p.v, point, index);
+    if (s.making == 2) return 0;
+    const int d = s.d;
+    if (s.family == 1) {   // the middle of the edge, in the place of its second vertex
+        const int to = (s.lastCut + 1) % 3;
+        const int idx[3] = {d * (d + 1), d, 0};
+        point[0][0] = p.v[to][0], point[0][1] = p.v[to][1], index[0] = idx[to];
+        return 1;
+    }
+    // The far side of the first half across the cut: u = 1 (dir 0) or v = 1 (dir 1).
+    const int dir = s.lastCut;
+    point[0][0] = dir == 0 ? p.v[1][0] : p.v[0][0], point[0][1] = dir == 0 ? p.v[0][1] : p.v[1][1];
+    point[1][0] = p.v[1][0], point[1][1] = p.v[1][1];
+    index[0] = dir == 0 ? d * (d + 1) : d;
+    index[1] = d * (d + 1) + d;
+    return 2;
+}
 
 // Where a piece of degree d with coefficients c is best cut in two: the direction (0 along r,
 // 1 along s) of a square, or the edge (0: V0-V1, 1: V1-V2, 2: V2-V0) of a triangle, along

@@ -10,7 +10,7 @@ constexpr int kInvMaxPoints = 4;
 
 struct InvPoint {
     double r, s, det;   // a parametric point and det J there, in true units
-    int detInRange;     // 1 when det is a normal double or exactly zero; 0 when det J there
+    int detInRange = 1;  // 1 when det is a normal double or exactly zero; 0 when det J there
                         // underflowed or overflowed in true units (det is then no figure)
 };
 

@@ -104,7 +104,7 @@ struct Cover final : SrchCaller<3> {
     void restart(const BezNodeDetJ& det) {
         srchStart(&s, det.family, det.degree, kMaxCuts, kMaxDepth);
         last.clear();
-        SrchPiece<3> root{};
+        SrchPiece<3> root;
         for (int k = 0; k < kBezMaxCoefs; ++k)
             root.c[0][k] = det.base[k], root.c[1][k] = det.slopeX[k], root.c[2][k] = det.slopeY[k];
         root.err[0] = det.baseError, root.err[1] = det.slopeXError, root.err[2] = det.slopeYError;

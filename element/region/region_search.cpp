@@ -28,16 +28,11 @@ struct PlaceSearch final : SrchCaller<1> {
 
     bool measure(SrchSearch<1>& search, int i) override {
         SrchPiece<1>& p = search.pieces[i];
-        const int d = search.d;
-        double low = p.c[0][0];
-        for (int a = 0; a <= d; ++a)
-            for (int b = 0; b <= (search.family == 1 ? d - a : d); ++b)
-                low = std::min(low, p.c[0][at(d, a, b)]);
-        p.low = rndBelow(low, p.err[0]);
+        p.low = rndBelow(p.least[0], p.err[0]);
         p.fuzz = p.err[0];
         double point[4][2];
         int index[4];
-        const int n = srchCorners(search.family, d, p.v, point, index);
+        const int n = srchNewCorners(search, i, point, index);
         for (int k = 0; k < n; ++k)
             srchNote(&search, p.c[0][index[k]], p.err[0], point[k][0], point[k][1]);
         return p.low < search.best;

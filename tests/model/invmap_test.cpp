@@ -400,7 +400,9 @@ TEST(InverseMap, TinyValidElementsAnswerInside) {
             }
             EXPECT_EQ(inside, points);
             // The subnormal nodes hold only some digits: the points found lie near the lattice.
-            if (scale >= 1e-310) EXPECT_EQ(far, 0);
+            if (scale >= 1e-310) {
+                EXPECT_EQ(far, 0);
+            }
             EXPECT_EQ(outOfRange, scale == 1.0 ? 0 : inside);
         }
     }

@@ -476,7 +476,9 @@ TEST(Region, HardestRegionsEndWithinTheirBudget) {
             NodeRegion region;
             ASSERT_EQ(rgnCompute(&t, nodes.data(), k, &region), 1);
             limited += region.limited;
-            if (region.limited) EXPECT_EQ(region.converged, 0);
+            if (region.limited) {
+                EXPECT_EQ(region.converged, 0);
+            }
             EXPECT_LT(region.cuts, 200000);   // the budget's units: at least one per cut
             for (std::size_t v = 0; v < region.inner.x.size(); ++v) {
                 std::vector<Node> moved = nodes;

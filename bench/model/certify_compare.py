@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""The certified routines beside a peer, on the same elements, in one run.
+
+Makes 1000 random distorted elements per type (about one in seven invalid), times the validity
+check of gmsh's AnalyseMeshQuality plugin on them (Debian's python3-gmsh; its Jacobian
+determinant at its own tolerance, without a bound on rounding), then runs certify_bench on the
+same elements (and, when given, the same benchmark built from older code), and `zemlo --check`
+of 10,000 element files (and an older zemlo when given). Prints medians per element.
+
+Usage: bench/model/certify_compare.py BUILD/bench/certify_bench BUILD/zemlo
+           [--old-bench OLD] [--old-zemlo OLD] [--repetitions 5]
+"""
+import argparse
+import json
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# The node order of every type, in the parent element of each family: the one the element
+# files use, which is also gmsh's for these types. Triangles: nodes 1, 2, 3 at r = 1, s = 1 and
+# the origin, as area coordinates; quadrilaterals on the square -1..1.
+THIRD = 1.0 / 3.0
+TYPES = {
+    "T3": (3, 1, 1, [(1, 0), (0, 1), (0, 0)]),
+    "Q4": (4, 0, 1, [(-1, -1), (1, -1), (1, 1), (-1, 1)]),
+    "T6": (6, 1, 2, [(1, 0), (0, 1), (0, 0), (0.5, 0.5), (0, 0.5), (0.5, 0)]),
+    "Q8": (8, 0, 2, [(-1, -1), (1, -1), (1, 1), (-1, 1), (0, -1), (1, 0), (0, 1), (-1, 0)]),
+    "Q9": (9, 0, 2, [(-1, -1), (1, -1), (1, 1), (-1, 1), (0, -1), (1, 0), (0, 1), (-1, 0),
+                     (0, 0)]),
+    "T10": (10, 1, 3, [(1, 0), (0, 1), (0, 0), (2 * THIRD, THIRD), (THIRD, 2 * THIRD),
+                       (0, 2 * THIRD), (0, THIRD), (THIRD, 0), (2 * THIRD, 0),
+                       (THIRD, THIRD)]),
+}
+# How far each node moves at random, as a fraction of the spacing of the nodes: about one
+# element in seven invalid for each type.
+JITTER = {"T3": 0.8, "Q4": 0.55, "T6": 0.31, "Q8": 0.31, "Q9": 0.30, "T10": 0.20}
+# gmsh's element type numbers.
+GMSH_TYPE = {"T3": 2, "Q4": 3, "T6": 9, "Q8": 16, "Q9": 10, "T10": 21}
+PER_TYPE = 1000
+
+
+def make_elements(seed=28):
+    rng = random.Random(seed)
+    out = {}
+    for name, (count, family, degree, nodes) in TYPES.items():
+        j = JITTER[name] / degree
+        elements = []
+        for _ in range(PER_TYPE):
+            element = []
+            for r, s in nodes:
+                x, y = (r, s) if family == 1 else (0.5 * (r + 1), 0.5 * (s + 1))
+                element.append((x + rng.uniform(-j, j), y + rng.uniform(-j, j)))
+            elements.append(element)
+        out[name] = elements
+    return out
+
+
+def write_elements(elements, path):
+    with open(path, "w") as f:
+        for name, list_ in elements.items():
+            for e in list_:
+                f.write("%d %s\n" % (len(e), " ".join("%.17g %.17g" % p for p in e)))
+
+
+def gmsh_times(elements, repetitions):
+    """Seconds per element of the plugin's Jacobian check, median of the repetitions."""
+    import gmsh
+    out = {}
+    for name, list_ in elements.items():
+        # A session of its own for each type: the plugin keeps state from one model to the next.
+        gmsh.initialize(["-noenv"])
+        gmsh.option.setNumber("General.Terminal", 0)
+        gmsh.option.setNumber("General.Verbosity", 0)
+        gmsh.model.add(name)
+        surface = gmsh.model.addDiscreteEntity(2)
+        count = TYPES[name][0]
+        tags, coords, conn = [], [], []
+        for k, e in enumerate(list_):
+            for i, (x, y) in enumerate(e):
+                tags.append(k * count + i + 1)
+                coords += [x, y, 0.0]
+            conn += [k * count + i + 1 for i in range(count)]
+        gmsh.model.mesh.addNodes(2, surface, tags, coords)
+        gmsh.model.mesh.addElementsByType(surface, GMSH_TYPE[name],
+                                          list(range(1, len(list_) + 1)), conn)
+        for key, value in (("JacobianDeterminant", 1), ("IGEMeasure", 0), ("ICNMeasure", 0),
+                           ("HidingThreshold", 99), ("CreateView", 0), ("Recompute", 1),
+                           ("DimensionOfElements", 2)):
+            gmsh.plugin.setNumber("AnalyseMeshQuality", key, value)
+        samples = []
+        for _ in range(repetitions):
+            t0 = time.perf_counter()
+            gmsh.plugin.run("AnalyseMeshQuality")
+            samples.append((time.perf_counter() - t0) / len(list_))
+        out[name] = statistics.median(samples)
+        gmsh.finalize()
+    return out
+
+
+def bench_medians(binary, elements_file, repetitions):
+    """Median ns per element (per call for the region) of each benchmark, by name."""
+    env = dict(os.environ, ZEMLO_BENCH_ELEMENTS=elements_file)
+    out = subprocess.run([binary, "--benchmark_format=json",
+                          "--benchmark_repetitions=%d" % repetitions,
+                          "--benchmark_report_aggregates_only=true",
+                          "--benchmark_min_time=0.2"],
+                         env=env, capture_output=True, text=True, check=True).stdout
+    medians = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        unit = {"ns": 1.0, "us": 1e3, "ms": 1e6}[b["time_unit"]]
+        medians[b["run_name"]] = (b["real_time"] * unit, b.get("worst_ms"), b.get("not_valid"))
+    return medians
+
+
+def check_time(zemlo, files, repetitions):
+    samples = []
+    for _ in range(repetitions):
+        t0 = time.perf_counter()
+        subprocess.run([zemlo, "--check"] + files, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        samples.append(time.perf_counter() - t0)
+    return statistics.median(samples)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("bench")
+    p.add_argument("zemlo")
+    p.add_argument("--old-bench")
+    p.add_argument("--old-zemlo")
+    p.add_argument("--repetitions", type=int, default=5)
+    a = p.parse_args()
+    elements = make_elements()
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "elements.txt")
+        write_elements(elements, path)
+        peer = gmsh_times(elements, a.repetitions)
+        new = bench_medians(a.bench, path, a.repetitions)
+        old = bench_medians(a.old_bench, path, a.repetitions) if a.old_bench else {}
+        names = list(TYPES)
+        print("per element, medians of %d runs; ns" % a.repetitions)
+        print("%-4s %9s %9s %9s %9s %9s %7s %7s %7s" % (
+            "type", "gmsh", "decide", "compute", "old comp", "old/new", "g/dec", "g/comp",
+            "invalid"))
+        for k, name in enumerate(names):
+            g = peer[name] * 1e9
+            d = new.get("BM_Decide/%d" % k, (float("nan"), None, None))
+            c = new["BM_Compute/%d" % k]
+            o = old.get("BM_Compute/%d" % k, (float("nan"), None, None))
+            print("%-4s %9.0f %9.0f %9.0f %9.0f %9.2f %7.2f %7.2f %7.3f" % (
+                name, g, d[0], c[0], o[0], o[0] / c[0], g / d[0], g / c[0], c[2] or 0.0))
+        print("\nregion of a node, per call: median us, slowest call ms (new; old)")
+        for k, name in enumerate(names):
+            r = new["BM_Region/%d" % k]
+            o = old.get("BM_Region/%d" % k, (float("nan"), float("nan"), None))
+            print("%-4s %9.1f %9.2f   %9.1f %9.2f" % (name, r[0] / 1e3, r[1], o[0] / 1e3,
+                                                      o[1] if o[1] is not None else float("nan")))
+        # zemlo --check of 10,000 element files, the elements above in turn.
+        files = []
+        flat = [e for name in names for e in elements[name]]
+        for i in range(10000):
+            e = flat[i % len(flat)]
+            f = os.path.join(tmp, "e%05d.dat" % i)
+            with open(f, "w") as out:
+                out.write("%d\n%s\n" % (len(e), "\n".join("%.17g %.17g" % q for q in e)))
+            files.append(f)
+        new_check = check_time(a.zemlo, files, 3)
+        line = "\nzemlo --check of 10000 files on %d cores: %.3f s" % (os.cpu_count(), new_check)
+        if a.old_zemlo:
+            old_check = check_time(a.old_zemlo, files, 3)
+            line += "; older: %.3f s; %.2f times faster" % (old_check, old_check / new_check)
+        print(line)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
