@@ -70,16 +70,14 @@ void halveRows(double* a, double* b, int n) {
 
 // The largest |coefficient| and the smallest coefficient of each array.
 template <int N>
-void setMagnitudes(int family, int d, SrchPiece<N>& p) {
+void setMagnitudes(const SrchSearch<N>& s, SrchPiece<N>& p) {
     for (int a = 0; a < N; ++a) {
         const double* c = p.c[a];
         double m = 0.0, least = c[0];
-        for (int i = 0; i <= d; ++i) {
-            const int last = family == 1 ? d - i : d;
-            for (int j = 0; j <= last; ++j) {
-                m = std::max(m, std::fabs(c[at(d, i, j)]));
-                least = std::min(least, c[at(d, i, j)]);
-            }
+        for (int k = 0; k < s.usedCount; ++k) {
+            const double v = c[s.used[k]];
+            m = std::max(m, std::fabs(v));
+            least = std::min(least, v);
         }
         p.mag[a] = m;
         p.least[a] = least;
@@ -164,8 +162,8 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
         a.v[1][dir] = b.v[0][dir] = mid;
     }
     a.depth = b.depth = a.depth + 1;
-    setMagnitudes(s->family, d, a);
-    setMagnitudes(s->family, d, b);
+    setMagnitudes(*s, a);
+    setMagnitudes(*s, b);
     const int j = static_cast<int>(s->pieces.size()) - 1;
     s->lastCut = dir;
     s->making = 1;
@@ -186,6 +184,9 @@ template <int N>
 void srchStart(SrchSearch<N>* s, int family, int d, int maxCuts, int maxDepth) {
     s->family = family;
     s->d = d;
+    s->usedCount = 0;
+    for (int i = 0; i <= d; ++i)
+        for (int j = 0; j <= (family == 1 ? d - i : d); ++j) s->used[s->usedCount++] = at(d, i, j);
     s->maxCuts = maxCuts;
     s->maxDepth = maxDepth;
     s->pieces.clear();
@@ -199,7 +200,7 @@ template <int N>
 void srchAdd(SrchSearch<N>* s, SrchCaller<N>* caller, const SrchPiece<N>& p) {
     s->pieces.push_back(p);
     SrchPiece<N>& q = s->pieces.back();
-    setMagnitudes(s->family, s->d, q);
+    setMagnitudes(*s, q);
     place(s, caller, static_cast<int>(s->pieces.size()) - 1);
 }
 

@@ -81,6 +81,9 @@ struct SrchSearch {
     // What the piece being measured is: 0 a root or a piece measured anew, 1 the first half of
     // a cut, 2 the second; and the direction or edge of that cut (srchNewCorners).
     int making = 0, lastCut = 0;
+    // The indices i * (d + 1) + j a piece of this family and degree uses.
+    int used[kBezMaxCoefs] = {};
+    int usedCount = 0;
 };
 
 template <int N>
