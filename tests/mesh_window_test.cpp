@@ -15,6 +15,7 @@
 
 #include "display/meshneighbours.h"
 #include "display/noderegion.h"
+#include "display/refresh.h"
 #include "element/history.h"
 #include "element/region/region.h"
 #include "interact/pick.h"
@@ -157,6 +158,24 @@ TEST_F(MeshWindow, NeighboursShowWithTheirVerdictsColour) {
     EXPECT_EQ(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
     chooseItem("meshNeighboursItem");
     EXPECT_EQ(pixelAt(1.125, 0.5), draw::kWhite);
+}
+
+TEST_F(MeshWindow, NeighboursFollowTheElementsSharedNodesAndUndo) {
+    listChoice_ = 1;   // element 5, the unit square
+    chooseItem("openMeshItem");
+    chooseItem("meshNeighboursItem");
+    // The square's second node, the mesh's node 2, pulled past element 12's node 5: element
+    // 12 crosses, its mark moves to its new centre in invalid's red.
+    const ElementState was = hstSnapshot();
+    elmNodes[1] = {1.4, -0.2};
+    hstRecord(was);
+    rfsElementChanged(kRfsRedraw);
+    EXPECT_EQ(pixelAt(1.225, 0.45), mnbVerdictColor(kBdsInvalid));
+    EXPECT_NE(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
+    // Undo takes the neighbour back.
+    chooseItem("undo");
+    EXPECT_EQ(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
+    mnbShown = 0;
 }
 
 TEST_F(MeshWindow, SavingProposesAnElementFileAndNeverWritesTheMesh) {
