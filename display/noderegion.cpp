@@ -27,6 +27,9 @@ constexpr double kMargin = 20.0;
 // The hatching's colour: a light grey that no band, line or mark uses, lighter than every
 // band, so that it reads as shade and never as the edge's halo.
 constexpr draw::Color kShade = 0xC8C8C8;
+// The dashes of the element's own region where the mesh's elements holding the node leave no
+// common position: a mid grey, darker than the hatching.
+constexpr draw::Color kAloneDashes = 0x707070;
 
 // The region known, with the element it belongs to: node `node` of an element whose other
 // nodes are those of `state`.
@@ -37,6 +40,8 @@ struct Known {
     std::int32_t meshElement = -1;   // the mesh's element shown, or -1
     int elements = 1;                // the elements the region is over
     NodeRegion region{};
+    NodeRegion alone{};              // over a mesh with no common position: the element's own
+                                     // region, when it has one (ok 0 otherwise)
 };
 Known known;
 
@@ -76,8 +81,12 @@ bool update(int k, bool* computed = nullptr) {
     // A node the mesh shares: the positions that keep every element holding it valid.
     MeshNodeSites sites;
     known.elements = shown >= 0 ? mssNodeSites(k, elmNodes, &sites) : 0;
+    known.alone = NodeRegion{};
     if (known.elements > 1) {
         rgnComputeOver(sites.sites(), sites.count(), &known.region);
+        if (known.region.ok && known.region.empty &&
+            (!rgnCompute(shpTypeOf(elmNumNodes), elmNodes, k, &known.alone) || known.alone.empty))
+            known.alone = NodeRegion{};
     } else {
         known.elements = 1;
         rgnCompute(shpTypeOf(elmNumNodes), elmNodes, k, &known.region);
@@ -129,14 +138,15 @@ void segment(double ax, double ay, double bx, double by) {
 
 // The edge of the region: every side of the cut polygon but those the cut added along the
 // box, first in white one screen pixel to each side, then dashed in black over it.
-void drawEdge(const std::vector<Pt>& pts, double ux, double uy, const double box[4]) {
+void drawEdge(const std::vector<Pt>& pts, double ux, double uy, const double box[4],
+              draw::Color dashes = draw::kBlack) {
     const auto onBox = [&](const Pt& a, const Pt& b) {
         return (a.x == box[0] && b.x == box[0]) || (a.x == box[1] && b.x == box[1]) ||
                (a.y == box[2] && b.y == box[2]) || (a.y == box[3] && b.y == box[3]);
     };
     const std::size_t m = pts.size();
     for (int pass = 0; pass < 2; ++pass) {
-        draw::setForeground(pass == 0 ? draw::kWhite : draw::kBlack);
+        draw::setForeground(pass == 0 ? draw::kWhite : dashes);
         double s0 = 0.0;   // screen pixels along the edge drawn so far: dash k covers
                            // [k (dash + gap), k (dash + gap) + dash)
         for (std::size_t i = 0; i < m; ++i) {
@@ -233,6 +243,10 @@ int nrgSetNode(int k) {
 
 const NodeRegion* nrgRegion() { return update(nrgNode) ? &known.region : nullptr; }
 
+const NodeRegion* nrgAloneRegion() {
+    return update(nrgNode) && known.alone.ok ? &known.alone : nullptr;
+}
+
 void nrgDraw() {
     if (!nrgShown) return;
     const NodeRegion* region = nrgRegion();
@@ -247,6 +261,12 @@ void nrgDraw() {
                            std::min(ymin, ymax) - my, std::max(ymin, ymax) + my};
     const std::vector<Pt> edge = clipToBox(region->inner, box[0], box[1], box[2], box[3]);
     if (edge.size() >= 2) drawEdge(edge, ux, uy, box);
+    // Where the element alone could take the node, its neighbours forbidding all of it: its
+    // own region's edge dashed in grey.
+    if (const NodeRegion* alone = nrgAloneRegion()) {
+        const std::vector<Pt> own = clipToBox(alone->inner, box[0], box[1], box[2], box[3]);
+        if (own.size() >= 2) drawEdge(own, ux, uy, box, kAloneDashes);
+    }
     draw::setWriteMode(mode);
 }
 
@@ -268,7 +288,9 @@ std::string nrgReadoutText() {
     const std::string elements = std::to_string(known.elements) + " elementos";
     if (region->empty)
         return sep + "nenhuma posição do nó " + node +
-               (over ? " torna os " + elements + " válidos" : " torna o elemento válido");
+               (over ? " torna os " + elements + " válidos" +
+                           (known.alone.ok ? " (a do elemento sozinho, tracejada em cinza)" : "")
+                     : " torna o elemento válido");
     // A region whose work budget ended its refinement is shown as far as it was proven.
     const std::string approximate = region->limited ? sep + "região aproximada (limite atingido)" : "";
     const std::string of = over ? " (" + elements + ")" : "";

@@ -25,6 +25,11 @@ int nrgSetNode(int k);
 // not be computed. The pointer holds until the next call.
 const struct NodeRegion* nrgRegion();
 
+// Over a mesh whose elements holding the node leave it no common position: the region of the
+// loaded element alone, drawn in a second style (grey dashes), or null when it has none too
+// or the region is not over a mesh.
+const struct NodeRegion* nrgAloneRegion();
+
 // Draws the region of nrgNode on the active canvas when the option is on (the full drawing
 // calls it, so print, clipboard and export show it too).
 void nrgDraw();

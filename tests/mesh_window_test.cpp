@@ -253,6 +253,34 @@ TEST_F(MeshWindow, ASharedNodesRegionAndBestPositionServeEveryElementHoldingIt) 
     nrgReset();
 }
 
+TEST_F(MeshWindow, ANeighbourThatForbidsEveryPositionIsShownBesideTheElementsOwnRegion) {
+    listChoice_ = 1;   // element 5, the unit square
+    chooseItem("openMeshItem");
+    // Element 12's node 6 pulled far below: 12 turns clockwise wherever node 3 lies.
+    mssMesh.nodes[5].y = -3.0;
+    chooseItem("region");
+    pckLastPicked = 2;
+    nrgSetNode(2);
+    const NodeRegion* region = nrgRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->empty, 1);
+    EXPECT_NE(nrgReadoutText().find("nenhuma posição do nó 3 torna os 2 elementos válidos (a do "
+                                    "elemento sozinho, tracejada em cinza)"),
+              std::string::npos)
+        << nrgReadoutText();
+    const NodeRegion* alone = nrgAloneRegion();
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(rgnContains(*alone, 1.0, 1.0), 1);
+    // The grey dashes are on the picture.
+    rfsElementChanged(kRfsRedraw);
+    const QImage image = screenImage();
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) grey += rgb(image, x, y) == 0x707070;
+    EXPECT_GT(grey, 20);
+    nrgReset();
+}
+
 TEST_F(MeshWindow, ABadMeshIsReportedWithItsLineAndChangesNothing) {
     std::ofstream(mesh_) << "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$Nodes\n1\n1 0 zero 0\n";
     chooseItem("openMeshItem");
