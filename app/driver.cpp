@@ -159,4 +159,5 @@ void drvRegisterActions() {
     gui::setFunction("drvNextMeshElement", drvNextMeshElement);
     gui::setFunction("drvPreviousMeshElement", drvPreviousMeshElement);
     gui::setFunction("drvMeshNeighbours", drvMeshNeighbours);
+    gui::setFunction("drvSaveIntoMesh", drvSaveIntoMesh);
 }

@@ -80,7 +80,11 @@ void drawLines(bool sides, int mappedAlready) {
     setFigureColor(draw::kBlack);
     if (sdvGrid == nullptr || sdvNumDiv < 1) return;
     const bool mapped = mappedAlready == 1 || gmpMap() == 1;
-    if (elmFamily() == 1) {
+    const bool triangle = elmFamily() == 1;
+    if (mapped && !sides &&
+        draw::gridLinesMapped(gmpPoints(), gmpRowStarts, sdvNumDiv, triangle))
+        return;   // in replace mode, every line at once
+    if (triangle) {
         drawTriangleLines(sdvNumDiv, mapped, sides);
     } else {
         drawQuadLines(sdvNumDiv, mapped, sides);

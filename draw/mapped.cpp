@@ -78,4 +78,19 @@ bool polylineMapped(const MappedPoint* points, const int* index, std::size_t n) 
     return true;
 }
 
+bool gridLinesMapped(const MappedPoint* points, const int* rowStarts, int n, bool triangle) {
+    Canvas* c = detail::active();
+    if (!c || !detail::supportsXor(*c) || c->mode == WriteMode::Xor || n < 1) return false;
+    bool reached = true;
+    for (int i = 0; i <= n; ++i) {
+        const MappedPoint* row = points + rowStarts[i];
+        const int count = triangle ? i + 1 : n + 1;
+        for (int j = 0; j < count; ++j) reached &= row[j].x != kOutOfReach;
+    }
+    detail::Raster r;
+    if (!reached || !detail::beginRaster(*c, &r)) return false;
+    detail::rasterGridLines(r, points, rowStarts, n, triangle);
+    return true;
+}
+
 }  // namespace draw

@@ -428,6 +428,40 @@ void lines(const Raster& r, const QPoint* p, std::size_t n, bool closed) {
     if (closed && n > 1) visibleSegment<Xor>(r, p[n - 1], p[0], 1, 1);
 }
 
+// A grid's lines in replace mode. A pixel written twice in replace mode is written once, so
+// the pixels of all the lines may be written in any order: a polyline's pixels are its
+// vertices within the drawable rectangle and the pixels of each segment past its first, and a
+// segment of at most one pixel each way has no pixel but its ends. The grid is walked row by
+// row, in the order the points lie in memory, each point with the segments that leave it,
+// each segment in the direction its line runs and drawn as lines draws it.
+void gridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
+               bool triangle) {
+    auto vertex = [&](MappedPoint a) {
+        if (a.x >= r.xmin && a.x <= r.xmax && a.y >= r.ymin && a.y <= r.ymax)
+            r.bits[a.y * r.stride + a.x] = r.color;
+    };
+    auto segmentTo = [&](MappedPoint a, MappedPoint b) {
+        const unsigned ux = static_cast<unsigned>(b.x - a.x + 1);
+        const unsigned uy = static_cast<unsigned>(b.y - a.y + 1);
+        if ((ux <= 2u) & (uy <= 2u)) return;   // its ends alone, both vertices
+        segment<false>(r, QPoint(a.x, a.y), QPoint(b.x, b.y), 1, 0);
+    };
+    for (int i = 0; i <= n; ++i) {
+        const MappedPoint* row = points + rowStarts[i];
+        const MappedPoint* below = i < n ? points + rowStarts[i + 1] : nullptr;
+        const int count = triangle ? i + 1 : n + 1;
+        for (int j = 0; j < count; ++j) {
+            const MappedPoint a = row[j];
+            vertex(a);
+            if (j + 1 < count) segmentTo(a, row[j + 1]);
+            if (below != nullptr) {
+                segmentTo(a, below[j]);
+                if (triangle) segmentTo(a, below[j + 1]);
+            }
+        }
+    }
+}
+
 // ---- Rectangles and pixels -------------------------------------------------------------------
 
 template <bool Xor>
@@ -540,6 +574,12 @@ void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed)
     if (n == 0 || r.xmin > r.xmax || r.ymin > r.ymax) return;
     if (r.xorMode) lines<true>(r, pts, n, closed);
     else lines<false>(r, pts, n, closed);
+}
+
+void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
+                     bool triangle) {
+    if (r.xorMode || r.xmin > r.xmax || r.ymin > r.ymax) return;
+    gridLines(r, points, rowStarts, n, triangle);
 }
 
 void rasterRect(const Raster& r, int x, int y, int w, int h) {

@@ -759,6 +759,75 @@ TEST(DrawMapped, SamePixelsAsTheGeneralCalls) {
     draw::killCanvas(mapped);
 }
 
+// A whole grid's lines drawn at once in replace mode give the pixels of its lines drawn one by
+// one, for quadrilateral and triangular grids of cells larger and smaller than a pixel, reaching
+// past the canvas and its clip area; in XOR, or with a point out of reach, the call refuses
+// without drawing.
+TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
+    draw::Canvas* lineByLine = draw::createImageCanvas(97, 71);
+    draw::Canvas* atOnce = draw::createImageCanvas(97, 71);
+    for (draw::Canvas* c : {lineByLine, atOnce}) {
+        draw::activate(c);
+        draw::setWindow(0, 30.3, 0, 22.1);
+        draw::clipArea(5, 90, 3, 60);
+    }
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    for (bool triangle : {false, true}) {
+        for (int n : {1, 7, 60, 400}) {
+            std::vector<int> starts;
+            std::vector<double> xs, ys;
+            for (int i = 0; i <= n; ++i) {
+                starts.push_back(static_cast<int>(xs.size()));
+                for (int j = 0; j < (triangle ? i + 1 : n + 1); ++j) {
+                    // A sheared grid from beyond the lower left to beyond the upper right.
+                    xs.push_back(-6 + 44.0 * j / n + 3.0 * i / n + 0.8 * (next() - 0.5));
+                    ys.push_back(-5 + 33.0 * i / n + 0.8 * (next() - 0.5));
+                }
+            }
+            std::vector<draw::MappedPoint> pts(xs.size());
+            for (draw::Canvas* c : {lineByLine, atOnce}) {
+                draw::activate(c);
+                draw::setWriteMode(draw::WriteMode::Replace);
+                draw::clear();
+                draw::setForeground(draw::kBlack);
+            }
+            draw::mapPoints(xs.data(), ys.data(), 1, xs.size(), pts.data());
+            draw::activate(lineByLine);
+            auto line = [&](int i0, int j0, int di, int dj, int count) {
+                std::vector<int> index;
+                for (int k = 0; k < count; ++k) index.push_back(starts[i0 + k * di] + j0 + k * dj);
+                ASSERT_TRUE(draw::polylineMapped(pts.data(), index.data(), index.size()));
+            };
+            for (int i = triangle ? 1 : 0; i <= n; ++i) line(i, 0, 0, 1, triangle ? i + 1 : n + 1);
+            for (int j = 0; j <= n; ++j) {
+                if (triangle) {
+                    line(j, j, 1, 0, n - j + 1);
+                    line(j, 0, 1, 1, n - j + 1);
+                } else {
+                    line(0, j, 1, 0, n + 1);
+                }
+            }
+            draw::activate(atOnce);
+            ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+            EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce)) << triangle << " " << n;
+
+            const std::vector<unsigned> before = pixelsOf(atOnce);
+            draw::setWriteMode(draw::WriteMode::Xor);
+            EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+            draw::setWriteMode(draw::WriteMode::Replace);
+            pts[pts.size() / 2].x = draw::kOutOfReach;
+            EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+            EXPECT_EQ(pixelsOf(atOnce), before);
+        }
+    }
+    draw::killCanvas(lineByLine);
+    draw::killCanvas(atOnce);
+}
+
 // Triangles and quadrilaterals are filled by a routine of their own; the same polygon with one
 // vertex repeated (an edge of no length, which crosses no row) goes through the fill of any
 // polygon. Both must cover the same pixels.

@@ -1,8 +1,8 @@
 // A mesh in the window: "Abrir malha..." lists the mesh's elements worst first, the chosen one
 // becomes the element with the mesh and its number in the title, the next and previous items
 // step through the list, the neighbours' outlines show on request with their verdict's colour,
-// a save proposes an element file named after the mesh and the element, and the mesh file is
-// never written.
+// a save proposes an element file named after the mesh and the element and leaves the mesh
+// file alone, and "Salvar na malha" writes the moved nodes into it after a question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,11 @@
 #include <QImage>
 
 #include "display/meshneighbours.h"
+#include "display/noderegion.h"
+#include "display/refresh.h"
+#include "element/history.h"
+#include "element/region/region.h"
+#include "interact/pick.h"
 #include "mesh/meshsession.h"
 #include "test_shell.h"
 #include "test_support.h"
@@ -34,9 +39,12 @@ const char* const kLayout =
     "previousMeshItem = item(\"Elemento anterior da malha\", drvPreviousMeshElement)\n"
     "meshNeighboursItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"Vizinhos na malha\", drvMeshNeighbours)\n"
     "save = item(\"Salvar...\", drvWrite)\n"
+    "saveIntoMeshItem = item(\"Salvar na malha\", drvSaveIntoMesh)\n"
+    "region = item[AUTOTOGGLE=YES, VALUE=OFF](\"Região válida do nó\", drvNodeRegion)\n"
+    "best = item(\"Melhor posição do nó\", drvBestPosition)\n"
     "undo = item(\"Desfazer\", drvUndo)\n"
-    "bar = menu(submenu(\"Arquivo\", menu(openMeshItem, nextMeshItem, previousMeshItem, save, undo)),\n"
-    "           submenu(\"Vista\", menu(meshNeighboursItem)))\n"
+    "bar = menu(submenu(\"Arquivo\", menu(openMeshItem, nextMeshItem, previousMeshItem, save, saveIntoMeshItem, undo)),\n"
+    "           submenu(\"Vista\", menu(meshNeighboursItem, region, best)))\n"
     "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, datascreen))\n";
 
 // Element 5 is the unit square, element 12 a thin valid neighbour on its right, element 9 a
@@ -72,6 +80,8 @@ protected:
                 a.path = mesh_.string();
             } else if (r.kind == gui::ModalRequest::Kind::Choice) {
                 a.chosen = listChoice_;
+            } else if (r.kind == gui::ModalRequest::Kind::Question) {
+                a.button = questionAnswer_;
             } else if (r.kind == gui::ModalRequest::Kind::FileSave) {
                 a.status = 1;
                 a.path = (dir_ / "saved.dat").string();
@@ -99,6 +109,7 @@ protected:
 
     fs::path dir_, mesh_;
     int listChoice_ = 0;
+    int questionAnswer_ = 1;
     std::vector<gui::ModalRequest> requests_;
 };
 
@@ -149,6 +160,24 @@ TEST_F(MeshWindow, NeighboursShowWithTheirVerdictsColour) {
     EXPECT_EQ(pixelAt(1.125, 0.5), draw::kWhite);
 }
 
+TEST_F(MeshWindow, NeighboursFollowTheElementsSharedNodesAndUndo) {
+    listChoice_ = 1;   // element 5, the unit square
+    chooseItem("openMeshItem");
+    chooseItem("meshNeighboursItem");
+    // The square's second node, the mesh's node 2, pulled past element 12's node 5: element
+    // 12 crosses, its mark moves to its new centre in invalid's red.
+    const ElementState was = hstSnapshot();
+    elmNodes[1] = {1.4, -0.2};
+    hstRecord(was);
+    rfsElementChanged(kRfsRedraw);
+    EXPECT_EQ(pixelAt(1.225, 0.45), mnbVerdictColor(kBdsInvalid));
+    EXPECT_NE(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
+    // Undo takes the neighbour back.
+    chooseItem("undo");
+    EXPECT_EQ(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
+    mnbShown = 0;
+}
+
 TEST_F(MeshWindow, SavingProposesAnElementFileAndNeverWritesTheMesh) {
     const std::string before = slurp(mesh_);
     chooseItem("openMeshItem");
@@ -159,6 +188,69 @@ TEST_F(MeshWindow, SavingProposesAnElementFileAndNeverWritesTheMesh) {
     EXPECT_EQ(slurp(dir_ / "saved.dat"), "4\n5 0\n6 0\n5 1\n6 1\n");
     EXPECT_EQ(slurp(mesh_), before);
     EXPECT_EQ(title(), "zemlo — saved.dat");
+}
+
+TEST_F(MeshWindow, SavingIntoTheMeshWritesTheMovedNodesAfterTheQuestion) {
+    listChoice_ = 1;   // element 5, the unit square
+    chooseItem("openMeshItem");
+    ASSERT_EQ(title(), "zemlo — placa.msh: elemento 5");
+    const std::string before = slurp(mesh_);
+    // Nothing moved: nothing is asked, nothing written.
+    chooseItem("saveIntoMeshItem");
+    EXPECT_EQ(last(gui::ModalRequest::Kind::Question), nullptr);
+    // The square's third node, the mesh's node 3, which element 12 shares, moved right.
+    const ElementState was = hstSnapshot();
+    elmNodes[2] = {1.125, 1.0};
+    hstRecord(was);
+    questionAnswer_ = 3;   // Cancelar
+    chooseItem("saveIntoMeshItem");
+    const gui::ModalRequest* q = last(gui::ModalRequest::Kind::Question);
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q->text.find("nó 3: (1, 1) → (1.125, 1)"), std::string::npos) << q->text;
+    EXPECT_NE(q->text.find("elemento 5: válido"), std::string::npos) << q->text;
+    EXPECT_NE(q->text.find("elemento 12: válido"), std::string::npos) << q->text;
+    EXPECT_EQ(q->text.find("elemento 9"), std::string::npos) << q->text;
+    EXPECT_EQ(slurp(mesh_), before);
+    questionAnswer_ = 1;   // Gravar
+    chooseItem("saveIntoMeshItem");
+    std::string expected = before;
+    expected.replace(expected.find("\n3 1 1 0\n"), 9, "\n3 1.125 1 0\n");
+    EXPECT_EQ(slurp(mesh_), expected);
+    // The open mesh holds the node where the file now has it: the neighbour's outline follows,
+    // and a second save has nothing to write.
+    EXPECT_EQ(mssMesh.nodes[2].x, 1.125);
+    requests_.clear();
+    chooseItem("saveIntoMeshItem");
+    EXPECT_EQ(last(gui::ModalRequest::Kind::Question), nullptr);
+    EXPECT_EQ(slurp(mesh_), expected);
+}
+
+TEST_F(MeshWindow, ASharedNodesRegionAndBestPositionServeEveryElementHoldingIt) {
+    listChoice_ = 1;   // element 5, the unit square; its third node, the mesh's node 3, is
+                       // shared with element 12, a quarter wide on its right
+    chooseItem("openMeshItem");
+    ASSERT_EQ(title(), "zemlo — placa.msh: elemento 5");
+    chooseItem("region");
+    pckLastPicked = 2;
+    nrgSetNode(2);
+    EXPECT_NE(nrgReadoutText().find("nó 3 dentro da região válida (2 elementos)"), std::string::npos)
+        << nrgReadoutText();
+    // Past node 6 (x = 1.25) element 12 folds, though the square alone would stay valid.
+    const NodeRegion* region = nrgRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(rgnContains(*region, 1.3, 1.0), 0);
+    EXPECT_EQ(rgnContains(*region, 1.1, 1.0), 1);
+    // From a place where element 12 folds, the best position serves both: back in the middle.
+    const ElementState was = hstSnapshot();
+    elmNodes[2] = {1.3, 0.9};
+    hstRecord(was);
+    EXPECT_NE(nrgReadoutText().find("nó 3 fora da região válida (2 elementos)"), std::string::npos)
+        << nrgReadoutText();
+    chooseItem("best");
+    EXPECT_NEAR(elmNodes[2].x, 1.0, 1e-3);
+    EXPECT_NEAR(elmNodes[2].y, 1.0, 1e-3);
+    EXPECT_EQ(rgnContains(*nrgRegion(), elmNodes[2].x, elmNodes[2].y), 1);
+    nrgReset();
 }
 
 TEST_F(MeshWindow, ABadMeshIsReportedWithItsLineAndChangesNothing) {

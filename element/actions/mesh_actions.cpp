@@ -1,5 +1,6 @@
 #include "element/actions/mesh_actions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "display/display.h"
@@ -11,7 +12,11 @@
 #include "element/certify/bounds.h"
 #include "element/element.h"
 #include "element/history.h"
+#include "mesh/meshcheck.h"
+#include "mesh/meshnode.h"
 #include "mesh/meshsession.h"
+#include "mesh/meshwrite.h"
+#include "element/numtext.h"
 
 namespace {
 
@@ -98,6 +103,78 @@ int drvOpenMesh(gui::Handle) {
         false, "Zemlo: abrir malha", std::vector<std::string>{"Malhas (*.msh *.inp)", "Todos (*)"}, "");
     if (choice.status < 0) return gui::kDefault;
     mshaOpenPath(choice.path);
+    return gui::kDefault;
+}
+
+int drvSaveIntoMesh(gui::Handle) {
+    if (mssPosition < 0 || !mssShowing(hstFilePath()) || elmNumNodes == 0) {
+        drvSetMessage(" Nenhum elemento de malha aberto: Arquivo → Abrir malha...");
+        return gui::kDefault;
+    }
+    std::string why;
+    if (!mwrCanWrite(mssMesh, &why)) {
+        gui::message(kTitle, mssMesh.path + ": " + why + ".");
+        return gui::kDefault;
+    }
+    // The element's nodes that are not where the mesh has them.
+    const std::size_t e = static_cast<std::size_t>(mssElementAt(mssPosition));
+    const ElementType& type = mshType(mssMesh, e);
+    std::vector<MeshMove> moves;
+    for (int k = 0; k < type.count && k < elmNumNodes; ++k) {
+        const std::int32_t n = mssMesh.refs[static_cast<std::size_t>(mssMesh.elements[e].first + k)];
+        const MeshNode& node = mssMesh.nodes[static_cast<std::size_t>(n)];
+        if (elmNodes[k].x != node.x || elmNodes[k].y != node.y)
+            moves.push_back(MeshMove{n, elmNodes[k].x, elmNodes[k].y, node.x, node.y});
+    }
+    if (moves.empty()) {
+        drvSetMessage(" Nenhum nó foi movido: a malha já tem este elemento assim.");
+        return gui::kDefault;
+    }
+    // The verdict of every element holding a moved node, with the nodes moved.
+    Mesh moved = mssMesh;
+    for (const MeshMove& m : moves) {
+        moved.nodes[static_cast<std::size_t>(m.node)].x = m.x;
+        moved.nodes[static_cast<std::size_t>(m.node)].y = m.y;
+    }
+    MeshAdjacency adjacency;
+    mndAdjacency(moved, &adjacency);
+    std::vector<std::int32_t> touched;
+    for (const MeshMove& m : moves) {
+        const std::int32_t* held;
+        const int count = mndElementsOf(adjacency, m.node, &held);
+        for (int i = 0; i < count; ++i)
+            if (std::find(touched.begin(), touched.end(), held[i]) == touched.end()) touched.push_back(held[i]);
+    }
+    std::sort(touched.begin(), touched.end());
+    std::vector<MeshVerdict> verdicts;
+    std::string text = "Gravar em " + mssMesh.path + " os nós movidos?\n";
+    for (const MeshMove& m : moves)
+        text += "\n  nó " + std::to_string(mssMesh.nodes[static_cast<std::size_t>(m.node)].number) + ": (" +
+                numFormat(m.fromX, 6) + ", " + numFormat(m.fromY, 6) + ") → (" + numFormat(m.x, 6) + ", " +
+                numFormat(m.y, 6) + ")";
+    text += "\n\nOs elementos que os têm ficam assim:\n";
+    for (std::int32_t t : touched) {
+        verdicts.push_back(mckCheckElement(moved, static_cast<std::size_t>(t)));
+        text += "\n  elemento " + std::to_string(mssMesh.elements[static_cast<std::size_t>(t)].number) + ": " +
+                mckVerdictWord(verdicts.back().verdict);
+    }
+    if (gui::question(kTitle, text, "Gravar", "", "Cancelar") != 1) return gui::kDefault;
+    std::string error;
+    if (!mwrWrite(mssMesh, moves, mssMesh.path, &error)) {
+        gui::message(kTitle, error);
+        return gui::kDefault;
+    }
+    if (!error.empty()) gui::message(kTitle, error);
+    // The open mesh is now the file's: the neighbours and the list follow.
+    mssMesh.nodes.swap(moved.nodes);
+    for (std::size_t i = 0; i < touched.size(); ++i)
+        mssResults[static_cast<std::size_t>(touched[i])] = verdicts[i];
+    static std::string saved;   // the message line keeps the text it is given
+    saved = " Malha salva: " + std::to_string(moves.size()) +
+            (moves.size() == 1 ? " nó movido, " : " nós movidos, ") +
+            std::to_string(touched.size()) + " elementos conferidos.";
+    drvSetMessage(saved.c_str());
+    dspRedraw();
     return gui::kDefault;
 }
 

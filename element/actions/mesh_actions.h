@@ -3,7 +3,7 @@
 // the neighbours' outlines. The chosen element becomes the loaded element, as a load of an
 // element file does: every feature works on it, undo goes back to the element before, and a
 // save writes an element file (proposed as the mesh's name and the element's number,
-// malha-193.dat, in the mesh's folder). The mesh file is never written.
+// malha-193.dat, in the mesh's folder). Only "Salvar na malha" writes the mesh file.
 #pragma once
 
 #include <string>
@@ -21,5 +21,12 @@ int mshaOpenPath(const std::string& path);
 // previous) element of the list, worst first; at either end the message line says so.
 int drvNextMeshElement(gui::Handle);
 int drvPreviousMeshElement(gui::Handle);
+// "Arquivo → Salvar na malha": the nodes of the element shown that are not where the open
+// mesh has them written back into the mesh file (mesh/meshwrite.h), after a question that
+// lists them and the verdict of every element holding one of them with them moved; the open
+// mesh then holds them too. Without an element of the mesh shown, or with no node moved, the
+// message line says so; a mesh that cannot be written back, or a write that fails, is
+// reported in a message box and changes nothing.
+int drvSaveIntoMesh(gui::Handle);
 // "Vista → Vizinhos na malha": the option of display/meshneighbours.h.
 int drvMeshNeighbours(gui::Handle item);
