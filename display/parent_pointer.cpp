@@ -18,9 +18,11 @@
 namespace {
 
 // A cross's four arms run from kGap to kArm pixels away from its point, which stays visible
-// between them.
+// between them: 25 pixels across, each arm three pixels thick, its two sides inverted (XOR
+// white) about a core of another colour (XOR kCore), so that it shows against every colour.
 constexpr int kGap = 3;
-constexpr int kArm = 8;
+constexpr int kArm = 12;
+const draw::Color kCore = 0x7F7F7F;
 const char* const kSep = " · ";
 
 struct Param {
@@ -49,14 +51,16 @@ void xorCross(double x, double y) {
     draw::canvasToWorld(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)), &x,
                         &y);
     const draw::WriteMode mode = draw::setWriteMode(draw::WriteMode::Xor);
-    draw::setForeground(draw::kWhite);
     const int arms[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& a : arms) {
-        draw::begin(draw::Figure::OpenLines);
-        draw::vertex(x + a[0] * kGap * px, y + a[1] * kGap * py);
-        draw::vertex(x + a[0] * kArm * px, y + a[1] * kArm * py);
-        draw::end();
-    }
+    for (const auto& a : arms)
+        for (int side = -1; side <= 1; ++side) {   // across the arm: no pixel drawn twice
+            draw::setForeground(side == 0 ? kCore : draw::kWhite);
+            const double ox = a[1] * side * px, oy = a[0] * side * py;
+            draw::begin(draw::Figure::OpenLines);
+            draw::vertex(x + a[0] * kGap * px + ox, y + a[1] * kGap * py + oy);
+            draw::vertex(x + a[0] * kArm * px + ox, y + a[1] * kArm * py + oy);
+            draw::end();
+        }
     draw::setWriteMode(mode);
 }
 

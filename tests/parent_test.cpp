@@ -156,17 +156,28 @@ std::string around(const QImage& img, int x, int y) {
     return ::testing::AssertionFailure() << "no marker at " << x << ", " << y << around(img, x, y);
 }
 
-// A cross drawn in XOR about (x, y): its arms invert the pixels four and seven pixels out
-// along both axes, the point itself stays as it was.
+// A cross drawn in XOR about (x, y), 25 pixels across: along both axes, three to twelve
+// pixels out, its arms' cores change by 0x7F7F7F and their sides (a pixel to either side) are
+// inverted; the point itself and the pixels just beyond the arms stay as they were.
 ::testing::AssertionResult crossAt(const QImage& now, const QImage& before, int x, int y) {
     if (now.pixel(x, y) != before.pixel(x, y))
         return ::testing::AssertionFailure() << "the pointed pixel changed";
-    for (const auto& d : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-        for (int k : {4, 7}) {
+    for (const auto& d : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (int k : {4, 7, 12}) {
             const int px = x + k * d.first, py = y + k * d.second;
-            if (rgb(now, px, py) != (rgb(before, px, py) ^ 0xFFFFFF))
-                return ::testing::AssertionFailure() << "arm not inverted at " << px << "," << py;
+            if (rgb(now, px, py) != (rgb(before, px, py) ^ 0x7F7F7F))
+                return ::testing::AssertionFailure() << "no core at " << px << "," << py;
+            for (int side : {-1, 1}) {
+                const int sx = px + side * d.second, sy = py + side * d.first;
+                if (rgb(now, sx, sy) != (rgb(before, sx, sy) ^ 0xFFFFFF))
+                    return ::testing::AssertionFailure() << "side not inverted at " << sx << ","
+                                                         << sy;
+            }
         }
+        const int ox = x + 14 * d.first, oy = y + 14 * d.second;
+        if (rgb(now, ox, oy) != rgb(before, ox, oy))
+            return ::testing::AssertionFailure() << "an arm longer than 12 at " << ox << "," << oy;
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -435,7 +446,7 @@ TEST_F(Parent, LinkedPointers) {
     for (int yy = 0; yy < now.height(); ++yy)
         for (int xx = 0; xx < now.width(); ++xx)
             changed += now.pixel(xx, yy) != element.pixel(xx, yy) &&
-                       std::abs(xx - px) + std::abs(yy - py) > 8;
+                       std::abs(xx - px) + std::abs(yy - py) > 13;   // beyond the cross
     EXPECT_EQ(changed, 0);
     EXPECT_TRUE(crossAt(now, element, px, py));
     // Outside the parent element: no cross, and the readout says so.

@@ -13,6 +13,7 @@
 #include "element/certify/bounds.h"
 #include "element/certify/measure.h"
 #include "element/certify/quality.h"
+#include "element/certify/search.h"
 #include "element/element.h"
 #include "element/shape.h"
 #include "tests/model/elements.h"
@@ -328,4 +329,175 @@ TEST(QualityExact, RefusesWhatItCannotMeasure) {
     q.ok = 1;
     EXPECT_EQ(qlyCompute(&shpTypes[1], bad.data(), &q), 0);
     EXPECT_EQ(q.ok, 0);
+}
+
+// Every piece the searches of qlyCompute make, against its own coefficients and their errors
+// taken exactly: the piece's lower bound lies below the bound the argument of quality.cpp gives
+// from them in exact arithmetic, and every least value the search has noted, at its point, lies
+// above the exact measure there. A rounding turned inwards, a margin of error left out or the
+// two bounds of a constant swapped lifts some piece's bound above its exact one, or some value
+// below the measure, on these elements: inexact coefficients (decimals, far away, deep cuts),
+// and ones where a bound is attained at a corner of a piece.
+namespace {
+
+struct QlyPiece {
+    int arrays, family, d, run;   // run: 0 the scaled Jacobian's search, 1 the ICN's
+    double c[kSrchMaxArrays][kBezMaxCoefs];
+    double err[kSrchMaxArrays];
+    double low;
+    double best, bestR, bestS;    // the search's least value noted so far, at its point
+};
+
+struct QlyWatch {
+    std::vector<QlyPiece> seen;
+    int roots = 0;
+    QlyWatch() { srchSetWatch(keep, this); }
+    ~QlyWatch() { srchSetWatch(nullptr, nullptr); }
+    static void keep(const SrchWatchPiece& p, void* context) {
+        auto* w = static_cast<QlyWatch*>(context);
+        if (p.depth == 0 && p.parentC[0] == nullptr) ++w->roots;
+        QlyPiece q{};
+        q.arrays = p.arrays, q.family = p.family, q.d = p.d, q.run = w->roots - 1;
+        for (int a = 0; a < p.arrays; ++a) {
+            std::copy(p.c[a], p.c[a] + kBezMaxCoefs, q.c[a]);
+            q.err[a] = p.err[a];
+        }
+        q.low = p.low;
+        // The search that made the piece, as the hook names it.
+        if (p.arrays == 2) {
+            const auto* s = static_cast<const SrchSearch<2>*>(p.search);
+            q.best = s->best, q.bestR = s->bestR, q.bestS = s->bestS;
+        } else {
+            const auto* s = static_cast<const SrchSearch<4>*>(p.search);
+            q.best = s->best, q.bestR = s->bestR, q.bestS = s->bestS;
+        }
+        w->seen.push_back(q);
+    }
+};
+
+std::vector<int> usedCoefs(int family, int d) {
+    std::vector<int> out;
+    for (int i = 0; i <= d; ++i)
+        for (int j = 0; j <= (family == 1 ? d - i : d); ++j) out.push_back(i * (d + 1) + j);
+    return out;
+}
+
+// The interval of p / a for p in [pl, ph] and a in [al, ah], 0 < al, exactly.
+void exactQuotient(const Q& pl, const Q& ph, const Q& al, const Q& ah, Q* lo, Q* hi) {
+    *lo = pl >= 0 ? Q(pl / ah) : Q(pl / al);
+    *hi = ph >= 0 ? Q(ph / al) : Q(ph / ah);
+}
+
+// Whether low <= g(N, P) over every piece whose coefficients are within their errors of
+// n and p: low lies below one of the bounds the argument allows for the signs the exact
+// margins prove.
+bool sineLowOk(const QlyPiece& piece, int k, const Q& low) {
+    const Q en(piece.err[0]), ep(piece.err[k]);
+    Q nlo, nhi, plo, phi, qmax, rlo, rhi;
+    bool first = true, nonzero = true;
+    for (int i : usedCoefs(piece.family, piece.d)) {
+        const Q n(piece.c[0][i]), p(piece.c[k][i]);
+        const Q a = abs(n);
+        if (first) nlo = nhi = n, plo = phi = p;
+        nlo = std::min(nlo, n), nhi = std::max(nhi, n);
+        plo = std::min(plo, p), phi = std::max(phi, p);
+        if (a - en > 0) {
+            Q l, h;
+            exactQuotient(p - ep, p + ep, a - en, a + en, &l, &h);
+            const Q m = std::max(abs(l), abs(h));
+            if (first || l < rlo) rlo = l;
+            if (first || h > rhi) rhi = h;
+            if (first || m > qmax) qmax = m;
+        } else {
+            nonzero = false;
+        }
+        first = false;
+    }
+    nlo -= en, nhi += en, plo -= ep, phi += ep;
+    if (low <= -1) return true;
+    if (nonzero && nlo > 0 && sineAtLeast(1, qmax, low)) return true;
+    if (nonzero && nhi < 0) {
+        const Q m = rlo <= 0 && rhi >= 0 ? Q(0) : std::min(abs(rlo), abs(rhi));
+        if (sineAtLeast(-1, m, low)) return true;
+    }
+    const Q pmin = plo > 0 ? plo : phi < 0 ? Q(-phi) : Q(0);
+    if (nlo >= 0) return low <= 0;
+    return pmin != 0 && sineAtLeast(nlo, pmin, low);
+}
+
+// Whether low <= c N / D over the piece (c^2 = c2): only -1 unless every D_i - eD > 0.
+bool ratioLowOk(const QlyPiece& piece, const Q& c2, const Q& low) {
+    if (low <= -1) return true;
+    const Q en(piece.err[0]), ed(piece.err[1]);
+    Q lo;
+    bool first = true;
+    for (int i : usedCoefs(piece.family, piece.d)) {
+        const Q n(piece.c[0][i]), den(piece.c[1][i]);
+        if (!(den - ed > 0)) return false;
+        Q l, h;
+        exactQuotient(n - en, n + en, den - ed, den + ed, &l, &h);
+        if (first || l < lo) lo = l;
+        first = false;
+    }
+    return ratioAtLeast(c2, lo, 1, low);
+}
+
+struct PieceTally {
+    int pieces = 0, lowAbove = 0, bestBelow = 0, bests = 0;
+};
+
+void checkPieces(const ElementType& t, const Node* nodes, const QlyWatch& w, PieceTally* tally) {
+    double last[2] = {INFINITY, INFINITY};
+    for (const QlyPiece& p : w.seen) {
+        ASSERT_TRUE(p.run == 0 || p.run == 1);
+        ++tally->pieces;
+        const Q low(p.low);
+        bool ok = true;
+        if (p.run == 0) {
+            for (int k = 1; k < p.arrays; ++k) ok = ok && sineLowOk(p, k, low);
+        } else {
+            ok = ratioLowOk(p, t.family == 0 ? Q(4) : Q(3, 4), low);
+        }
+        tally->lowAbove += !ok;
+        if (std::isfinite(p.best) && p.best != last[p.run]) {
+            last[p.run] = p.best;
+            ++tally->bests;
+            const Compare compare = p.run == 0 ? sjCompare : icnCompare;
+            tally->bestBelow += !compare(t, nodes, Q(p.bestR), Q(p.bestS), Q(p.best), -1);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(QualityExact, EveryPieceBoundLiesBelowItsExactBound) {
+    std::vector<Case> cases = table(60);
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        // Decimals as typed, far away: every coefficient inexact.
+        std::vector<Node> typed;
+        for (const Node& n : distortedElement(t, 0.0))
+            typed.push_back({std::round(n.x * 10) / 10 + 0.1, std::round(n.y * 10) / 10 + 0.3});
+        cases.push_back({std::string(t.name) + " decimals at 1e3", &t, transformed(typed, 1, 1e3)});
+    }
+    cases.push_back({"q8-distorted", shpTypeOf(8),
+                     fromText({1, 1, 9, 1, 9, 9, 1, 9, 5, 1, 9, 5, 5, 0, 1, 5})});
+    cases.push_back({"T6 quarter point", shpTypeOf(6),
+                     fromText({4, 0, 0, 4, 0, 0, 2, 2, 0, 2, 1, 0})});
+    PieceTally all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementType& t = *c.type;
+        QlyWatch watch;
+        QualityBounds q;
+        ASSERT_EQ(qlyCompute(&t, c.nodes.data(), &q), 1);
+        ASSERT_EQ(watch.roots, 2);
+        PieceTally tally;
+        checkPieces(t, c.nodes.data(), watch, &tally);
+        EXPECT_EQ(tally.lowAbove, 0);
+        EXPECT_EQ(tally.bestBelow, 0);
+        all.pieces += tally.pieces, all.bests += tally.bests;
+    }
+    EXPECT_GT(all.pieces, 10000);
+    EXPECT_GT(all.bests, 200);
 }
