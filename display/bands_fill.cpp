@@ -78,6 +78,14 @@ struct Levels {
 int insideBand(double v, const Levels& l) {
     int i;
     if (l.ascending) {
+        // With ascending levels at most one band holds v strictly inside, so a guess that holds
+        // it is the answer; a guess that does not (v near or on a level, outside, NaN) is
+        // settled by the search below.
+        const double guess = (v - l.at[0]) * l.scale;
+        const int g = guess >= 0 && guess < l.n ? static_cast<int>(guess) + 1 : 1;
+        if ((l.at[g - 1] < v) & (v < l.at[g])) return g;
+    }
+    if (l.ascending) {
         const double guess = (v - l.at[0]) * l.scale;
         i = guess >= 0 && guess <= l.n ? static_cast<int>(guess) + 1 : (guess > l.n ? l.n + 1 : 0);
         while (i > 0 && !(v > l.at[i - 1])) --i;
