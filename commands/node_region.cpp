@@ -15,6 +15,7 @@
 #include "element/history.h"
 #include "element/region/region.h"
 #include "interact/pick.h"
+#include "mesh/meshsession.h"
 
 namespace {
 
@@ -52,14 +53,20 @@ int drvBestPosition(gui::Handle) {
     // The region the view shows, computed once for the node as the element stands.
     nrgSetNode(k);
     const NodeRegion* region = nrgRegion();
+    // A node the mesh shares serves the worst of the elements holding it.
+    MeshNodeSites sites;
+    const int shared = mssShowing(hstFilePath()) ? mssNodeSites(k, elmNodes, &sites) : 0;
     const std::string node = std::to_string(k + 1);
     if (region != nullptr && region->empty) {
-        tell("Nenhuma posição do nó " + node + " torna o elemento válido: nada foi movido.");
+        tell(shared > 1 ? "Nenhuma posição do nó " + std::to_string(mssNodeNumber(k)) + " torna os " +
+                              std::to_string(shared) + " elementos válidos: nada foi movido."
+                        : "Nenhuma posição do nó " + node + " torna o elemento válido: nada foi movido.");
         return gui::kDefault;
     }
     double x = 0.0, y = 0.0, after = 0.0;
-    if (region == nullptr ||
-        !rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after)) {
+    const int found = shared > 1 ? rgnBestPositionOver(sites.sites(), shared, &x, &y, &after)
+                                 : rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after);
+    if (region == nullptr || !found) {
         tell("Não foi possível achar uma posição do nó " + node +
              " que torne o elemento válido: nada foi movido.");
         return gui::kDefault;

@@ -1,6 +1,9 @@
 #include "display/meshneighbours.h"
 
+#include <algorithm>
+
 #include "draw/draw.h"
+#include "element/certify/bounds.h"
 #include "element/history.h"
 #include "mesh/meshsession.h"
 
@@ -43,11 +46,27 @@ draw::Color mnbVerdictColor(int verdict) {
 
 void mnbDraw() {
     if (!mnbShown || !mssShowing(hstFilePath()) || elmNumNodes == 0) return;
+    // A node the mesh shares is one node: the neighbours hold the element's nodes where the
+    // element has them now (dragged, typed, undone), and a neighbour so moved is judged anew.
+    const std::int32_t shown = mssElementAt(mssPosition);
+    if (shown < 0) return;
+    const MeshElement& me = mssMesh.elements[static_cast<std::size_t>(shown)];
+    const std::int32_t* mine = &mssMesh.refs[static_cast<std::size_t>(me.first)];
+    const int own = std::min(shpTypes[me.type].count, elmNumNodes);
     Node nodes[kShpMaxNodes];
     for (std::int32_t e : mssNeighbours()) {
         const std::size_t k = static_cast<std::size_t>(e);
         const ElementType& type = mshType(mssMesh, k);
         mshElementNodes(mssMesh, k, nodes);
+        const std::int32_t* theirs = &mssMesh.refs[static_cast<std::size_t>(mssMesh.elements[k].first)];
+        bool moved = false;
+        for (int i = 0; i < type.count; ++i)
+            for (int j = 0; j < own; ++j)
+                if (theirs[i] == mine[j] && (nodes[i].x != elmNodes[j].x || nodes[i].y != elmNodes[j].y)) {
+                    nodes[i] = elmNodes[j];
+                    moved = true;
+                }
+        const int verdict = moved ? bdsDecide(&type, nodes) : mssResults[k].verdict;
         draw::setForeground(draw::encodeColor(0xC8, 0xC8, 0xC8));
         draw::begin(draw::Figure::ClosedLines);
         const int sides = type.family == 1 ? 3 : 4;
@@ -61,7 +80,7 @@ void mnbDraw() {
         double x, y;
         if (type.family == 1) type.position(nodes, 1.0 / 3, 1.0 / 3, &x, &y);
         else type.position(nodes, 0.0, 0.0, &x, &y);
-        draw::setForeground(mnbVerdictColor(mssResults[k].verdict));
+        draw::setForeground(mnbVerdictColor(verdict));
         draw::setMarkSize(5);
         draw::mark(x, y);
     }

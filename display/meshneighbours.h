@@ -1,6 +1,9 @@
 // The neighbours in the mesh, on request: while the loaded element is an element of the open
 // mesh (mesh/meshsession.h), the outlines of the mesh's elements that share a node with it, in
-// light grey, each with a small mark in its verdict's colour at its centre.
+// light grey, each with a small mark in its verdict's colour at its centre. A node the mesh
+// shares is one node: the neighbours are drawn with the element's nodes where the element has
+// them now, so that they follow a drag, a typed position, undo and redo, and the verdict of a
+// neighbour so moved is decided anew at each drawing.
 #pragma once
 
 #include "draw/draw.h"

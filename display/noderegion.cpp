@@ -11,6 +11,7 @@
 #include "element/history.h"
 #include "element/numtext.h"
 #include "element/region/region.h"
+#include "mesh/meshsession.h"
 
 int nrgShown = 0;
 int nrgNode = -1;
@@ -33,6 +34,8 @@ struct Known {
     bool valid = false;
     int node = -1;
     ElementState state{};
+    std::int32_t meshElement = -1;   // the mesh's element shown, or -1
+    int elements = 1;                // the elements the region is over
     NodeRegion region{};
 };
 Known known;
@@ -61,13 +64,24 @@ bool update(int k, bool* computed = nullptr) {
     if (computed != nullptr) *computed = false;
     if (!nodeInRange(k)) return false;
     const ElementState now = hstSnapshot();
-    if (known.valid && known.node == k && sameOtherNodes(known.state, now, k))
+    const std::int32_t shown = mssShowing(hstFilePath()) ? mssElementAt(mssPosition) : -1;
+    if (known.valid && known.node == k && known.meshElement == shown &&
+        sameOtherNodes(known.state, now, k))
         return known.region.ok != 0;
     if (computed != nullptr) *computed = true;
     known.valid = true;
     known.node = k;
     known.state = now;
-    rgnCompute(shpTypeOf(elmNumNodes), elmNodes, k, &known.region);
+    known.meshElement = shown;
+    // A node the mesh shares: the positions that keep every element holding it valid.
+    MeshNodeSites sites;
+    known.elements = shown >= 0 ? mssNodeSites(k, elmNodes, &sites) : 0;
+    if (known.elements > 1) {
+        rgnComputeOver(sites.sites(), sites.count(), &known.region);
+    } else {
+        known.elements = 1;
+        rgnCompute(shpTypeOf(elmNumNodes), elmNodes, k, &known.region);
+    }
     return known.region.ok != 0;
 }
 
@@ -248,15 +262,20 @@ std::string nrgReadoutText() {
     if (!nrgShown) return "";
     const NodeRegion* region = nrgRegion();
     if (region == nullptr) return "";
-    const std::string node = std::to_string(nrgNode + 1);
+    // Over a mesh: the mesh's node number, and how many elements the region is over.
+    const bool over = known.elements > 1;
+    const std::string node = over ? std::to_string(mssNodeNumber(nrgNode)) : std::to_string(nrgNode + 1);
+    const std::string elements = std::to_string(known.elements) + " elementos";
     if (region->empty)
-        return sep + "nenhuma posição do nó " + node + " torna o elemento válido";
+        return sep + "nenhuma posição do nó " + node +
+               (over ? " torna os " + elements + " válidos" : " torna o elemento válido");
     // A region whose work budget ended its refinement is shown as far as it was proven.
     const std::string approximate = region->limited ? sep + "região aproximada (limite atingido)" : "";
+    const std::string of = over ? " (" + elements + ")" : "";
     switch (rgnContains(*region, elmNodes[nrgNode].x, elmNodes[nrgNode].y)) {
-        case 1: return sep + "nó " + node + " dentro da região válida" + approximate;
-        case 0: return sep + "nó " + node + " fora da região válida" + approximate;
-        default: return sep + "nó " + node + " na borda da região válida" + approximate;
+        case 1: return sep + "nó " + node + " dentro da região válida" + of + approximate;
+        case 0: return sep + "nó " + node + " fora da região válida" + of + approximate;
+        default: return sep + "nó " + node + " na borda da região válida" + of + approximate;
     }
 }
 

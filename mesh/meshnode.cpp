@@ -53,9 +53,17 @@ int MeshNodeSites::build(const Mesh& mesh, std::int32_t n, const std::int32_t* e
         }
         if (k < 0) return 0;
         mshElementNodes(mesh, e, held_[static_cast<std::size_t>(i)].nodes);
+        held_[static_cast<std::size_t>(i)].refs = refs;
         sites_.push_back(RgnSite{type, held_[static_cast<std::size_t>(i)].nodes, k});
     }
     return count > 0;
+}
+
+void MeshNodeSites::place(const std::int32_t* refs, int count, const Node* at) {
+    for (std::size_t i = 0; i < sites_.size(); ++i)
+        for (int j = 0; j < sites_[i].type->count; ++j)
+            for (int m = 0; m < count; ++m)
+                if (held_[i].refs[j] == refs[m]) held_[i].nodes[j] = at[m];
 }
 
 int mndNodeRegion(const Mesh& mesh, const MeshAdjacency& adjacency, std::int32_t n,

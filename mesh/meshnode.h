@@ -30,12 +30,16 @@ public:
     // Returns 0 when an element does not hold n, or holds it more than once (a degenerate
     // element, whose nodes would not move as one), or for no element.
     int build(const Mesh& mesh, std::int32_t n, const std::int32_t* elements, int count);
+    // Puts the mesh's nodes refs[0..count) at `at`, in every element held that holds them: the
+    // nodes of an element being edited, as its neighbours see them.
+    void place(const std::int32_t* refs, int count, const Node* at);
     const RgnSite* sites() const { return sites_.data(); }
     int count() const { return static_cast<int>(sites_.size()); }
 
 private:
     struct Held {
         Node nodes[kShpMaxNodes];
+        const std::int32_t* refs;
     };
     std::vector<Held> held_;
     std::vector<RgnSite> sites_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "element/numtext.h"
+#include "mesh/meshnode.h"
 
 Mesh mssMesh;
 std::vector<MeshVerdict> mssResults;
@@ -125,4 +126,32 @@ const std::vector<std::int32_t>& mssNeighbours() {
         if (shares) mssNear.push_back(static_cast<std::int32_t>(k));
     }
     return mssNear;
+}
+
+std::int64_t mssNodeNumber(int k) {
+    const std::int32_t e = mssElementAt(mssPosition);
+    if (e < 0) return 0;
+    const MeshElement& me = mssMesh.elements[static_cast<std::size_t>(e)];
+    if (k < 0 || k >= shpTypes[me.type].count) return 0;
+    return mssMesh.nodes[static_cast<std::size_t>(mssMesh.refs[static_cast<std::size_t>(me.first + k)])].number;
+}
+
+int mssNodeSites(int k, const Node* nodes, MeshNodeSites* out) {
+    const std::int32_t e = mssElementAt(mssPosition);
+    if (e < 0) return 0;
+    const MeshElement& me = mssMesh.elements[static_cast<std::size_t>(e)];
+    const int count = shpTypes[me.type].count;
+    if (k < 0 || k >= count) return 0;
+    const std::int32_t* mine = &mssMesh.refs[static_cast<std::size_t>(me.first)];
+    const std::int32_t n = mine[k];
+    std::vector<std::int32_t> holding{e};
+    for (std::int32_t o : mssNeighbours()) {
+        const MeshElement& oe = mssMesh.elements[static_cast<std::size_t>(o)];
+        const std::int32_t* theirs = &mssMesh.refs[static_cast<std::size_t>(oe.first)];
+        if (std::find(theirs, theirs + shpTypes[oe.type].count, n) != theirs + shpTypes[oe.type].count)
+            holding.push_back(o);
+    }
+    if (!out->build(mssMesh, n, holding.data(), static_cast<int>(holding.size()))) return 0;
+    out->place(mine, count, nodes);
+    return out->count();
 }

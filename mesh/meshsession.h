@@ -10,6 +10,7 @@
 
 #include "mesh/mesh.h"
 #include "mesh/meshcheck.h"
+#include "mesh/meshnode.h"
 
 extern Mesh mssMesh;
 extern std::vector<MeshVerdict> mssResults;   // one per element of mssMesh
@@ -41,5 +42,12 @@ int mssShowing(const std::string& historyFile);
 std::string mssElementName();
 // One row of the list of elements: number, type, verdict, mín/máx and the certified range.
 std::string mssRowText(int position);
+// Node k of the element shown as the open mesh shares it: a site for every element of the mesh
+// that holds it, the shown one first, each with the shown element's nodes at `nodes` (the
+// element as it is edited). Returns the count of sites; 0 while no element is shown, for k out
+// of range, or an element holding the node twice.
+int mssNodeSites(int k, const Node* nodes, MeshNodeSites* out);
+// The file's number of node k of the element shown; 0 while none is.
+std::int64_t mssNodeNumber(int k);
 // The elements other than the one shown that share a node with it, in the mesh's order.
 const std::vector<std::int32_t>& mssNeighbours();

@@ -14,7 +14,11 @@
 #include <QImage>
 
 #include "display/meshneighbours.h"
+#include "display/noderegion.h"
+#include "display/refresh.h"
 #include "element/history.h"
+#include "element/region/region.h"
+#include "interact/pick.h"
 #include "mesh/meshsession.h"
 #include "test_shell.h"
 #include "test_support.h"
@@ -36,9 +40,11 @@ const char* const kLayout =
     "meshNeighboursItem = item[AUTOTOGGLE=YES, VALUE=OFF](\"Vizinhos na malha\", drvMeshNeighbours)\n"
     "save = item(\"Salvar...\", drvWrite)\n"
     "saveIntoMeshItem = item(\"Salvar na malha\", drvSaveIntoMesh)\n"
+    "region = item[AUTOTOGGLE=YES, VALUE=OFF](\"Região válida do nó\", drvNodeRegion)\n"
+    "best = item(\"Melhor posição do nó\", drvBestPosition)\n"
     "undo = item(\"Desfazer\", drvUndo)\n"
     "bar = menu(submenu(\"Arquivo\", menu(openMeshItem, nextMeshItem, previousMeshItem, save, saveIntoMeshItem, undo)),\n"
-    "           submenu(\"Vista\", menu(meshNeighboursItem)))\n"
+    "           submenu(\"Vista\", menu(meshNeighboursItem, region, best)))\n"
     "main = dialog[TITLE=zemlo, MENU=bar](vbox(topmsg, datascreen))\n";
 
 // Element 5 is the unit square, element 12 a thin valid neighbour on its right, element 9 a
@@ -154,6 +160,24 @@ TEST_F(MeshWindow, NeighboursShowWithTheirVerdictsColour) {
     EXPECT_EQ(pixelAt(1.125, 0.5), draw::kWhite);
 }
 
+TEST_F(MeshWindow, NeighboursFollowTheElementsSharedNodesAndUndo) {
+    listChoice_ = 1;   // element 5, the unit square
+    chooseItem("openMeshItem");
+    chooseItem("meshNeighboursItem");
+    // The square's second node, the mesh's node 2, pulled past element 12's node 5: element
+    // 12 crosses, its mark moves to its new centre in invalid's red.
+    const ElementState was = hstSnapshot();
+    elmNodes[1] = {1.4, -0.2};
+    hstRecord(was);
+    rfsElementChanged(kRfsRedraw);
+    EXPECT_EQ(pixelAt(1.225, 0.45), mnbVerdictColor(kBdsInvalid));
+    EXPECT_NE(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
+    // Undo takes the neighbour back.
+    chooseItem("undo");
+    EXPECT_EQ(pixelAt(1.125, 0.5), mnbVerdictColor(kBdsValid));
+    mnbShown = 0;
+}
+
 TEST_F(MeshWindow, SavingProposesAnElementFileAndNeverWritesTheMesh) {
     const std::string before = slurp(mesh_);
     chooseItem("openMeshItem");
@@ -199,6 +223,34 @@ TEST_F(MeshWindow, SavingIntoTheMeshWritesTheMovedNodesAfterTheQuestion) {
     chooseItem("saveIntoMeshItem");
     EXPECT_EQ(last(gui::ModalRequest::Kind::Question), nullptr);
     EXPECT_EQ(slurp(mesh_), expected);
+}
+
+TEST_F(MeshWindow, ASharedNodesRegionAndBestPositionServeEveryElementHoldingIt) {
+    listChoice_ = 1;   // element 5, the unit square; its third node, the mesh's node 3, is
+                       // shared with element 12, a quarter wide on its right
+    chooseItem("openMeshItem");
+    ASSERT_EQ(title(), "zemlo — placa.msh: elemento 5");
+    chooseItem("region");
+    pckLastPicked = 2;
+    nrgSetNode(2);
+    EXPECT_NE(nrgReadoutText().find("nó 3 dentro da região válida (2 elementos)"), std::string::npos)
+        << nrgReadoutText();
+    // Past node 6 (x = 1.25) element 12 folds, though the square alone would stay valid.
+    const NodeRegion* region = nrgRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(rgnContains(*region, 1.3, 1.0), 0);
+    EXPECT_EQ(rgnContains(*region, 1.1, 1.0), 1);
+    // From a place where element 12 folds, the best position serves both: back in the middle.
+    const ElementState was = hstSnapshot();
+    elmNodes[2] = {1.3, 0.9};
+    hstRecord(was);
+    EXPECT_NE(nrgReadoutText().find("nó 3 fora da região válida (2 elementos)"), std::string::npos)
+        << nrgReadoutText();
+    chooseItem("best");
+    EXPECT_NEAR(elmNodes[2].x, 1.0, 1e-3);
+    EXPECT_NEAR(elmNodes[2].y, 1.0, 1e-3);
+    EXPECT_EQ(rgnContains(*nrgRegion(), elmNodes[2].x, elmNodes[2].y), 1);
+    nrgReset();
 }
 
 TEST_F(MeshWindow, ABadMeshIsReportedWithItsLineAndChangesNothing) {
