@@ -64,8 +64,11 @@ int drvBestPosition(gui::Handle) {
         return gui::kDefault;
     }
     double x = 0.0, y = 0.0, after = 0.0;
-    const int found = shared > 1 ? rgnBestPositionOver(sites.sites(), shared, &x, &y, &after)
-                                 : rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after);
+    int limited = 0;   // 1: the best certified before the work budget ended the search
+    const int found =
+        shared > 1
+            ? rgnBestPositionOver(sites.sites(), shared, &x, &y, &after, &limited)
+            : rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after, &limited);
     if (region == nullptr || !found) {
         tell("Não foi possível achar uma posição do nó " + node +
              " que torne o elemento válido: nada foi movido.");
@@ -76,7 +79,7 @@ int drvBestPosition(gui::Handle) {
     elmNodes[k].x = x;
     elmNodes[k].y = y;
     hstRecord(was);
-    nrgNoteBest(k, before, after);
+    nrgNoteBest(k, before, after, limited);
     rfsElementChanged(kRfsRedraw);
     return gui::kDefault;
 }

@@ -45,6 +45,11 @@ constexpr int kRunCells = 1024;
 
 bool fastOn = false;
 std::vector<std::uint8_t> bands;   // per mapped sample: its band when strictly inside one, else 0
+// Per mapped sample, its pixel row and band as one number, row * 256 + band, when it has a
+// band and its row is within kKeyRows of 0, else 0: the four corners of a cell have the same
+// non-zero key exactly when the cell lies inside one band with its corners on one pixel row.
+std::vector<std::int32_t> keys;
+constexpr int kKeyRows = 1 << 22;
 
 // The cells collected for one call of draw::fillMapped: their corners' indices among the
 // mapped samples and their colours.
@@ -72,6 +77,14 @@ struct Levels {
 
 int insideBand(double v, const Levels& l) {
     int i;
+    if (l.ascending) {
+        // With ascending levels at most one band holds v strictly inside, so a guess that holds
+        // it is the answer; a guess that does not (v near or on a level, outside, NaN) is
+        // settled by the search below.
+        const double guess = (v - l.at[0]) * l.scale;
+        const int g = guess >= 0 && guess < l.n ? static_cast<int>(guess) + 1 : 1;
+        if ((l.at[g - 1] < v) & (v < l.at[g])) return g;
+    }
     if (l.ascending) {
         const double guess = (v - l.at[0]) * l.scale;
         i = guess >= 0 && guess <= l.n ? static_cast<int>(guess) + 1 : (guess > l.n ? l.n + 1 : 0);
@@ -107,6 +120,7 @@ void prepareFastCells(int n, bool triangle, int mapped) {
     const double range = levels.at[levels.n] - levels.at[0];
     levels.scale = range > 0 && std::isfinite(range) ? levels.n / range : 0.0;
     bands.resize(static_cast<std::size_t>(gmpRowStart(n)) + grdRowLength(n, triangle, n));
+    keys.resize(bands.size());
 }
 
 // Maps row i and finds its samples' bands. A sample mapped out of reach gets no band: the
@@ -118,9 +132,14 @@ void readyRow(int i) {
     const draw::MappedPoint* points = gmpPoints() + start;
     const Sample* row = valueGrid[i];
     std::uint8_t* out = bands.data() + start;
+    std::int32_t* key = keys.data() + start;
     for (int j = 0; j < count; ++j) {
         const bool reached = points[j].x != draw::kOutOfReach;
-        out[j] = static_cast<std::uint8_t>(reached ? insideBand(row[j].detJ, levels) : 0);
+        const int band = reached ? insideBand(row[j].detJ, levels) : 0;
+        out[j] = static_cast<std::uint8_t>(band);
+        const int y = points[j].y;
+        const bool near = (y > -kKeyRows) & (y < kKeyRows);
+        key[j] = band != 0 && near ? y * 256 + band : 0;
     }
 }
 
@@ -163,7 +182,7 @@ void fillCells(int n, bool triangle) {
     const int* starts = gmpRowStarts;
     const draw::MappedPoint* points = gmpPoints();
     // Inlined into the loop over the cells, so that the cell's corners stay in registers.
-    grdForEachCell(n, triangle, [&](const GrdCell& cell) __attribute__((always_inline)) {
+    auto visit = [&](const GrdCell& cell) __attribute__((always_inline)) {
         if (fastOn && !cell.last) {
             while (readyRows <= cell.i[1]) readyRow(readyRows++);   // the cell's upper row
             int* at = &run.index[run.cells * cell.m];
@@ -188,7 +207,31 @@ void fillCells(int n, bool triangle) {
             }
         }
         engineCellAfterRun(cell);
-    });
+    };
+    if (!fastOn || triangle) {
+        grdForEachCell(n, triangle, visit);
+        return;
+    }
+    // A quadrilateral grid finer than the pixels: most cells lie inside one band with their
+    // corners on one pixel row, and are told so by their corners' keys alone; such a cell
+    // draws nothing and leaves what visit leaves (the run's colour), the others go to visit.
+    const std::int32_t* key = keys.data();
+    for (int k = 0; k < n; ++k) {
+        while (readyRows <= k + 1) readyRow(readyRows++);
+        const std::int32_t* top = key + starts[k];
+        const std::int32_t* bottom = key + starts[k + 1];
+        const int cellsHere = k == n - 1 ? n - 1 : n;   // the grid's last cell goes to visit
+        for (int j = 0; j < cellsHere; ++j) {
+            const std::int32_t c = top[j];
+            if (((c & 0xFF) != 0) & (c == top[j + 1]) & (c == bottom[j]) & (c == bottom[j + 1])) {
+                run.any = true;
+                run.lastColor = bndBandColors[(c & 0xFF) - 1];
+                continue;
+            }
+            visit(GrdCell{4, {k, k + 1, k + 1, k}, {j, j, j + 1, j + 1}, false});
+        }
+    }
+    visit(GrdCell{4, {n - 1, n, n, n - 1}, {n - 1, n - 1, n, n}, true});
 }
 
 // The straight-sided polygon of the corner nodes in one band colour.

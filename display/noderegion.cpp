@@ -50,6 +50,7 @@ struct BestNote {
     bool valid = false;
     int node = -1;
     double before = 0.0, after = 0.0;
+    int limited = 0;   // the work budget ended the search for the position first
     ElementState state{};
 };
 BestNote note;
@@ -276,7 +277,8 @@ std::string nrgReadoutText() {
         const auto ratio = [](double r) {
             return std::isnan(r) ? std::string("—") : numFormat(r, 4);
         };
-        return sep + "nó " + std::to_string(note.node + 1) + " na melhor posição: mín/máx " +
+        return sep + "nó " + std::to_string(note.node + 1) + " na melhor posição" +
+               (note.limited ? " aproximada (limite atingido)" : "") + ": mín/máx " +
                ratio(note.before) + " → " + ratio(note.after);
     }
     if (!nrgShown) return "";
@@ -301,8 +303,9 @@ std::string nrgReadoutText() {
     }
 }
 
-void nrgNoteBest(int k, double before, double after) {
+void nrgNoteBest(int k, double before, double after, int limited) {
     note.valid = true;
+    note.limited = limited;
     note.node = k;
     note.before = before;
     note.after = after;

@@ -39,13 +39,15 @@ void nrgDraw();
 // " · nó 5 na borda da região válida" (within the refinement's tolerance of the edge), or
 // " · nenhuma posição do nó 5 torna o elemento válido"; after the best position (see
 // nrgNoteBest), while the element stays as it left it, " · nó 5 na melhor posição: mín/máx
-// 0.25 → 0.5". "" otherwise.
+// 0.25 → 0.5", or, when the work budget ended the search for it first, " · nó 5 na melhor
+// posição aproximada (limite atingido): mín/máx 0.25 → 0.5". "" otherwise.
 std::string nrgReadoutText();
 
 // Remembers that node k was just moved to its best position, the ratio having been `before`
-// (NaN when the element was not valid) and being `after` now; the readout shows both until
+// (NaN when the element was not valid) and being `after` now, limited 1 when the position is
+// the best certified before the work budget ended the search; the readout shows both until
 // the element changes.
-void nrgNoteBest(int k, double before, double after);
+void nrgNoteBest(int k, double before, double after, int limited = 0);
 
 // Back to start-up: option off, no node, nothing computed or noted.
 void nrgReset();

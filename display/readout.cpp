@@ -125,9 +125,13 @@ std::string rdoProbeText(double x, double y) {
     switch (invProbe(x, y, &found)) {
         case kInvOutside: return text + kSep + "fora do elemento";
         case kInvUndecided:
-            return text + kSep + "indeterminado: det J se anula perto deste ponto";
+            return text + kSep +
+                   (found.limited ? "indeterminado: limite atingido"
+                                  : "indeterminado: det J se anula perto deste ponto");
         case kInvInside: break;
     }
+    // Points found before the work budget ended are points of the element; others may be missed.
+    const std::string ended = found.limited ? kSep + std::string("limite atingido") : "";
     // A parametric coordinate that is zero but for rounding shows as 0.
     auto param = [](double v) { return numFormat(std::fabs(v) < 1e-12 ? 0.0 : v, 4); };
     auto point = [&](const InvPoint& p) {
@@ -136,13 +140,13 @@ std::string rdoProbeText(double x, double y) {
                (p.detInRange ? "det J = " + figure(p.det)
                              : std::string("det J fora do alcance dos números"));
     };
-    if (found.count == 1 && !found.more) return text + kSep + point(found.points[0]);
+    if (found.count == 1 && !found.more) return text + kSep + point(found.points[0]) + ended;
     // Where the element folds over itself, each point of the parent element that maps here.
     text += kSep + std::string(found.more ? "mais de " : "") + std::to_string(found.count) +
             " pontos do elemento pai";
     for (int k = 0; k < found.count; ++k)
         text += std::string(k == 0 ? ": " : "; ") + point(found.points[k]);
-    return text;
+    return text + ended;
 }
 
 int rdoRedVerdict() {

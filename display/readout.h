@@ -12,7 +12,8 @@
 // (0.375, -0.45) · det J = 16"; where the element folds, "... · 2 pontos do elemento pai:
 // (r, s) = (...) · det J = ...; (r, s) = ..."; "(x, y) = (9.5, 3.2) · fora do elemento" only
 // when no point of the parent element maps there (proven), and "indeterminado: ..." when that
-// could not be decided.
+// could not be decided ("indeterminado: limite atingido" when the probe's work budget ended
+// first; points found before it ended are listed, followed by " · limite atingido").
 //
 // With the layout's optional label `readoutDetail` the readout has two lines: the element's
 // line stays in `readout` at all times, and the second line takes the probe, the dragged

@@ -200,7 +200,8 @@ TEST_F(NodeRegionView, NoPositionMakesTheElementValid) {
 }
 
 // A strongly distorted invalid Q9 whose region of node 4 does not converge: the pick returns
-// with the region as far as it was proven, and says so; the best position returns too.
+// with the region as far as it was proven, and says so; the best position returns too, as
+// the best certified before its work budget ended, and says so.
 TEST_F(NodeRegionView, RegionThatDoesNotConvergeIsShownApproximate) {
     place({{-31.4979, -37.8974}, {-31.3289, -38.9685}, {-31.3076, -38.8604},
            {-31.4614, -37.9079}, {-31.4032, -38.5167}, {-31.3109, -38.9169},
@@ -214,8 +215,14 @@ TEST_F(NodeRegionView, RegionThatDoesNotConvergeIsShownApproximate) {
     EXPECT_EQ(region->converged, 0);
     EXPECT_TRUE(contains(readout(), " · nó 4 ")) << readout();
     EXPECT_TRUE(contains(readout(), " · região aproximada (limite atingido)")) << readout();
+    const Node was = elmNodes[3];
     choose("best");
     EXPECT_LE(messages_.size(), 1u);
+    EXPECT_TRUE(elmNodes[3].x != was.x || elmNodes[3].y != was.y);
+    EXPECT_TRUE(contains(readout(), "válido · ")) << readout();
+    EXPECT_TRUE(contains(readout(),
+                         " · nó 4 na melhor posição aproximada (limite atingido): mín/máx — → "))
+        << readout();
 }
 
 // While the option is off, a pick computes nothing and the readout names no region.

@@ -23,6 +23,7 @@
 #include "display/refresh.h"
 #include "display/zerolevel.h"
 #include "element/actions/element_actions.h"
+#include "element/certify/search.h"
 #include "element/numtext.h"
 #include "element/actions/subdiv_actions.h"
 #include "element/grid/subdiv.h"
@@ -358,6 +359,13 @@ TEST_F(Reading, ProbeListsEveryPointOfAFold) {
     EXPECT_EQ(rdoProbeText(4, 4), "(x, y) = (4, 4) · fora do elemento");
     // A corner node's own position is the corner of the parent element.
     EXPECT_NE(rdoProbeText(10, 0).find("(r, s) = (1, -1)"), std::string::npos) << rdoProbeText(10, 0);
+    // When the work budget ends before the probe could decide, the line says so, never
+    // "fora do elemento".
+    {
+        SrchBudget spent(0);
+        EXPECT_EQ(rdoProbeText(1, 1), "(x, y) = (1, 1) · indeterminado: limite atingido");
+    }
+    EXPECT_EQ(rdoProbeText(1, 1).find("indeterminado"), std::string::npos);
 }
 
 // The option draws the zero level over the bands, black with a white core, where det J = 0;

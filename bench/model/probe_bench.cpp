@@ -45,6 +45,14 @@ const Case kCases[] = {
     // det J = 2 (r + s)^2, zero along a diagonal of the parent square that maps to one point.
     {"Q8 with a diagonal of zeros", nullptr,
      {{2, 0}, {0, 0}, {2, 0}, {0, 0}, {0.5, 1}, {0.5, -1}, {0.5, 1}, {0.5, -1}}},
+    // A strongly folded Q9 whose node regions do not converge.
+    {"folded Q9", nullptr,
+     {{-31.4979, -37.8974}, {-31.3289, -38.9685}, {-31.3076, -38.8604}, {-31.4614, -37.9079},
+      {-31.4032, -38.5167}, {-31.3109, -38.9169}, {-31.3614, -38.5395}, {-31.48, -37.9421},
+      {-31.3859, -38.4533}}},
+    // A Q4 flat on a line (det J = 0 everywhere): a point just off it takes the probe's whole
+    // work budget, the slowest call found (BM_ProbeSlowest).
+    {"flat Q4", nullptr, {{0, 0}, {10, 0}, {10, 0}, {0, 0}}},
 };
 constexpr int kNumCases = sizeof kCases / sizeof kCases[0];
 
@@ -126,6 +134,22 @@ void BM_ProbeAfterChange(benchmark::State& state) {
     elmNodes[0].x = x;
     state.SetLabel(c.name);
 }
+// The slowest call found: a point 1.5e-9 of the size off the flat Q4, which no piece can
+// settle, so that the probe cuts and tries until its work budget is spent. Counter: the
+// budget's units the call charged.
+void BM_ProbeSlowest(benchmark::State& state) {
+    const Case& c = kCases[kNumCases - 1];
+    if (!load(c)) return;
+    sdvSetNumDiv(10);
+    sdvRebuild();
+    InvResult res;
+    for (auto _ : state) benchmark::DoNotOptimize(invProbe(5.0, 1.5e-8, &res));
+    state.counters["work"] = static_cast<double>(res.work);
+    state.counters["limited"] = res.limited;
+    state.SetLabel(c.name);
+}
+BENCHMARK(BM_ProbeSlowest)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ProbeAfterChange)->DenseRange(0, kNumCases - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

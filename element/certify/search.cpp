@@ -283,6 +283,13 @@ int SrchBudget::ended() const {
     return 0;
 }
 
+long SrchBudget::left() const {
+    long least = left_;
+    for (const SrchBudget* b = this; b != nullptr; b = b->outer_)
+        least = std::min(least, b->ended_ ? 0L : b->left_);
+    return least;
+}
+
 int srchCharge(long units) {
     int ok = 1;
     for (SrchBudget* b = active; b != nullptr; b = b->outer_) {

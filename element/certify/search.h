@@ -175,7 +175,7 @@ int srchNewCorners(const SrchSearch<N>& s, int i, double (*point)[2], int* index
 int srchCutChoice(int family, int d, const double* c);
 
 // The budget of work of one call of the model's certified routines (bdsCompute, bdsDecide,
-// rgnCompute, rgnBestPosition), shared by every search within it, so that no call runs away on
+// rgnCompute, rgnBestPosition, invProbe), shared by every search within it, so that no call runs away on
 // an element whose search does not converge. One unit is the work of cutting one array of a
 // piece (srchRun charges N a cut); other work is charged as its equivalent (srchCharge). A
 // SrchBudget is active on its thread from its making to its end; one made while another is
@@ -189,6 +189,9 @@ public:
     SrchBudget& operator=(const SrchBudget&) = delete;
     // 1 when this budget, or one it is nested in, has run out.
     int ended() const;
+    // The units that may still be charged: the least left of this budget and those it is
+    // nested in (0 once one has run out).
+    long left() const;
 
 private:
     friend int srchCharge(long units);

@@ -15,8 +15,11 @@
 // beyond the piece's side, which is how a point just outside the element is proven outside.
 // An uncertified piece (where det J changes sign or nearly vanishes) is cut in four and its
 // children whose enclosures hold the point are searched in turn, breadth first; at the depth
-// limit or when the query's budget is spent, Newton's method runs from several starts in the
-// piece, and a piece that yields no root is left undecided.
+// limit, or once the cuts have spent their share of the query's work budget, Newton's method
+// runs from several starts in the piece, and a piece that yields no root is left undecided.
+// The work budget (element/certify/search.h) bounds the whole query: the pieces cut and every
+// step of Newton's method are charged to it, and a piece the budget leaves unsettled makes the
+// answer say that the limit was reached.
 #include "element/probe/invmap.h"
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "element/certify/search.h"
 #include "element/element.h"
 #include "element/probe/invmap_index.h"
 #include "element/probe/invmap_piece.h"
@@ -32,8 +36,13 @@
 namespace {
 
 constexpr int kMaxDepth = 30;      // pieces cut during a query down to this
-constexpr int kBudget = 400;       // pieces made during one query at most
-constexpr int kNewtonRuns = 128;   // Newton runs from several starts, at most, in one query
+// The work of a query, in the budget's units (about a tenth of a microsecond each): cutting a
+// piece in four makes four pieces, each from the map at a lattice of points, as much work as
+// some twenty cuts of the searches; one step of Newton's method is one unit. The cuts stop
+// while kNewtonReserve is left, so that the pieces left uncut are still tried from several
+// starts.
+constexpr long kSplitCost = 20;
+constexpr long kNewtonReserve = 14000;
 constexpr int kIterations = 40;
 constexpr double kAccept = 1e-9;   // residual that counts as a root, times the size
 constexpr double kMargin = 2e-12;  // how near no point may map for an outside, times the size
@@ -54,9 +63,17 @@ struct Query {
     Root roots[kInvMaxPoints + 1];
     int count = 0;
     int undecided = 0;              // pieces left undecided
-    int made = 0;                   // pieces made so far
-    int runs = 0;                   // Newton runs from several starts so far
+    int unsettled = 0;              // pieces the work budget left unsettled
+    long work = 0;                  // units charged
+    const SrchBudget& budget;
 };
+
+// Charges units of work to the query's budget; false, charging nothing, when it has run out.
+bool spend(Query& q, long units) {
+    if (!srchCharge(units)) return false;
+    q.work += units;
+    return true;
+}
 
 // Puts a local point back into the piece.
 void intoPiece(int triangular, double* u, double* v) {
@@ -138,19 +155,25 @@ struct Newton {
     double u, v;     // the iterate of least residual
     double res;      // its residual
     double move;     // the full step from there (move above)
+    int ended;       // 1 when the work budget ended the method
 };
 
 // Newton's method in the piece from (u, v), each iterate put back into the piece and no step
-// longer than the piece; it stops when the residual has not fallen for three steps.
-Newton newton(const Query& q, const InvPiece& p, double u, double v) {
-    Newton best{u, v, HUGE_VAL, HUGE_VAL};
+// longer than the piece; it stops when the residual has not fallen for three steps, or when
+// the work budget ends.
+Newton newton(Query& q, const InvPiece& p, double u, double v) {
+    Newton best{u, v, HUGE_VAL, HUGE_VAL, 0};
     int stale = 0;
     for (int it = 0; it < kIterations; ++it) {
+        if (!spend(q, 1)) {
+            best.ended = 1;
+            break;
+        }
         double gx, gy, j[4];
         const double res = gap(q, p, u, v, &gx, &gy, j);
         const bool better = res < best.res;
         if (better) {
-            best = Newton{u, v, res, 0.0};
+            best = Newton{u, v, res, 0.0, 0};
             stale = 0;
         } else if (++stale == 3) {
             break;
@@ -211,29 +234,32 @@ int addRoot(Query& q, const InvPiece& p, const Newton& n) {
 }
 
 // A piece at the end of the search: Newton's method from its centre and from near each
-// corner. Returns 0 when the search is over (more roots than are listed).
+// corner, as far as the work budget goes. Returns 0 when the search is over (more roots than
+// are listed).
 int lastTry(Query& q, const InvPiece& p) {
     double starts[5][2] = {{0, 0}, {0.1, 0.1}, {0.9, 0.1}, {0.1, 0.9}, {0.9, 0.9}};
     invPieceCentre(q.map.triangular, &starts[0][0], &starts[0][1]);
     if (q.map.triangular) starts[2][0] = starts[3][1] = 0.8;
     const int count = q.map.triangular ? 4 : 5;
-    int found = 0;
-    for (int k = 0; k < count && q.runs < kNewtonRuns; ++k, ++q.runs) {
+    int found = 0, ended = 0;
+    for (int k = 0; k < count && !ended; ++k) {
         const Newton n = newton(q, p, starts[k][0], starts[k][1]);
+        ended = n.ended;
         if (!isRoot(q, n)) continue;
         found = 1;
         if (!addRoot(q, p, n)) return 0;
     }
-    if (!found) ++q.undecided;
+    if (!found) ++(ended ? q.unsettled : q.undecided);
     return 1;
 }
 
 // Cuts the piece and queues the children whose enclosures hold the point; false when the
-// depth limit or the budget does not allow it.
+// depth limit does not allow it or the cuts have spent their share of the work budget.
 bool refine(Query& q, const InvPiece& p) {
-    if (p.depth >= kMaxDepth || q.made + 4 > kBudget) return false;
+    if (p.depth >= kMaxDepth || q.budget.left() < kSplitCost + kNewtonReserve ||
+        !spend(q, kSplitCost))
+        return false;
     InvPiece children[4];
-    q.made += 4;
     if (!invPieceSplit(q.map, p, children)) return false;
     for (const InvPiece& c : children)
         if (invPieceHolds(c, q.x, q.y)) q.queue.push_back(c);
@@ -248,10 +274,18 @@ int settle(Query& q, const InvPiece& p) {
     if (!p.certified) return refine(q, p) ? 1 : lastTry(q, p);
     double u, v, gx, gy;
     invPieceCentre(q.map.triangular, &u, &v);
+    if (!spend(q, 1)) {
+        ++q.unsettled;
+        return 1;
+    }
     gap(q, p, u, v, &gx, &gy, nullptr);
     if (ruledOut(q, p, q.accept, u, v, gx, gy)) return 1;
     const Newton n = newton(q, p, u, v);
     if (isRoot(q, n)) return addRoot(q, p, n);
+    if (n.ended) {
+        ++q.unsettled;
+        return 1;
+    }
     gap(q, p, n.u, n.v, &gx, &gy, nullptr);
     if (ruledOut(q, p, q.margin, n.u, n.v, gx, gy) || refine(q, p)) return 1;
     return lastTry(q, p);
@@ -277,7 +311,11 @@ void answer(const Query& q, InvResult* out) {
         out->points[k] = InvPoint{roots[k].r, roots[k].s, det,
                                   scaled == 0.0 || std::isnormal(det) ? 1 : 0};
     }
-    out->answer = q.count > 0 ? kInvInside : q.undecided > 0 ? kInvUndecided : kInvOutside;
+    out->limited = q.unsettled > 0;
+    out->work = q.work;
+    out->answer = q.count > 0                          ? kInvInside
+                  : q.undecided > 0 || q.unsettled > 0 ? kInvUndecided
+                                                       : kInvOutside;
 }
 
 }  // namespace
@@ -290,6 +328,7 @@ InvAnswer invProbe(double x, double y, InvResult* out) {
     if (!invIndexUpdate(type)) return out->answer = kInvUndecided;
     static std::vector<InvPiece> queue;   // kept, so that a query allocates nothing
     const InvMap& map = invIndexMap();
+    const SrchBudget budget(kInvBudget);
     // The point in the map's scaled units: a difference rounded once, scaled exactly.
     Query q{map,
             queue,
@@ -298,10 +337,19 @@ InvAnswer invProbe(double x, double y, InvResult* out) {
             kAccept * map.size,
             kMargin * map.size,
             kExact * map.size,
-            {}};
+            {},
+            0,
+            0,
+            0,
+            0,
+            budget};
     queue.clear();
     invIndexCandidates(q.x, q.y, &queue);
     for (std::size_t k = 0; k < queue.size(); ++k) {
+        if (budget.ended()) {   // the pieces left are not even tried
+            q.unsettled += static_cast<int>(queue.size() - k);
+            break;
+        }
         const InvPiece p = queue[k];   // a copy: settling may add to the queue
         if (!settle(q, p)) break;
     }

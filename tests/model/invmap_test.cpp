@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "element/certify/search.h"
 #include "element/element.h"
 #include "element/numtext.h"
 #include "element/probe/invmap.h"
@@ -406,4 +407,68 @@ TEST(InverseMap, TinyValidElementsAnswerInside) {
             EXPECT_EQ(outOfRange, scale == 1.0 ? 0 : inside);
         }
     }
+}
+
+// The hardest elements found for the probe: strongly folded ones (among them a Q9 and a T10
+// whose node regions do not converge) and ones squeezed into a line or a point, where det J
+// vanishes everywhere. Over a lattice of world points across and around each, every call
+// does at most its budget of work; a call that the budget ended never answers outside and
+// says so. Under a budget of a few units, nested in the probe's, the same holds, and what
+// such a call decides is what the full call decides.
+TEST(InverseMap, HardestElementsStayWithinTheWorkBudget) {
+    const std::vector<std::vector<Node>> hard = {
+        {{-31.4979, -37.8974}, {-31.3289, -38.9685}, {-31.3076, -38.8604}, {-31.4614, -37.9079},
+         {-31.4032, -38.5167}, {-31.3109, -38.9169}, {-31.3614, -38.5395}, {-31.48, -37.9421},
+         {-31.3859, -38.4533}},
+        {{1.0963816581405954, 0.03380624576382979}, {-0.090945839186579128, 0.91458963844250718},
+         {-0.095806106319115125, 0.011306026499441846}, {0.57906310300162722, 0.21364084003373021},
+         {0.25992234987177099, 0.67500245223626143}, {0.031166446255410263, 0.76441465245655671},
+         {0.093036487519867872, 0.30475027538742894}, {0.46122655236339627, 0.12847656344673153},
+         {0.75148671951524548, 0.095045890421784684}, {0.31732927819413059, 0.23253013050310123}},
+        {{0, 0}, {10, 0}, {10, 0}, {0, 0}},                               // a Q4 flat on a line
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},   // a Q8 in a point
+        {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 1}, {0, 0}, {0, 0}},
+        {{2, 0}, {0, 0}, {2, 0}, {0, 0}, {0.5, 1}, {0.5, -1}, {0.5, 1}, {0.5, -1}},
+    };
+    int limitedTotal = 0;
+    long mostTotal = 0;
+    for (const std::vector<Node>& nodes : hard) {
+        load(nodes);
+        SCOPED_TRACE(loaded().name);
+        double x0 = nodes[0].x, x1 = x0, y0 = nodes[0].y, y1 = y0;
+        for (const Node& n : nodes) {
+            x0 = std::min(x0, n.x), x1 = std::max(x1, n.x);
+            y0 = std::min(y0, n.y), y1 = std::max(y1, n.y);
+        }
+        const double w = std::max(x1 - x0, 1e-3), h = std::max(y1 - y0, 1e-3);
+        const int m = 24;
+        long most = 0;
+        for (int i = 0; i <= m; ++i)
+            for (int j = 0; j <= m; ++j) {
+                const double x = x0 - 0.1 * w + 1.2 * w * i / m;
+                const double y = y0 - 0.1 * h + 1.2 * h * j / m;
+                InvResult res;
+                const InvAnswer a = invProbe(x, y, &res);
+                ASSERT_LE(res.work, kInvBudget) << x << ", " << y;
+                EXPECT_TRUE(keepsItsWord(res, x, y));
+                if (res.limited) EXPECT_NE(a, kInvOutside);
+                most = std::max(most, res.work);
+                // Within a small budget of its caller, a call ends within it, and says so
+                // where it did not decide.
+                SrchBudget small(40);
+                InvResult cut;
+                const InvAnswer b = invProbe(x, y, &cut);
+                ASSERT_LE(cut.work, 40) << x << ", " << y;
+                EXPECT_TRUE(keepsItsWord(cut, x, y));
+                if (cut.limited) {
+                    EXPECT_EQ(small.ended(), 1);
+                    EXPECT_NE(b, kInvOutside);
+                    ++limitedTotal;
+                }
+                if (b != kInvUndecided) EXPECT_EQ(b, a) << x << ", " << y;
+            }
+        mostTotal = std::max(mostTotal, most);
+    }
+    EXPECT_GT(mostTotal, kInvBudget / 10);   // the squeezed elements take much of it
+    EXPECT_GT(limitedTotal, 0);
 }

@@ -333,8 +333,9 @@ TEST(QualityExact, RefusesWhatItCannotMeasure) {
 
 // Every piece the searches of qlyCompute make, against its own coefficients and their errors
 // taken exactly: the piece's lower bound lies below the bound the argument of quality.cpp gives
-// from them in exact arithmetic, and every least value the search has noted, at its point, lies
-// above the exact measure there. A rounding turned inwards, a margin of error left out or the
+// from them in exact arithmetic, and every least value the search has noted lies above the
+// exact measure at its point and above the largest the measure could be there with the forms
+// anywhere within their errors of the piece's coefficients. A rounding turned inwards, a margin of error left out or the
 // two bounds of a constant swapped lifts some piece's bound above its exact one, or some value
 // below the measure, on these elements: inexact coefficients (decimals, far away, deep cuts),
 // and ones where a bound is attained at a corner of a piece.
@@ -344,6 +345,7 @@ struct QlyPiece {
     int arrays, family, d, run;   // run: 0 the scaled Jacobian's search, 1 the ICN's
     double c[kSrchMaxArrays][kBezMaxCoefs];
     double err[kSrchMaxArrays];
+    double v[3][2];
     double low;
     double best, bestR, bestS;    // the search's least value noted so far, at its point
 };
@@ -362,6 +364,7 @@ struct QlyWatch {
             std::copy(p.c[a], p.c[a] + kBezMaxCoefs, q.c[a]);
             q.err[a] = p.err[a];
         }
+        for (int k = 0; k < 3; ++k) q.v[k][0] = p.v[k][0], q.v[k][1] = p.v[k][1];
         q.low = p.low;
         // The search that made the piece, as the hook names it.
         if (p.arrays == 2) {
@@ -442,8 +445,28 @@ bool ratioLowOk(const QlyPiece& piece, const Q& c2, const Q& low) {
     return ratioAtLeast(c2, lo, 1, low);
 }
 
+// Whether a value noted at the corner of the piece with coefficient index i lies above the
+// measure for every exact form within its error of the piece's coefficients there: for SJ the
+// least over k of the largest g(N, P_k), N at n + eN and |P_k| as small as its error allows
+// where N > 0, as large where N <= 0; for ICN the largest c N / D (D > 0 beyond its error).
+bool valueAboveMargins(const QlyPiece& piece, int i, const Q& c2, const Q& value) {
+    const Q nh = Q(piece.c[0][i]) + Q(piece.err[0]);
+    if (piece.run == 1) {
+        const Q dl = Q(piece.c[1][i]) - Q(piece.err[1]);
+        if (!(dl > 0)) return true;   // nothing is known but ICN <= 1
+        const Q dh = Q(piece.c[1][i]) + Q(piece.err[1]);
+        return ratioAtMost(c2, nh, nh >= 0 ? dl : dh, value);
+    }
+    for (int k = 1; k < piece.arrays; ++k) {
+        const Q p = abs(Q(piece.c[k][i])), ep(piece.err[k]);
+        const Q pk = nh > 0 ? (p > ep ? Q(p - ep) : Q(0)) : Q(p + ep);
+        if (sineAtMost(nh, pk, value)) return true;
+    }
+    return false;
+}
+
 struct PieceTally {
-    int pieces = 0, lowAbove = 0, bestBelow = 0, bests = 0;
+    int pieces = 0, lowAbove = 0, bestBelow = 0, bests = 0, belowMargins = 0;
 };
 
 void checkPieces(const ElementType& t, const Node* nodes, const QlyWatch& w, PieceTally* tally) {
@@ -464,6 +487,15 @@ void checkPieces(const ElementType& t, const Node* nodes, const QlyWatch& w, Pie
             ++tally->bests;
             const Compare compare = p.run == 0 ? sjCompare : icnCompare;
             tally->bestBelow += !compare(t, nodes, Q(p.bestR), Q(p.bestS), Q(p.best), -1);
+            // The new least value was noted at a corner of this piece.
+            double point[4][2];
+            int index[4];
+            const int n = srchCorners(p.family, p.d, p.v, point, index);
+            int at = -1;
+            for (int m = 0; m < n; ++m)
+                if (point[m][0] == p.bestR && point[m][1] == p.bestS) at = index[m];
+            const Q c2 = t.family == 0 ? Q(4) : Q(3, 4);
+            tally->belowMargins += at < 0 || !valueAboveMargins(p, at, c2, Q(p.best));
         }
     }
 }
@@ -496,6 +528,7 @@ TEST(QualityExact, EveryPieceBoundLiesBelowItsExactBound) {
         checkPieces(t, c.nodes.data(), watch, &tally);
         EXPECT_EQ(tally.lowAbove, 0);
         EXPECT_EQ(tally.bestBelow, 0);
+        EXPECT_EQ(tally.belowMargins, 0);
         all.pieces += tally.pieces, all.bests += tally.bests;
     }
     EXPECT_GT(all.pieces, 10000);
