@@ -28,33 +28,43 @@ bool normalise(double* t) {
     return true;
 }
 
+// The products of the tangents t_r = (xr, yr) and t_s = (xs, ys) after normalise: det J,
+// |t_r|^2, |t_s|^2 and t_r . t_s. Returns 1 with them, 0 when every tangent is 0 (both measures
+// are 0 there), -1 when a tangent is not a finite number.
+struct Products {
+    double det, rr, ss, rs;
+};
+int products(double xr, double yr, double xs, double ys, Products* p) {
+    double t[4] = {xr, yr, xs, ys};
+    for (double v : t)
+        if (!std::isfinite(v)) return -1;
+    if (!normalise(t)) return 0;
+    p->det = t[0] * t[3] - t[1] * t[2];
+    p->rr = t[0] * t[0] + t[1] * t[1];
+    p->ss = t[2] * t[2] + t[3] * t[3];
+    p->rs = t[0] * t[2] + t[1] * t[3];
+    return 1;
+}
+
 }  // namespace
 
 double msrScaledJacobian(int family, double xr, double yr, double xs, double ys) {
-    double t[4] = {xr, yr, xs, ys};
-    for (double v : t)
-        if (!std::isfinite(v)) return NAN;
-    if (!normalise(t)) return 0.0;
-    const double det = t[0] * t[3] - t[1] * t[2];
-    const double rr = t[0] * t[0] + t[1] * t[1], ss = t[2] * t[2] + t[3] * t[3];
-    const double rs = t[0] * t[2] + t[1] * t[3];
-    if (family != 1) return rr == 0.0 || ss == 0.0 ? 0.0 : sine(det, rs);
-    const double q[3] = {2.0 * rs - rr, rr - ss, ss - 2.0 * rs};
+    Products m;
+    const int got = products(xr, yr, xs, ys, &m);
+    if (got <= 0) return got < 0 ? NAN : 0.0;
+    if (family != 1) return m.rr == 0.0 || m.ss == 0.0 ? 0.0 : sine(m.det, m.rs);
+    const double q[3] = {2.0 * m.rs - m.rr, m.rr - m.ss, m.ss - 2.0 * m.rs};
     double worst = 1.0;
-    for (double qk : q) worst = std::min(worst, sine(2.0 * det, qk));
+    for (double qk : q) worst = std::min(worst, sine(2.0 * m.det, qk));
     return worst;
 }
 
 double msrInverseCondition(int family, double xr, double yr, double xs, double ys) {
-    double t[4] = {xr, yr, xs, ys};
-    for (double v : t)
-        if (!std::isfinite(v)) return NAN;
-    if (!normalise(t)) return 0.0;
-    const double det = t[0] * t[3] - t[1] * t[2];
-    const double rr = t[0] * t[0] + t[1] * t[1], ss = t[2] * t[2] + t[3] * t[3];
-    if (family != 1) return 2.0 * det / (rr + ss);
-    const double rs = t[0] * t[2] + t[1] * t[3];
-    return std::sqrt(3.0) * det / (rr + ss - rs);
+    Products m;
+    const int got = products(xr, yr, xs, ys, &m);
+    if (got <= 0) return got < 0 ? NAN : 0.0;
+    if (family != 1) return 2.0 * m.det / (m.rr + m.ss);
+    return std::sqrt(3.0) * m.det / (m.rr + m.ss - m.rs);
 }
 
 int msrAt(const ElementType* type, const Node* nodes, double r, double s, double* sj,
