@@ -54,17 +54,7 @@ protected:
         std::ofstream(dir_ / "bad.dat") << kShort;
         fs::create_directory(dir_ / "folder.dat");
         ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", 400, 300));
-        gui::setModalAnswerer([this](const gui::ModalRequest& r) {
-            boxes_.push_back(r);
-            gui::ModalAnswer a;
-            a.cancel = true;
-            a.status = -1;
-            if (!script_.empty()) {
-                a = script_.front();
-                script_.pop_front();
-            }
-            return a;
-        });
+        answerFromScript(&boxes_, &script_, 1);
     }
     void TearDown() override {
         closeTestShell();

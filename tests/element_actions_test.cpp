@@ -52,17 +52,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("elmact." + std::to_string(::getpid()));
         fs::create_directories(dir_);
         ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", 300, 200));
-        gui::setModalAnswerer([this](const gui::ModalRequest& r) {
-            boxes_.push_back(r);
-            gui::ModalAnswer a;
-            if (!script_.empty()) {
-                a = script_.front();
-                script_.pop_front();
-            } else {
-                a.cancel = true;
-            }
-            return a;
-        });
+        answerFromScript(&boxes_, &script_, 1);
     }
     void TearDown() override {
         sdvAskValue = 10;

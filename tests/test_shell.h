@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -136,3 +137,22 @@ inline std::string probeLineText() {
     return gui::getAttribute(rdoDetailLabel != nullptr ? rdoDetailLabel : rdoLabel, "TITLE");
 }
 inline QImage screenImage() { return draw::canvasImage(dspCanvas)->copy(); }
+
+// Answers every modal box from script, front first, recording each request in *seen; with the
+// script used up, a box is cancelled (file dialogs with status -1) and a question or alarm gets
+// button.
+inline void answerFromScript(std::vector<gui::ModalRequest>* seen,
+                             std::deque<gui::ModalAnswer>* script, int button) {
+    gui::setModalAnswerer([seen, script, button](const gui::ModalRequest& r) {
+        seen->push_back(r);
+        gui::ModalAnswer a;
+        a.cancel = true;
+        a.status = -1;
+        a.button = button;
+        if (!script->empty()) {
+            a = script->front();
+            script->pop_front();
+        }
+        return a;
+    });
+}

@@ -55,18 +55,7 @@ protected:
     }
     void open() {
         ASSERT_TRUE(openTestShell(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led", 300, 200));
-        gui::setModalAnswerer([this](const gui::ModalRequest& r) {
-            boxes_.push_back(r);
-            gui::ModalAnswer a;
-            a.cancel = true;
-            a.status = -1;
-            a.button = 0;
-            if (!script_.empty()) {
-                a = script_.front();
-                script_.pop_front();
-            }
-            return a;
-        });
+        answerFromScript(&boxes_, &script_, 0);
     }
     void restart() {
         closeTestShell();
