@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -94,52 +93,83 @@ void halve(double* c, double* e, int dir) {
     }
 }
 
-// The largest second differences of a square's coefficients along r and along s, or of a
+// The largest (smallest) of K values as a balanced tree rather than a chain of K dependent
+// steps; the first of equal values, as std::max (std::min) gives it; 0 of none.
+template <int K>
+inline double largest(const double* v) {
+    if constexpr (K == 0) {
+        return 0.0;
+    } else if constexpr (K == 1) {
+        return v[0];
+    } else {
+        const double a = largest<K / 2>(v), b = largest<K - K / 2>(v + K / 2);
+        return a < b ? b : a;
+    }
+}
+
+template <int K>
+inline double smallest(const double* v) {
+    if constexpr (K == 1) {
+        return v[0];
+    } else {
+        const double a = smallest<K / 2>(v), b = smallest<K - K / 2>(v + K / 2);
+        return b < a ? b : a;
+    }
+}
+
+// The coefficients a piece of the family and degree uses.
+template <int F, int D>
+constexpr int kUsed = F == 1 ? (D + 1) * (D + 2) / 2 : (D + 1) * (D + 1);
+
+// The largest |second differences| of a square's coefficients along r and along s, or of a
 // triangle's along its edges V0-V1, V1-V2 and V2-V0 (for each (i, j, k) with i + j + k = D - 2,
 // two steps shared out along the edge).
 template <int F, int D>
 void bends(const double* c, double* out) {
     constexpr int n = D + 1;
     if constexpr (F == 0) {
-        double r = 0.0, s = 0.0;
+        constexpr int count = D >= 2 ? (D - 1) * n : 0;
+        double r[count + 1], s[count + 1];
+        int k = 0;
         #pragma GCC unroll 5
         for (int i = 0; i + 2 <= D; ++i)
             #pragma GCC unroll 5
-            for (int j = 0; j <= D; ++j) {
-                r = std::max(r, std::fabs(c[i * n + j] - 2 * c[(i + 1) * n + j] + c[(i + 2) * n + j]));
-                s = std::max(s, std::fabs(c[j * n + i] - 2 * c[j * n + i + 1] + c[j * n + i + 2]));
+            for (int j = 0; j <= D; ++j, ++k) {
+                r[k] = std::fabs(c[i * n + j] - 2 * c[(i + 1) * n + j] + c[(i + 2) * n + j]);
+                s[k] = std::fabs(c[j * n + i] - 2 * c[j * n + i + 1] + c[j * n + i + 2]);
             }
-        out[0] = r, out[1] = s;
+        out[0] = largest<count>(r), out[1] = largest<count>(s);
     } else {
-        double e0 = 0.0, e1 = 0.0, e2 = 0.0;
+        constexpr int count = D >= 2 ? (D - 1) * D / 2 : 0;
+        double e0[count + 1], e1[count + 1], e2[count + 1];
+        int k = 0;
         #pragma GCC unroll 5
         for (int i = 0; i <= D - 2; ++i)
             #pragma GCC unroll 5
-            for (int j = 0; i + j <= D - 2; ++j) {
+            for (int j = 0; i + j <= D - 2; ++j, ++k) {
                 const double k0 = c[i * n + j];   // two steps of V2
-                e0 = std::max(e0, std::fabs(c[(i + 2) * n + j] - 2 * c[(i + 1) * n + j + 1] +
-                                            c[i * n + j + 2]));
-                e1 = std::max(e1, std::fabs(c[i * n + j + 2] - 2 * c[i * n + j + 1] + k0));
-                e2 = std::max(e2, std::fabs(k0 - 2 * c[(i + 1) * n + j] + c[(i + 2) * n + j]));
+                e0[k] = std::fabs(c[(i + 2) * n + j] - 2 * c[(i + 1) * n + j + 1] + c[i * n + j + 2]);
+                e1[k] = std::fabs(c[i * n + j + 2] - 2 * c[i * n + j + 1] + k0);
+                e2[k] = std::fabs(k0 - 2 * c[(i + 1) * n + j] + c[(i + 2) * n + j]);
             }
-        out[0] = e0, out[1] = e1, out[2] = e2;
+        out[0] = largest<count>(e0), out[1] = largest<count>(e1), out[2] = largest<count>(e2);
     }
 }
 
 template <int F, int D>
 void extremes(const double* c, double* mag, double* least) {
     constexpr int n = D + 1;
-    double m = 0.0, low = c[0];
+    double v[kUsed<F, D>], m[kUsed<F, D>];
+    int k = 0;
     #pragma GCC unroll 5
     for (int i = 0; i <= D; ++i)
         #pragma GCC unroll 5
-        for (int j = 0; j <= (F == 1 ? D - i : D); ++j) {
-            const double v = c[i * n + j];
-            m = std::max(m, std::fabs(v));
-            low = std::min(low, v);
+        for (int j = 0; j <= (F == 1 ? D - i : D); ++j, ++k) {
+            v[k] = c[i * n + j];
+            m[k] = std::fabs(v[k]);
         }
-    *mag = m;
-    *least = low;
+    *mag = largest<kUsed<F, D>>(m);
+    *least = smallest<kUsed<F, D>>(v);
 }
 
 template <int F, int D>
@@ -181,22 +211,66 @@ void watch(const SrchSearch<N>& s, const SrchPiece<N>& p, const SrchPiece<N>* pa
     watchFn(w, watchContext);
 }
 
+// The heap of open pieces, lowest (low, index) on top: entry k moved up or down to its place.
+using Heap = std::vector<std::pair<double, int>>;
+
+void siftUp(Heap& h, std::size_t k) {
+    const auto e = h[k];
+    while (k > 0) {
+        const std::size_t up = (k - 1) / 2;
+        if (!(e < h[up])) break;
+        h[k] = h[up];
+        k = up;
+    }
+    h[k] = e;
+}
+
+void siftDown(Heap& h, std::size_t k) {
+    const auto e = h[k];
+    const std::size_t n = h.size();
+    for (;;) {
+        std::size_t child = 2 * k + 1;
+        if (child >= n) break;
+        if (child + 1 < n && h[child + 1] < h[child]) ++child;
+        if (!(h[child] < e)) break;
+        h[k] = h[child];
+        k = child;
+    }
+    h[k] = e;
+}
+
+// Takes the top off the heap.
+void popTop(Heap& h) {
+    h.front() = h.back();
+    h.pop_back();
+    if (!h.empty()) siftDown(h, 0);
+}
+
 // Has the caller measure piece i; into the heap when open. parent: the piece it was cut from,
-// for the watch.
+// for the watch. atTop: the entry on top of the heap is the piece i was cut from, and piece i
+// takes its place (or takes it off, when closed).
 template <int N>
-void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i, const SrchPiece<N>* parent = nullptr) {
+void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i, const SrchPiece<N>* parent = nullptr,
+           bool atTop = false) {
     const bool open = caller->measure(*s, i);
     const SrchPiece<N>& p = s->pieces[i];
     if (watchFn != nullptr) watch(*s, p, parent);
     if (!open) {
         s->settled = std::min(s->settled, p.low);
+        if (atTop) popTop(s->heap);
+        return;
+    }
+    if (atTop) {
+        s->heap.front() = {p.low, i};
+        siftDown(s->heap, 0);
         return;
     }
     s->heap.emplace_back(p.low, i);
-    std::push_heap(s->heap.begin(), s->heap.end(), std::greater<>());
+    siftUp(s->heap, s->heap.size() - 1);
 }
 
-// Cuts piece i in two: the first half in its place, the second appended.
+// Cuts piece i, on top of the heap, in two: the first half in its place (in the heap too), the
+// second appended.
 template <int N>
 void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int d = s->d;
@@ -228,7 +302,7 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int j = static_cast<int>(s->pieces.size()) - 1;
     s->lastCut = dir;
     s->making = 1;
-    place(s, caller, i, watchFn != nullptr ? &parent : nullptr);
+    place(s, caller, i, watchFn != nullptr ? &parent : nullptr, true);
     s->making = 2;
     place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
     s->making = 0;
@@ -284,8 +358,6 @@ int srchRun(SrchSearch<N>* s, SrchCaller<N>* caller) {
             s->limited = 1;
             return 0;
         }
-        std::pop_heap(s->heap.begin(), s->heap.end(), std::greater<>());
-        s->heap.pop_back();
         ++s->cuts;
         cut(s, caller, top.second);
     }
