@@ -462,6 +462,53 @@ void gridLines(const Raster& r, const MappedPoint* points, const int* rowStarts,
     }
 }
 
+// A grid's lines in XOR, where a pixel put twice is put back: every pixel the lines drawn one
+// by one put, as often as they put it. XOR puts may come in any order, so the grid is walked
+// as in replace mode, each point with the segments that leave it: a line's first point is put
+// where the line begins, and each segment past its first pixel as lines draws it (a segment
+// of at most one pixel each way is its end pixel, or nothing when it has no length). A point
+// where two lines begin, as the grid's first, is put twice.
+void gridLinesXor(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
+                  bool triangle) {
+    auto first = [&](MappedPoint a) {
+        if (a.x >= r.xmin && a.x <= r.xmax && a.y >= r.ymin && a.y <= r.ymax)
+            r.bits[a.y * r.stride + a.x] ^= r.color;
+    };
+    auto segmentTo = [&](MappedPoint a, MappedPoint b) {
+        const unsigned ux = static_cast<unsigned>(b.x - a.x + 1);
+        const unsigned uy = static_cast<unsigned>(b.y - a.y + 1);
+        if ((ux <= 2u) & (uy <= 2u)) {
+            if (ux != 1u || uy != 1u) first(b);
+            return;
+        }
+        segment<true>(r, QPoint(a.x, a.y), QPoint(b.x, b.y), 1, 0);
+    };
+    for (int i = 0; i <= n; ++i) {
+        const MappedPoint* row = points + rowStarts[i];
+        const MappedPoint* below = i < n ? points + rowStarts[i + 1] : nullptr;
+        const int count = triangle ? i + 1 : n + 1;
+        for (int j = 0; j < count; ++j) {
+            const MappedPoint a = row[j];
+            // Quadrilaterals: row i begins at (i, 0), column j at (0, j). Triangles: row i
+            // (from 1) and the slanted line k = i (below n) begin at (i, 0), column j (below
+            // n) at (j, j).
+            if (triangle) {
+                if (j == 0 && i >= 1) first(a);
+                if (j == 0 && i < n) first(a);
+                if (j == i && i < n) first(a);
+            } else {
+                if (j == 0) first(a);
+                if (i == 0) first(a);
+            }
+            if (j + 1 < count) segmentTo(a, row[j + 1]);
+            if (below != nullptr) {
+                segmentTo(a, below[j]);
+                if (triangle) segmentTo(a, below[j + 1]);
+            }
+        }
+    }
+}
+
 // ---- Rectangles and pixels -------------------------------------------------------------------
 
 template <bool Xor>
@@ -578,8 +625,9 @@ void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed)
 
 void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                      bool triangle) {
-    if (r.xorMode || r.xmin > r.xmax || r.ymin > r.ymax) return;
-    gridLines(r, points, rowStarts, n, triangle);
+    if (r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.xorMode) gridLinesXor(r, points, rowStarts, n, triangle);
+    else gridLines(r, points, rowStarts, n, triangle);
 }
 
 void rasterRect(const Raster& r, int x, int y, int w, int h) {

@@ -50,7 +50,7 @@ void rasterCells(const Raster& r, const MappedPoint* points, const int* index, i
 // in XOR a polyline does not cancel its own joints. closed adds the edge back to the start.
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed);
 // The lines of a grid of mapped points (all within reach) as draw::gridLinesMapped lists them,
-// in replace mode: the pixels of rasterLines for each line. Nothing in XOR.
+// in either mode: the pixels of rasterLines for each line, in XOR as often as it puts them.
 void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                      bool triangle);
 // A filled rectangle of w x h pixels whose top-left pixel is (x, y).

@@ -759,9 +759,11 @@ TEST(DrawMapped, SamePixelsAsTheGeneralCalls) {
     draw::killCanvas(mapped);
 }
 
-// A whole grid's lines drawn at once in replace mode give the pixels of its lines drawn one by
-// one, for quadrilateral and triangular grids of cells larger and smaller than a pixel, reaching
-// past the canvas and its clip area; in XOR, or with a point out of reach, the call refuses
+// A whole grid's lines drawn at once give the pixels of its lines drawn one by one, in replace
+// mode and then in XOR over that picture, for quadrilateral and triangular grids of cells larger
+// and smaller than a pixel, reaching past the canvas and its clip area, and with a side
+// collapsed into one point and two rows on top of each other, where XOR puts cancel; the grid
+// drawn at once a second time in XOR erases it. With a point out of reach the call refuses
 // without drawing.
 TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
     draw::Canvas* lineByLine = draw::createImageCanvas(97, 71);
@@ -776,52 +778,82 @@ TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<double>((seed >> 8) & 0xFFFF) / 65536.0;
     };
-    for (bool triangle : {false, true}) {
-        for (int n : {1, 7, 60, 400}) {
-            std::vector<int> starts;
-            std::vector<double> xs, ys;
-            for (int i = 0; i <= n; ++i) {
-                starts.push_back(static_cast<int>(xs.size()));
-                for (int j = 0; j < (triangle ? i + 1 : n + 1); ++j) {
-                    // A sheared grid from beyond the lower left to beyond the upper right.
-                    xs.push_back(-6 + 44.0 * j / n + 3.0 * i / n + 0.8 * (next() - 0.5));
-                    ys.push_back(-5 + 33.0 * i / n + 0.8 * (next() - 0.5));
+    for (bool degenerate : {false, true}) {
+        for (bool triangle : {false, true}) {
+            for (int n : {1, 2, 7, 60, 400}) {
+                std::vector<int> starts;
+                std::vector<double> xs, ys;
+                for (int i = 0; i <= n; ++i) {
+                    starts.push_back(static_cast<int>(xs.size()));
+                    for (int j = 0; j < (triangle ? i + 1 : n + 1); ++j) {
+                        // A sheared grid from beyond the lower left to beyond the upper right.
+                        xs.push_back(-6 + 44.0 * j / n + 3.0 * i / n + 0.8 * (next() - 0.5));
+                        ys.push_back(-5 + 33.0 * i / n + 0.8 * (next() - 0.5));
+                    }
                 }
-            }
-            std::vector<draw::MappedPoint> pts(xs.size());
-            for (draw::Canvas* c : {lineByLine, atOnce}) {
-                draw::activate(c);
-                draw::setWriteMode(draw::WriteMode::Replace);
-                draw::clear();
-                draw::setForeground(draw::kBlack);
-            }
-            draw::mapPoints(xs.data(), ys.data(), 1, xs.size(), pts.data());
-            draw::activate(lineByLine);
-            auto line = [&](int i0, int j0, int di, int dj, int count) {
-                std::vector<int> index;
-                for (int k = 0; k < count; ++k) index.push_back(starts[i0 + k * di] + j0 + k * dj);
-                ASSERT_TRUE(draw::polylineMapped(pts.data(), index.data(), index.size()));
-            };
-            for (int i = triangle ? 1 : 0; i <= n; ++i) line(i, 0, 0, 1, triangle ? i + 1 : n + 1);
-            for (int j = 0; j <= n; ++j) {
-                if (triangle) {
-                    line(j, j, 1, 0, n - j + 1);
-                    line(j, 0, 1, 1, n - j + 1);
-                } else {
-                    line(0, j, 1, 0, n + 1);
+                if (degenerate) {
+                    // Sample 0 of every row in one point (the side j = 0 of no length), and
+                    // row 1 on row 0 where it has the samples.
+                    for (int i = 0; i <= n; ++i) {
+                        xs[starts[i]] = 10.2;
+                        ys[starts[i]] = 8.7;
+                    }
+                    for (int j = 0; j < (triangle ? 1 : n + 1); ++j) {
+                        xs[starts[1] + j] = xs[starts[0] + j];
+                        ys[starts[1] + j] = ys[starts[0] + j];
+                    }
                 }
+                std::vector<draw::MappedPoint> pts(xs.size());
+                for (draw::Canvas* c : {lineByLine, atOnce}) {
+                    draw::activate(c);
+                    draw::setWriteMode(draw::WriteMode::Replace);
+                    draw::clear();
+                }
+                draw::mapPoints(xs.data(), ys.data(), 1, xs.size(), pts.data());
+                auto line = [&](int i0, int j0, int di, int dj, int count) {
+                    std::vector<int> index;
+                    for (int k = 0; k < count; ++k)
+                        index.push_back(starts[i0 + k * di] + j0 + k * dj);
+                    ASSERT_TRUE(draw::polylineMapped(pts.data(), index.data(), index.size()));
+                };
+                for (draw::WriteMode mode : {draw::WriteMode::Replace, draw::WriteMode::Xor}) {
+                    const bool xorMode = mode == draw::WriteMode::Xor;
+                    SCOPED_TRACE(std::string(triangle ? "triangle" : "quadrilateral") +
+                                 ", n = " + std::to_string(n) + (degenerate ? ", degenerate" : "") +
+                                 (xorMode ? ", XOR" : ", replace"));
+                    for (draw::Canvas* c : {lineByLine, atOnce}) {
+                        draw::activate(c);
+                        draw::setWriteMode(mode);
+                        draw::setForeground(xorMode ? 0x00FFFFFF : draw::kBlack);
+                    }
+                    draw::activate(lineByLine);
+                    for (int i = triangle ? 1 : 0; i <= n; ++i)
+                        line(i, 0, 0, 1, triangle ? i + 1 : n + 1);
+                    if (triangle) {
+                        for (int j = 0; j < n; ++j) line(j, j, 1, 0, n - j + 1);
+                        for (int k = 0; k < n; ++k) line(k, 0, 1, 1, n - k + 1);
+                    } else {
+                        for (int j = 0; j <= n; ++j) line(0, j, 1, 0, n + 1);
+                    }
+                    draw::activate(atOnce);
+                    const std::vector<unsigned> under = pixelsOf(atOnce);
+                    ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                    EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce));
+                    if (xorMode) {
+                        if (n > 1) EXPECT_NE(pixelsOf(atOnce), under);   // n = 1: all outside
+                        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                        EXPECT_EQ(pixelsOf(atOnce), under);
+                        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                    }
+                }
+                const std::vector<unsigned> before = pixelsOf(atOnce);
+                pts[pts.size() / 2].x = draw::kOutOfReach;
+                for (draw::WriteMode mode : {draw::WriteMode::Replace, draw::WriteMode::Xor}) {
+                    draw::setWriteMode(mode);
+                    EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                }
+                EXPECT_EQ(pixelsOf(atOnce), before);
             }
-            draw::activate(atOnce);
-            ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
-            EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce)) << triangle << " " << n;
-
-            const std::vector<unsigned> before = pixelsOf(atOnce);
-            draw::setWriteMode(draw::WriteMode::Xor);
-            EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
-            draw::setWriteMode(draw::WriteMode::Replace);
-            pts[pts.size() / 2].x = draw::kOutOfReach;
-            EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
-            EXPECT_EQ(pixelsOf(atOnce), before);
         }
     }
     draw::killCanvas(lineByLine);

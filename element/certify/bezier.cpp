@@ -122,16 +122,19 @@ int relativeNodes(int count, const Node* nodes, Tracked* x, Tracked* y, int* shi
     Difference dx[kShpMaxNodes], dy[kShpMaxNodes];
     // The largest magnitude among the differences halved (k = 1) and among the others.
     double most = 0.0, mostHalved = 0.0;
+    auto note = [&](const Difference& d) {
+        if (d.k == 0)
+            most = std::max(most, std::fabs(d.m));
+        else
+            mostHalved = std::max(mostHalved, std::fabs(d.m));
+    };
     for (int i = 0; i < count; ++i) {
-        dx[i] = difference(nodes[i].x, cx);
-        dy[i] = difference(nodes[i].y, cy);
+        const Difference ex = difference(nodes[i].x, cx), ey = difference(nodes[i].y, cy);
+        dx[i] = ex;
+        dy[i] = ey;
         if (i == skip) continue;
-        for (const Difference& d : {dx[i], dy[i]}) {
-            if (d.k == 0)
-                most = std::max(most, std::fabs(d.m));
-            else
-                mostHalved = std::max(mostHalved, std::fabs(d.m));
-        }
+        note(ex);
+        note(ey);
     }
     int top = INT_MIN;
     for (int k = 0; k < 2; ++k) {
