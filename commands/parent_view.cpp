@@ -9,6 +9,7 @@
 #include "display/readout.h"
 #include "display/view.h"
 #include "draw/draw.h"
+#include "gui/gui.h"
 #include "interact/pick.h"
 
 namespace {
@@ -16,10 +17,19 @@ namespace {
 // The program's name in the user's configuration folder, and its key for the parent view.
 const char* const kProgram = "zemlo";
 const char* const kBesideKey = "parentBeside";
+// The side in pixels the user dragged the parent view to; none when it is at its start size
+// or beside the element.
+const char* const kSideKey = "parentSide";
 
 gui::Handle parentCanvas() {
     gui::Handle h = gui::getHandle("parent");
     return h != nullptr && h->kind == "canvas" ? h : nullptr;
+}
+
+// The layout's optional split between the element canvas and the parent view, or null.
+gui::Handle parentSplit() {
+    gui::Handle h = gui::getHandle("parentSplit");
+    return h != nullptr && h->kind == "split" ? h : nullptr;
 }
 
 // A canvas's size in pixels; 0 x 0 without it.
@@ -66,6 +76,17 @@ int drvParentLeave(gui::Handle) {
 // Beside: the element canvas and the parent view share the width both have now, the parent
 // view a square no taller than the element canvas; the element canvas, which takes whatever
 // room the window leaves it, gets the rest.
+// The parent view made a square of the given side, and the split's handle, when there is
+// one, put where the parent view's pane is that wide.
+void setParentSide(gui::Handle canvas, int side) {
+    gui::setCanvasSize(canvas, side, side);
+    if (gui::Handle split = parentSplit()) {
+        int first = 0, second = 0;
+        gui::getSplitSizes(split, &first, &second);
+        if (second != side) gui::setSplitPosition(split, first + second - side);
+    }
+}
+
 int drvParentBeside(gui::Handle item) {
     gui::Handle canvas = parentCanvas();
     if (canvas == nullptr || prnCanvas == nullptr) return gui::kDefault;
@@ -77,15 +98,41 @@ int drvParentBeside(gui::Handle item) {
         canvasSize(prnCanvas, &pw, &ph);
         side = std::max(side, std::min((w + pw) / 2, h));
     }
-    gui::setCanvasSize(canvas, side, side);
+    setParentSide(canvas, side);
     gui::processEvents();   // the window lays the canvases out anew
     gui::writeSetting(kProgram, kBesideKey, beside ? "1" : "0");
+    gui::writeSetting(kProgram, kSideKey, "");
+    return gui::kDefault;
+}
+
+// The pane's width is the parent view's side, from its start size up to the element canvas's
+// height; a handle dragged beyond that stops where the view does. The move comes from within
+// the drag: the window lays the canvases out when the drag's event is done.
+int drvParentSplit(gui::Handle, int, int second) {
+    gui::Handle canvas = parentCanvas();
+    if (canvas == nullptr || prnCanvas == nullptr) return gui::kDefault;
+    int w = 0, h = 0;
+    canvasSize(dspCanvas, &w, &h);
+    const int side = std::max(startSide(canvas), std::min(second, h));
+    setParentSide(canvas, side);
+    if (gui::Handle item = gui::getHandle("parentBesideItem")) gui::setAttribute(item, "VALUE", "OFF");
+    gui::writeSetting(kProgram, kBesideKey, "0");
+    gui::writeSetting(kProgram, kSideKey, std::to_string(side));
     return gui::kDefault;
 }
 
 void cmdRestoreParentView() {
+    gui::Handle canvas = parentCanvas();
     gui::Handle item = gui::getHandle("parentBesideItem");
-    if (item == nullptr || gui::readSetting(kProgram, kBesideKey) != "1") return;
-    gui::setAttribute(item, "VALUE", "ON");
-    drvParentBeside(item);
+    if (item != nullptr && gui::readSetting(kProgram, kBesideKey) == "1") {
+        gui::setAttribute(item, "VALUE", "ON");
+        drvParentBeside(item);
+        return;
+    }
+    const int kept = std::atoi(gui::readSetting(kProgram, kSideKey).c_str());
+    if (canvas == nullptr || prnCanvas == nullptr || parentSplit() == nullptr || kept <= 0) return;
+    int w = 0, h = 0;
+    canvasSize(dspCanvas, &w, &h);
+    setParentSide(canvas, std::max(startSide(canvas), std::min(kept, h)));
+    gui::processEvents();
 }

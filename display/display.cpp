@@ -83,7 +83,7 @@ void drawLines(bool sides, int mappedAlready) {
     const bool triangle = elmFamily() == 1;
     if (mapped && !sides &&
         draw::gridLinesMapped(gmpPoints(), gmpRowStarts, sdvNumDiv, triangle))
-        return;   // in replace mode, every line at once
+        return;   // every line at once
     if (triangle) {
         drawTriangleLines(sdvNumDiv, mapped, sides);
     } else {

@@ -75,6 +75,11 @@ void setForeground(Color color);
 WriteMode setWriteMode(WriteMode mode);
 void setMarkType(MarkType type);
 void setMarkSize(int pixels);
+// The width of the lines drawn afterwards on the active canvas, in pixels, 1 to 64 (values
+// outside are taken as the nearest): polylines, grid lines and line marks; fills and box marks
+// are not lines. A canvas starts at 1. In XOR lines are drawn one pixel wide whatever the
+// width: a wider line would invert its own overlaps back.
+void setLineWidth(int pixels);
 void setFont(Typeface face, FontStyle style, int points);
 
 // ---- Drawing on the active canvas, in world coordinates ---------------------------------
@@ -132,13 +137,14 @@ std::size_t fillMappedStrip(const MappedPoint* top, const MappedPoint* bottom,
 // points[index[n - 1]], as begin(OpenLines), a vertex per point and end() would; false,
 // drawing nothing, as for fillMapped.
 bool polylineMapped(const MappedPoint* points, const int* index, std::size_t n);
-// Every line of a grid of mapped points in the foreground colour, in replace mode: rows 0..n,
-// row i holding n + 1 points (a quadrilateral grid) or i + 1 (a triangular grid) from
-// points[rowStarts[i]]. The pixels are those of polylineMapped for each line that
-// grid lines draw: every row and every column of a quadrilateral grid; of a triangular grid
-// rows 1..n and the lines of fixed j and of fixed i - j. False, drawing nothing, when the write
-// mode is XOR, a point is out of reach or the canvas does not draw mapped; the caller then
-// draws the lines one by one.
+// Every line of a grid of mapped points in the foreground colour: rows 0..n, row i holding
+// n + 1 points (a quadrilateral grid) or i + 1 (a triangular grid) from points[rowStarts[i]].
+// The pixels are those of polylineMapped for each line that grid lines draw, in that order:
+// every row and then every column of a quadrilateral grid; of a triangular grid rows 1..n,
+// then the lines of fixed j and of fixed i - j, each beginning at its point of least i. In
+// XOR a pixel is inverted as often as those lines put it, so that drawing the grid again
+// erases it. False, drawing nothing, when a point is out of reach or the canvas does not draw
+// mapped; the caller then draws the lines one by one.
 bool gridLinesMapped(const MappedPoint* points, const int* rowStarts, int n, bool triangle);
 
 // Turns a window-layer row (counted from the top) into a row counted from the bottom.

@@ -126,7 +126,7 @@ bool polylineMapped(const MappedPoint* points, const int* index, std::size_t n) 
 
 bool gridLinesMapped(const MappedPoint* points, const int* rowStarts, int n, bool triangle) {
     Canvas* c = detail::active();
-    if (!c || !detail::supportsXor(*c) || c->mode == WriteMode::Xor || n < 1) return false;
+    if (!c || !detail::supportsXor(*c) || n < 1) return false;
     bool reached = true;
     for (int i = 0; i <= n; ++i) {
         const MappedPoint* row = points + rowStarts[i];

@@ -558,6 +558,53 @@ void gridLines(const Raster& r, const MappedPoint* points, const int* rowStarts,
     }
 }
 
+// A grid's lines in XOR, where a pixel put twice is put back: every pixel the lines drawn one
+// by one put, as often as they put it. XOR puts may come in any order, so the grid is walked
+// as in replace mode, each point with the segments that leave it: a line's first point is put
+// where the line begins, and each segment past its first pixel as lines draws it (a segment
+// of at most one pixel each way is its end pixel, or nothing when it has no length). A point
+// where two lines begin, as the grid's first, is put twice.
+void gridLinesXor(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
+                  bool triangle) {
+    auto first = [&](MappedPoint a) {
+        if (a.x >= r.xmin && a.x <= r.xmax && a.y >= r.ymin && a.y <= r.ymax)
+            r.bits[a.y * r.stride + a.x] ^= r.color;
+    };
+    auto segmentTo = [&](MappedPoint a, MappedPoint b) {
+        const unsigned ux = static_cast<unsigned>(b.x - a.x + 1);
+        const unsigned uy = static_cast<unsigned>(b.y - a.y + 1);
+        if ((ux <= 2u) & (uy <= 2u)) {
+            if (ux != 1u || uy != 1u) first(b);
+            return;
+        }
+        segment<true>(r, QPoint(a.x, a.y), QPoint(b.x, b.y), 1, 0);
+    };
+    for (int i = 0; i <= n; ++i) {
+        const MappedPoint* row = points + rowStarts[i];
+        const MappedPoint* below = i < n ? points + rowStarts[i + 1] : nullptr;
+        const int count = triangle ? i + 1 : n + 1;
+        for (int j = 0; j < count; ++j) {
+            const MappedPoint a = row[j];
+            // Quadrilaterals: row i begins at (i, 0), column j at (0, j). Triangles: row i
+            // (from 1) and the slanted line k = i (below n) begin at (i, 0), column j (below
+            // n) at (j, j).
+            if (triangle) {
+                if (j == 0 && i >= 1) first(a);
+                if (j == 0 && i < n) first(a);
+                if (j == i && i < n) first(a);
+            } else {
+                if (j == 0) first(a);
+                if (i == 0) first(a);
+            }
+            if (j + 1 < count) segmentTo(a, row[j + 1]);
+            if (below != nullptr) {
+                segmentTo(a, below[j]);
+                if (triangle) segmentTo(a, below[j + 1]);
+            }
+        }
+    }
+}
+
 // ---- Rectangles and pixels -------------------------------------------------------------------
 
 template <bool Xor>
@@ -577,6 +624,21 @@ void pixels(const Raster& r, const QPoint* p, std::size_t n) {
         if (x >= r.xmin && x <= r.xmax && y >= r.ymin && y <= r.ymax)
             put<Xor>(r.bits[y * r.stride + x], r.color);
     }
+}
+
+// The smallest box of pixels that holds n >= 1 points, inclusive.
+struct Box {
+    int x0, x1, y0, y1;
+};
+Box boxOf(const QPoint* p, std::size_t n) {
+    Box b{p[0].x(), p[0].x(), p[0].y(), p[0].y()};
+    for (std::size_t i = 1; i < n; ++i) {
+        b.x0 = std::min(b.x0, p[i].x());
+        b.x1 = std::max(b.x1, p[i].x());
+        b.y0 = std::min(b.y0, p[i].y());
+        b.y1 = std::max(b.y1, p[i].y());
+    }
+    return b;
 }
 
 // The image behind a screen or image canvas; null for other canvases.
@@ -623,6 +685,7 @@ bool beginRaster(Canvas& c, Raster* r) {
         r->ymax = static_cast<int>(std::min<long long>(r->ymax, bottom));
     }
     r->xorMode = c.mode == WriteMode::Xor;
+    r->lineWidth = r->xorMode ? 1 : c.lineWidth;
     const std::uint32_t rgb = static_cast<std::uint32_t>(c.foreground) & 0xFFFFFFu;
     r->color = r->xorMode ? rgb : 0xFF000000u | rgb;
     return true;
@@ -677,14 +740,36 @@ std::size_t rasterStrip(const Raster& r, const MappedPoint* top, const MappedPoi
 
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed) {
     if (n == 0 || r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.lineWidth > 1) {
+        const Box b = boxOf(pts, n);
+        widen(r, b.x0, b.x1, b.y0, b.y1,
+              [&](const Raster& thin) { lines<false>(thin, pts, n, closed); });
+        return;
+    }
     if (r.xorMode) lines<true>(r, pts, n, closed);
     else lines<false>(r, pts, n, closed);
 }
 
 void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                      bool triangle) {
-    if (r.xorMode || r.xmin > r.xmax || r.ymin > r.ymax) return;
-    gridLines(r, points, rowStarts, n, triangle);
+    if (r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.lineWidth > 1) {
+        int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+        for (int i = 0; i <= n; ++i) {
+            const MappedPoint* row = points + rowStarts[i];
+            for (int j = 0, count = triangle ? i + 1 : n + 1; j < count; ++j) {
+                x0 = std::min(x0, row[j].x);
+                x1 = std::max(x1, row[j].x);
+                y0 = std::min(y0, row[j].y);
+                y1 = std::max(y1, row[j].y);
+            }
+        }
+        widen(r, x0, x1, y0, y1,
+              [&](const Raster& thin) { gridLines(thin, points, rowStarts, n, triangle); });
+        return;
+    }
+    if (r.xorMode) gridLinesXor(r, points, rowStarts, n, triangle);
+    else gridLines(r, points, rowStarts, n, triangle);
 }
 
 void rasterRect(const Raster& r, int x, int y, int w, int h) {
@@ -694,6 +779,11 @@ void rasterRect(const Raster& r, int x, int y, int w, int h) {
 }
 
 void rasterPixels(const Raster& r, const QPoint* pts, std::size_t n) {
+    if (r.lineWidth > 1 && n > 0) {
+        const Box b = boxOf(pts, n);
+        widen(r, b.x0, b.x1, b.y0, b.y1, [&](const Raster& thin) { pixels<false>(thin, pts, n); });
+        return;
+    }
     if (r.xorMode) pixels<true>(r, pts, n);
     else pixels<false>(r, pts, n);
 }

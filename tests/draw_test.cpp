@@ -759,9 +759,11 @@ TEST(DrawMapped, SamePixelsAsTheGeneralCalls) {
     draw::killCanvas(mapped);
 }
 
-// A whole grid's lines drawn at once in replace mode give the pixels of its lines drawn one by
-// one, for quadrilateral and triangular grids of cells larger and smaller than a pixel, reaching
-// past the canvas and its clip area; in XOR, or with a point out of reach, the call refuses
+// A whole grid's lines drawn at once give the pixels of its lines drawn one by one, in replace
+// mode and then in XOR over that picture, for quadrilateral and triangular grids of cells larger
+// and smaller than a pixel, reaching past the canvas and its clip area, and with a side
+// collapsed into one point and two rows on top of each other, where XOR puts cancel; the grid
+// drawn at once a second time in XOR erases it. With a point out of reach the call refuses
 // without drawing.
 TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
     draw::Canvas* lineByLine = draw::createImageCanvas(97, 71);
@@ -776,52 +778,84 @@ TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<double>((seed >> 8) & 0xFFFF) / 65536.0;
     };
-    for (bool triangle : {false, true}) {
-        for (int n : {1, 7, 60, 400}) {
-            std::vector<int> starts;
-            std::vector<double> xs, ys;
-            for (int i = 0; i <= n; ++i) {
-                starts.push_back(static_cast<int>(xs.size()));
-                for (int j = 0; j < (triangle ? i + 1 : n + 1); ++j) {
-                    // A sheared grid from beyond the lower left to beyond the upper right.
-                    xs.push_back(-6 + 44.0 * j / n + 3.0 * i / n + 0.8 * (next() - 0.5));
-                    ys.push_back(-5 + 33.0 * i / n + 0.8 * (next() - 0.5));
+    for (bool degenerate : {false, true}) {
+        for (bool triangle : {false, true}) {
+            for (int n : {1, 2, 7, 60, 400}) {
+                std::vector<int> starts;
+                std::vector<double> xs, ys;
+                for (int i = 0; i <= n; ++i) {
+                    starts.push_back(static_cast<int>(xs.size()));
+                    for (int j = 0; j < (triangle ? i + 1 : n + 1); ++j) {
+                        // A sheared grid from beyond the lower left to beyond the upper right.
+                        xs.push_back(-6 + 44.0 * j / n + 3.0 * i / n + 0.8 * (next() - 0.5));
+                        ys.push_back(-5 + 33.0 * i / n + 0.8 * (next() - 0.5));
+                    }
                 }
-            }
-            std::vector<draw::MappedPoint> pts(xs.size());
-            for (draw::Canvas* c : {lineByLine, atOnce}) {
-                draw::activate(c);
-                draw::setWriteMode(draw::WriteMode::Replace);
-                draw::clear();
-                draw::setForeground(draw::kBlack);
-            }
-            draw::mapPoints(xs.data(), ys.data(), 1, xs.size(), pts.data());
-            draw::activate(lineByLine);
-            auto line = [&](int i0, int j0, int di, int dj, int count) {
-                std::vector<int> index;
-                for (int k = 0; k < count; ++k) index.push_back(starts[i0 + k * di] + j0 + k * dj);
-                ASSERT_TRUE(draw::polylineMapped(pts.data(), index.data(), index.size()));
-            };
-            for (int i = triangle ? 1 : 0; i <= n; ++i) line(i, 0, 0, 1, triangle ? i + 1 : n + 1);
-            for (int j = 0; j <= n; ++j) {
-                if (triangle) {
-                    line(j, j, 1, 0, n - j + 1);
-                    line(j, 0, 1, 1, n - j + 1);
-                } else {
-                    line(0, j, 1, 0, n + 1);
+                if (degenerate) {
+                    // Sample 0 of every row in one point (the side j = 0 of no length), and
+                    // row 1 on row 0 where it has the samples.
+                    for (int i = 0; i <= n; ++i) {
+                        xs[starts[i]] = 10.2;
+                        ys[starts[i]] = 8.7;
+                    }
+                    for (int j = 0; j < (triangle ? 1 : n + 1); ++j) {
+                        xs[starts[1] + j] = xs[starts[0] + j];
+                        ys[starts[1] + j] = ys[starts[0] + j];
+                    }
                 }
+                std::vector<draw::MappedPoint> pts(xs.size());
+                for (draw::Canvas* c : {lineByLine, atOnce}) {
+                    draw::activate(c);
+                    draw::setWriteMode(draw::WriteMode::Replace);
+                    draw::clear();
+                }
+                draw::mapPoints(xs.data(), ys.data(), 1, xs.size(), pts.data());
+                auto line = [&](int i0, int j0, int di, int dj, int count) {
+                    std::vector<int> index;
+                    for (int k = 0; k < count; ++k)
+                        index.push_back(starts[i0 + k * di] + j0 + k * dj);
+                    ASSERT_TRUE(draw::polylineMapped(pts.data(), index.data(), index.size()));
+                };
+                for (draw::WriteMode mode : {draw::WriteMode::Replace, draw::WriteMode::Xor}) {
+                    const bool xorMode = mode == draw::WriteMode::Xor;
+                    SCOPED_TRACE(std::string(triangle ? "triangle" : "quadrilateral") +
+                                 ", n = " + std::to_string(n) + (degenerate ? ", degenerate" : "") +
+                                 (xorMode ? ", XOR" : ", replace"));
+                    for (draw::Canvas* c : {lineByLine, atOnce}) {
+                        draw::activate(c);
+                        draw::setWriteMode(mode);
+                        draw::setForeground(xorMode ? 0x00FFFFFF : draw::kBlack);
+                    }
+                    draw::activate(lineByLine);
+                    for (int i = triangle ? 1 : 0; i <= n; ++i)
+                        line(i, 0, 0, 1, triangle ? i + 1 : n + 1);
+                    if (triangle) {
+                        for (int j = 0; j < n; ++j) line(j, j, 1, 0, n - j + 1);
+                        for (int k = 0; k < n; ++k) line(k, 0, 1, 1, n - k + 1);
+                    } else {
+                        for (int j = 0; j <= n; ++j) line(0, j, 1, 0, n + 1);
+                    }
+                    draw::activate(atOnce);
+                    const std::vector<unsigned> under = pixelsOf(atOnce);
+                    ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                    EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce));
+                    if (xorMode) {
+                        if (n > 1) {   // at n = 1 every line lies outside
+                            EXPECT_NE(pixelsOf(atOnce), under);
+                        }
+                        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                        EXPECT_EQ(pixelsOf(atOnce), under);
+                        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                    }
+                }
+                const std::vector<unsigned> before = pixelsOf(atOnce);
+                pts[pts.size() / 2].x = draw::kOutOfReach;
+                for (draw::WriteMode mode : {draw::WriteMode::Replace, draw::WriteMode::Xor}) {
+                    draw::setWriteMode(mode);
+                    EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
+                }
+                EXPECT_EQ(pixelsOf(atOnce), before);
             }
-            draw::activate(atOnce);
-            ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
-            EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce)) << triangle << " " << n;
-
-            const std::vector<unsigned> before = pixelsOf(atOnce);
-            draw::setWriteMode(draw::WriteMode::Xor);
-            EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
-            draw::setWriteMode(draw::WriteMode::Replace);
-            pts[pts.size() / 2].x = draw::kOutOfReach;
-            EXPECT_FALSE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
-            EXPECT_EQ(pixelsOf(atOnce), before);
         }
     }
     draw::killCanvas(lineByLine);
@@ -968,6 +1002,67 @@ TEST(DrawMapped, StripOfCellsAsCellByCell) {
     EXPECT_EQ(onTarget, 0u);
     draw::killCanvas(byCell);
     draw::killCanvas(byStrip);
+}
+
+// A line width above 1 paints every pixel of the one-pixel figure as a square of that width,
+// (w - 1) / 2 before the pixel and w / 2 after it each way, cut at the canvas's edges: for
+// polylines reaching past the canvas, a grid drawn at once and line marks. In XOR lines stay
+// one pixel wide, so that drawing them twice still erases them.
+TEST(DrawWideLines, SquaresAboutTheOnePixelFigure) {
+    constexpr int kSide = 60;
+    draw::Canvas* thin = draw::createImageCanvas(kSide, kSide);
+    draw::Canvas* wide = draw::createImageCanvas(kSide, kSide);
+    const std::vector<double> gx = {3, 30, 70, 5.5, 31, 58, 9, 33, 50};
+    const std::vector<double> gy = {-4, 6, 2, 25, 28, 31, 57, 52, 70};
+    const int starts[] = {0, 3, 6};
+    auto drawAll = [&] {
+        figure(draw::Figure::OpenLines, {{-10, 12}, {20, 18}, {41, 59}, {66, 40}});
+        figure(draw::Figure::ClosedLines, {{12, 44}, {18, 47}, {14, 41}});
+        std::vector<draw::MappedPoint> pts(gx.size());
+        draw::mapPoints(gx.data(), gy.data(), 1, gx.size(), pts.data());
+        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts, 2, false));
+        draw::setMarkType(draw::MarkType::X);
+        draw::setMarkSize(7);
+        draw::mark(45, 10);
+        draw::mark(58, 58);
+    };
+    for (int width : {2, 3, 4}) {
+        SCOPED_TRACE(width);
+        for (draw::Canvas* c : {thin, wide}) {
+            draw::activate(c);
+            draw::setWriteMode(draw::WriteMode::Replace);
+            draw::clear();
+            draw::setForeground(draw::kBlack);
+            draw::setLineWidth(c == wide ? width : 1);
+            drawAll();
+        }
+        const std::vector<unsigned> one = pixelsOf(thin);
+        std::vector<unsigned> want(one.size(), draw::kWhite);
+        const int before = (width - 1) / 2, after = width / 2;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (one[y * kSide + x] == draw::kBlack)
+                    for (int v = std::max(y - before, 0); v <= std::min(y + after, kSide - 1); ++v)
+                        for (int u = std::max(x - before, 0); u <= std::min(x + after, kSide - 1);
+                             ++u)
+                            want[v * kSide + u] = draw::kBlack;
+        EXPECT_EQ(pixelsOf(wide), want);
+
+        // In XOR the same pixels change on both canvases, and change back at the second time.
+        for (draw::Canvas* c : {thin, wide}) {
+            draw::activate(c);
+            draw::setWriteMode(draw::WriteMode::Xor);
+            draw::setForeground(draw::kWhite);
+            drawAll();
+        }
+        const std::vector<unsigned> thinXor = pixelsOf(thin), wideXor = pixelsOf(wide);
+        for (std::size_t k = 0; k < one.size(); ++k)
+            ASSERT_EQ(thinXor[k] ^ one[k], wideXor[k] ^ want[k]) << k;
+        drawAll();
+        EXPECT_EQ(pixelsOf(wide), want);
+    }
+    draw::killCanvas(thin);
+    draw::killCanvas(wide);
 }
 
 // Triangles and quadrilaterals are filled by a routine of their own; the same polygon with one

@@ -1,14 +1,24 @@
 #!/usr/bin/python3
 """The certified routines beside a peer, on the same elements, in one run.
 
-Makes 1000 random distorted elements per type (about one in seven invalid), times the validity
-check of gmsh's AnalyseMeshQuality plugin on them (Debian's python3-gmsh; its Jacobian
-determinant at its own tolerance, without a bound on rounding), then runs certify_bench on the
-same elements (and, when given, the same benchmark built from older code), and `zemlo --check`
-of 10,000 element files (and an older zemlo when given). Prints medians per element.
+Makes 1000 random distorted elements per type (about one in seven invalid) and times, per
+element, the validity check of gmsh's AnalyseMeshQuality plugin on them (Debian's python3-gmsh;
+the smallest and largest Jacobian determinant of each element at the plugin's own tolerance,
+without a bound on rounding) and certify_bench's bdsDecide and bdsCompute on the same elements
+(and, when given, the same benchmark built from older code), in rounds: in each round every
+type is measured on both sides one right after the other, so that a change in the machine's
+load or clock between measurements falls on both. Each side times the same work:
+- gmsh: one plugin run over the type's 1000 elements, timed around the call; its cost with a
+  single element (the call from Python and the plugin's fixed work) is taken off, and the rest
+  divided by 999. A run first warms the caches; the median of --gmsh-runs runs counts.
+- zemlo: certify_bench's loop over the same 1000 elements in turn, one call per element, the
+  median of --repetitions repetitions (Google Benchmark, warm caches).
+Prints every round's figures and ratios, the median over the rounds, the worst round's ratio,
+and how far each side's figures spread (largest over smallest); then the region of a node and
+`zemlo --check` of 10,000 element files (and an older zemlo when given), once.
 
 Usage: bench/model/certify_compare.py BUILD/bench/certify_bench BUILD/zemlo
-           [--old-bench OLD] [--old-zemlo OLD] [--repetitions 5]
+           [--old-bench OLD] [--old-zemlo OLD] [--rounds 5] [--repetitions 5]
 """
 import argparse
 import json
@@ -66,48 +76,62 @@ def write_elements(elements, path):
                 f.write("%d %s\n" % (len(e), " ".join("%.17g %.17g" % p for p in e)))
 
 
-def gmsh_times(elements, repetitions):
-    """Seconds per element of the plugin's Jacobian check, median of the repetitions."""
-    import gmsh
-    out = {}
-    for name, list_ in elements.items():
-        # A session of its own for each type: the plugin keeps state from one model to the next.
+class Gmsh:
+    """One gmsh session per measurement: the plugin keeps state from one model to the next."""
+
+    def __init__(self):
+        import gmsh
+        self.gmsh = gmsh
+
+    def _run_time(self, name, list_, runs):
+        """Median seconds of one plugin run over the elements of list_, after a warm-up run."""
+        gmsh = self.gmsh
         gmsh.initialize(["-noenv"])
-        gmsh.option.setNumber("General.Terminal", 0)
-        gmsh.option.setNumber("General.Verbosity", 0)
-        gmsh.model.add(name)
-        surface = gmsh.model.addDiscreteEntity(2)
-        count = TYPES[name][0]
-        tags, coords, conn = [], [], []
-        for k, e in enumerate(list_):
-            for i, (x, y) in enumerate(e):
-                tags.append(k * count + i + 1)
-                coords += [x, y, 0.0]
-            conn += [k * count + i + 1 for i in range(count)]
-        gmsh.model.mesh.addNodes(2, surface, tags, coords)
-        gmsh.model.mesh.addElementsByType(surface, GMSH_TYPE[name],
-                                          list(range(1, len(list_) + 1)), conn)
-        for key, value in (("JacobianDeterminant", 1), ("IGEMeasure", 0), ("ICNMeasure", 0),
-                           ("HidingThreshold", 99), ("CreateView", 0), ("Recompute", 1),
-                           ("DimensionOfElements", 2)):
-            gmsh.plugin.setNumber("AnalyseMeshQuality", key, value)
-        samples = []
-        for _ in range(repetitions):
-            t0 = time.perf_counter()
-            gmsh.plugin.run("AnalyseMeshQuality")
-            samples.append((time.perf_counter() - t0) / len(list_))
-        out[name] = statistics.median(samples)
-        gmsh.finalize()
-    return out
+        try:
+            gmsh.option.setNumber("General.Terminal", 0)
+            gmsh.option.setNumber("General.Verbosity", 0)
+            gmsh.model.add(name)
+            surface = gmsh.model.addDiscreteEntity(2)
+            count = TYPES[name][0]
+            tags, coords, conn = [], [], []
+            for k, e in enumerate(list_):
+                for i, (x, y) in enumerate(e):
+                    tags.append(k * count + i + 1)
+                    coords += [x, y, 0.0]
+                conn += [k * count + i + 1 for i in range(count)]
+            gmsh.model.mesh.addNodes(2, surface, tags, coords)
+            gmsh.model.mesh.addElementsByType(surface, GMSH_TYPE[name],
+                                              list(range(1, len(list_) + 1)), conn)
+            for key, value in (("JacobianDeterminant", 1), ("IGEMeasure", 0), ("ICNMeasure", 0),
+                               ("HidingThreshold", 99), ("CreateView", 0), ("Recompute", 1),
+                               ("DimensionOfElements", 2)):
+                gmsh.plugin.setNumber("AnalyseMeshQuality", key, value)
+            gmsh.plugin.run("AnalyseMeshQuality")   # warm-up
+            samples = []
+            for _ in range(runs):
+                t0 = time.perf_counter()
+                gmsh.plugin.run("AnalyseMeshQuality")
+                samples.append(time.perf_counter() - t0)
+            return statistics.median(samples)
+        finally:
+            gmsh.finalize()
+
+    def per_element(self, name, list_, runs):
+        """Seconds per element: a run over all, less a run over the first one alone."""
+        whole = self._run_time(name, list_, runs)
+        fixed = self._run_time(name, list_[:1], runs)
+        return (whole - fixed) / (len(list_) - 1)
 
 
-def bench_medians(binary, elements_file, repetitions):
-    """Median ns per element (per call for the region) of each benchmark, by name."""
+def bench_medians(binary, elements_file, repetitions, filter_, min_time):
+    """Median ns per element (per call for the region) of each benchmark run, by name, with
+    its slowest call (ms) and share not valid."""
     env = dict(os.environ, ZEMLO_BENCH_ELEMENTS=elements_file)
     out = subprocess.run([binary, "--benchmark_format=json",
+                          "--benchmark_filter=" + filter_,
                           "--benchmark_repetitions=%d" % repetitions,
                           "--benchmark_report_aggregates_only=true",
-                          "--benchmark_min_time=0.2"],
+                          "--benchmark_min_time=%g" % min_time],
                          env=env, capture_output=True, text=True, check=True).stdout
     medians = {}
     for b in json.loads(out)["benchmarks"]:
@@ -116,6 +140,10 @@ def bench_medians(binary, elements_file, repetitions):
         unit = {"ns": 1.0, "us": 1e3, "ms": 1e6}[b["time_unit"]]
         medians[b["run_name"]] = (b["real_time"] * unit, b.get("worst_ms"), b.get("not_valid"))
     return medians
+
+
+def spread(values):
+    return max(values) / min(values) if values and min(values) > 0 else float("nan")
 
 
 def check_time(zemlo, files, repetitions):
@@ -134,31 +162,72 @@ def main():
     p.add_argument("zemlo")
     p.add_argument("--old-bench")
     p.add_argument("--old-zemlo")
+    p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--repetitions", type=int, default=5)
+    p.add_argument("--gmsh-runs", type=int, default=7)
+    p.add_argument("--min-time", type=float, default=0.05,
+                   help="seconds of each benchmark repetition")
     a = p.parse_args()
     elements = make_elements()
+    names = list(TYPES)
+    peer = Gmsh()
+    # rows[name] = one dict per round: gmsh, decide, compute, old compute (ns per element).
+    rows = {name: [] for name in names}
+    invalid = {}
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "elements.txt")
         write_elements(elements, path)
-        peer = gmsh_times(elements, a.repetitions)
-        new = bench_medians(a.bench, path, a.repetitions)
-        old = bench_medians(a.old_bench, path, a.repetitions) if a.old_bench else {}
-        names = list(TYPES)
-        print("per element, medians of %d runs; ns" % a.repetitions)
-        print("%-4s %9s %9s %9s %9s %9s %7s %7s %7s" % (
-            "type", "gmsh", "decide", "compute", "old comp", "old/new", "g/dec", "g/comp",
-            "invalid"))
-        for k, name in enumerate(names):
-            g = peer[name] * 1e9
-            d = new.get("BM_Decide/%d" % k, (float("nan"), None, None))
-            c = new["BM_Compute/%d" % k]
-            o = old.get("BM_Compute/%d" % k, (float("nan"), None, None))
-            print("%-4s %9.0f %9.0f %9.0f %9.0f %9.2f %7.2f %7.2f %7.3f" % (
-                name, g, d[0], c[0], o[0], o[0] / c[0], g / d[0], g / c[0], c[2] or 0.0))
+        print("per element, ns; each round: gmsh, then zemlo (the order turns from round to round)")
+        for r in range(a.rounds):
+            load = os.getloadavg()
+            print("round %d, load %.2f %.2f %.2f" % ((r + 1,) + load))
+            print("  %-4s %9s %9s %9s %9s %7s %7s %7s" % (
+                "type", "gmsh", "decide", "compute", "old comp", "g/dec", "g/comp", "old/new"))
+            for k, name in enumerate(names):
+                sides = ["gmsh", "new", "old"] if a.old_bench else ["gmsh", "new"]
+                shift = r % len(sides)
+                row = {}
+                for side in sides[shift:] + sides[:shift]:
+                    if side == "gmsh":
+                        row["gmsh"] = peer.per_element(name, elements[name], a.gmsh_runs) * 1e9
+                    else:
+                        binary = a.bench if side == "new" else a.old_bench
+                        m = bench_medians(binary, path, a.repetitions,
+                                          "^BM_(Decide|Compute)/%d$" % k, a.min_time)
+                        nan = (float("nan"), None, None)
+                        row[side + " decide"] = m.get("BM_Decide/%d" % k, nan)[0]
+                        row[side + " compute"] = m.get("BM_Compute/%d" % k, nan)[0]
+                        if side == "new":
+                            invalid[name] = m.get("BM_Compute/%d" % k, nan)[2] or 0.0
+                row.setdefault("old compute", float("nan"))
+                rows[name].append(row)
+                g, d, c, o = row["gmsh"], row["new decide"], row["new compute"], row["old compute"]
+                print("  %-4s %9.0f %9.0f %9.0f %9.0f %7.2f %7.2f %7.2f" % (
+                    name, g, d, c, o, g / d, g / c, o / c))
+        print("\nover %d rounds: median figures (ns), ratios gmsh/zemlo median and worst round, "
+              "spread (largest / smallest) of each side" % a.rounds)
+        print("%-4s %8s %8s %8s %8s | %6s %6s | %6s %6s | %6s %6s %6s %6s | %7s" % (
+            "type", "gmsh", "decide", "compute", "old", "g/dec", "worst", "g/comp", "worst",
+            "sp.g", "sp.dec", "sp.cmp", "sp.old", "invalid"))
+        for name in names:
+            rs = rows[name]
+            col = lambda key: [x[key] for x in rs]
+            ratio = lambda key: [x["gmsh"] / x[key] for x in rs]
+            med = statistics.median
+            print("%-4s %8.0f %8.0f %8.0f %8.0f | %6.2f %6.2f | %6.2f %6.2f | %6.2f %6.2f %6.2f "
+                  "%6.2f | %7.3f" % (
+                      name, med(col("gmsh")), med(col("new decide")), med(col("new compute")),
+                      med(col("old compute")), med(ratio("new decide")), min(ratio("new decide")),
+                      med(ratio("new compute")), min(ratio("new compute")), spread(col("gmsh")),
+                      spread(col("new decide")), spread(col("new compute")),
+                      spread(col("old compute")), invalid[name]))
+        region = bench_medians(a.bench, path, a.repetitions, "^BM_Region/", 0.2)
+        old_region = (bench_medians(a.old_bench, path, a.repetitions, "^BM_Region/", 0.2)
+                      if a.old_bench else {})
         print("\nregion of a node, per call: median us, slowest call ms (new; old)")
         for k, name in enumerate(names):
-            r = new["BM_Region/%d" % k]
-            o = old.get("BM_Region/%d" % k, (float("nan"), float("nan"), None))
+            r = region["BM_Region/%d" % k]
+            o = old_region.get("BM_Region/%d" % k, (float("nan"), float("nan"), None))
             print("%-4s %9.1f %9.2f   %9.1f %9.2f" % (name, r[0] / 1e3, r[1], o[0] / 1e3,
                                                       o[1] if o[1] is not None else float("nan")))
         # zemlo --check of 10,000 element files, the elements above in turn.

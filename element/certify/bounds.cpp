@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "element/certify/bezier.h"
@@ -92,6 +94,18 @@ struct DetSearch final : SrchCaller<1> {
     }
 };
 
+// The largest |coefficient| of an expansion.
+double largestCoefficient(const BezDetJ& det) {
+    const int n = det.degree + 1;
+    double most = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < (det.family == 1 ? n - i : n); ++j) {
+            const double c = std::fabs(det.coefs[i * n + j]);
+            most = c > most ? c : most;
+        }
+    return most;
+}
+
 // The two searches of bdsCompute, per thread: their vectors keep their storage from one call to
 // the next (the bounds are rebuilt on every motion of a drag).
 thread_local DetSearch minSearch, maxSearch;
@@ -114,9 +128,19 @@ BdsVerdict decide(double lower, double upper, double minValue, bool proven, doub
     return kBdsUndecided;
 }
 
+// scaled x 2^exponent, rounded once as ldexp rounds it: a product where 2^exponent is a normal
+// double.
+double times2(double scaled, int exponent) {
+    if (exponent < -1022 || exponent > 1023) return std::ldexp(scaled, exponent);
+    const std::uint64_t bits = static_cast<std::uint64_t>(exponent + 1023) << 52;
+    double power;
+    std::memcpy(&power, &bits, sizeof power);
+    return scaled * power;
+}
+
 // A figure in scaled units carried to true units fits when it is zero or stays normal.
 bool fits(double scaled, int exponent) {
-    return scaled == 0.0 || std::isnormal(std::ldexp(scaled, exponent));
+    return scaled == 0.0 || std::isnormal(times2(scaled, exponent));
 }
 
 // The bounds in *out from the two finished searches.
@@ -127,16 +151,16 @@ void report(const BezDetJ& det, DetBounds* out) {
     const double tolerance = kDegenerateTolerance * det.diagonal2;
     out->ok = 1;
     out->verdict = decide(lower, upper, minValue, minSearch.s.proven, tolerance);
-    out->lower = std::ldexp(lower, x);
-    out->upper = std::ldexp(upper, x);
-    out->minValue = std::ldexp(minValue, x);
+    out->lower = times2(lower, x);
+    out->upper = times2(upper, x);
+    out->minValue = times2(minValue, x);
     out->minR = minSearch.s.bestR;
     out->minS = minSearch.s.bestS;
-    out->maxValue = std::ldexp(maxValue, x);
+    out->maxValue = times2(maxValue, x);
     out->maxR = maxSearch.s.bestR;
     out->maxS = maxSearch.s.bestS;
-    out->tolerance = std::ldexp(tolerance, x);
-    out->errorBound = std::ldexp(std::max(minSearch.maxErr, maxSearch.maxErr), x);
+    out->tolerance = times2(tolerance, x);
+    out->errorBound = times2(std::max(minSearch.maxErr, maxSearch.maxErr), x);
     out->ratio = upper > 0.0 ? lower / upper : std::numeric_limits<double>::quiet_NaN();
     out->inRange =
         fits(lower, x) && fits(upper, x) && fits(minValue, x) && fits(maxValue, x) ? 1 : 0;
@@ -154,8 +178,7 @@ int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out) {
     SrchBudget budget(kBudget);
     BezDetJ det;
     if (!bezExpandDetJ(type, nodes, &det)) return 0;
-    double scale = 0.0;
-    for (int i = 0; i < kBezMaxCoefs; ++i) scale = std::max(scale, std::fabs(det.coefs[i]));
+    const double scale = largestCoefficient(det);
     const double floor = 0.5 * kDegenerateTolerance * det.diagonal2;
     minSearch.start(det, 1.0);
     maxSearch.start(det, -1.0);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace {
@@ -18,70 +17,177 @@ thread_local SrchBudget* active = nullptr;
 thread_local SrchWatch watchFn = nullptr;
 thread_local void* watchContext = nullptr;
 
-// The largest second differences of a square's coefficients along r and along s, into
-// bends[0] and bends[1], in one pass.
-void squareBends(const double* c, int d, double* bends) {
-    double r = 0.0, s = 0.0;
-    for (int i = 0; i + 2 <= d; ++i)
-        for (int j = 0; j <= d; ++j) {
-            r = std::max(r, std::fabs(c[at(d, i, j)] - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]));
-            s = std::max(s, std::fabs(c[at(d, j, i)] - 2 * c[at(d, j, i + 1)] + c[at(d, j, i + 2)]));
-        }
-    bends[0] = r, bends[1] = s;
+// The work on the coefficients of one array, written for each family and degree so that every
+// loop has fixed bounds and is unrolled whole: a cut, the bends that choose it, and the
+// extremes of a piece.
+}  // namespace
+
+struct SrchKernel {
+    // Cuts the array a in two across direction or edge dir: the first half in its place, the
+    // second into b.
+    void (*halve)(double* a, double* b, int dir);
+    // The largest second differences along each direction or edge (see srchCutChoice).
+    void (*bends)(const double* c, double* bends);
+    // The largest |coefficient| and the smallest coefficient.
+    void (*extremes)(const double* c, double* mag, double* least);
+};
+
+namespace {
+
+// de Casteljau at 1/2 on the M coefficients a[0], a[S], ...: the first half in their place,
+// the second into b[0], b[S], ... Level l takes 0.5 (a + b) of neighbours from the far end
+// down, so that x[l] is final once level l is done and x[M - 1] is then the second half's
+// coefficient M - 1 - l.
+template <int M, int S>
+inline void halveLine(double* a, double* b) {
+    double x[M];
+    #pragma GCC unroll 5
+    for (int q = 0; q < M; ++q) x[q] = a[q * S];
+    b[(M - 1) * S] = x[M - 1];
+    #pragma GCC unroll 5
+    for (int l = 1; l < M; ++l) {
+        #pragma GCC unroll 5
+        for (int q = M - 1; q >= l; --q) x[q] = 0.5 * (x[q - 1] + x[q]);
+        b[(M - 1 - l) * S] = x[M - 1];
+    }
+    #pragma GCC unroll 5
+    for (int q = 0; q < M; ++q) a[q * S] = x[q];
 }
 
-// The same for a triangle along its edges V0-V1, V1-V2 and V2-V0, into bends[0..2]: for each
-// (i, j, k) with i + j + k = d - 2, two steps shared out along the edge.
-void triangleBends(const double* c, int d, double* bends) {
-    double e0 = 0.0, e1 = 0.0, e2 = 0.0;
-    for (int i = 0; i <= d - 2; ++i)
-        for (int j = 0; i + j <= d - 2; ++j) {
-            const double k0 = c[at(d, i, j)];   // two steps of V2
-            e0 = std::max(e0, std::fabs(c[at(d, i + 2, j)] - 2 * c[at(d, i + 1, j + 1)] +
-                                        c[at(d, i, j + 2)]));
-            e1 = std::max(e1, std::fabs(c[at(d, i, j + 2)] - 2 * c[at(d, i, j + 1)] + k0));
-            e2 = std::max(e2, std::fabs(k0 - 2 * c[at(d, i + 1, j)] + c[at(d, i + 2, j)]));
-        }
-    bends[0] = e0, bends[1] = e1, bends[2] = e2;
-}
-
-// de Casteljau at 1/2 on the m coefficients a[0], a[stride], ...: the first half in their
-// place, the second into b[0], b[stride], ... Level l takes 0.5 (a + b) of neighbours from the
-// far end down, so that a[l] is final once level l is done and a[m - 1] is then the second
-// half's coefficient m - 1 - l.
-void halveLine(double* a, double* b, int stride, int m) {
-    b[(m - 1) * stride] = a[(m - 1) * stride];
-    for (int l = 1; l < m; ++l) {
-        for (int q = m - 1; q >= l; --q) a[q * stride] = 0.5 * (a[(q - 1) * stride] + a[q * stride]);
-        b[(m - 1 - l) * stride] = a[(m - 1) * stride];
+// A triangle of degree D cut across edge E: for each power K of the third vertex, the line of
+// its coefficients along the edge, from the end at the edge's first vertex. Edge V0-V1:
+// (D - K - q, q); V1-V2: (K, D - K - q); V2-V0: (q, K).
+template <int D, int E, int K = 0>
+inline void halveTriangle(double* c, double* e) {
+    if constexpr (K <= D) {
+        constexpr int n = D + 1;
+        constexpr int start = E == 0 ? (D - K) * n : E == 1 ? K * n + D - K : K;
+        constexpr int stride = E == 0 ? -D : E == 1 ? -1 : n;
+        halveLine<D - K + 1, stride>(c + start, e + start);
+        halveTriangle<D, E, K + 1>(c, e);
     }
 }
 
-// The same on whole rows of n coefficients at once: a square cut along r.
-void halveRows(double* a, double* b, int n) {
-    const int m = n;
-    for (int j = 0; j < n; ++j) b[(m - 1) * n + j] = a[(m - 1) * n + j];
-    for (int l = 1; l < m; ++l) {
-        for (int q = m - 1; q >= l; --q)
-            for (int j = 0; j < n; ++j) a[q * n + j] = 0.5 * (a[(q - 1) * n + j] + a[q * n + j]);
-        for (int j = 0; j < n; ++j) b[(m - 1 - l) * n + j] = a[(m - 1) * n + j];
+template <int F, int D>
+void halve(double* c, double* e, int dir) {
+    constexpr int n = D + 1;
+    if constexpr (F == 1) {
+        if (dir == 0) halveTriangle<D, 0>(c, e);
+        else if (dir == 1) halveTriangle<D, 1>(c, e);
+        else halveTriangle<D, 2>(c, e);
+    } else if (dir == 0) {   // along r: whole rows at once
+        #pragma GCC unroll 5
+        for (int j = 0; j < n; ++j) e[D * n + j] = c[D * n + j];
+        #pragma GCC unroll 5
+        for (int l = 1; l <= D; ++l) {
+            #pragma GCC unroll 5
+            for (int q = D; q >= l; --q)
+                #pragma GCC unroll 5
+                for (int j = 0; j < n; ++j) c[q * n + j] = 0.5 * (c[(q - 1) * n + j] + c[q * n + j]);
+            #pragma GCC unroll 5
+            for (int j = 0; j < n; ++j) e[(D - l) * n + j] = c[D * n + j];
+        }
+    } else {
+        #pragma GCC unroll 5
+        for (int line = 0; line < n; ++line) halveLine<n, 1>(c + line * n, e + line * n);
     }
 }
+
+// The largest (smallest) of K values as a balanced tree rather than a chain of K dependent
+// steps; the first of equal values, as std::max (std::min) gives it; 0 of none.
+template <int K>
+inline double largest(const double* v) {
+    if constexpr (K == 0) {
+        return 0.0;
+    } else if constexpr (K == 1) {
+        return v[0];
+    } else {
+        const double a = largest<K / 2>(v), b = largest<K - K / 2>(v + K / 2);
+        return a < b ? b : a;
+    }
+}
+
+template <int K>
+inline double smallest(const double* v) {
+    if constexpr (K == 1) {
+        return v[0];
+    } else {
+        const double a = smallest<K / 2>(v), b = smallest<K - K / 2>(v + K / 2);
+        return b < a ? b : a;
+    }
+}
+
+// The coefficients a piece of the family and degree uses.
+template <int F, int D>
+constexpr int kUsed = F == 1 ? (D + 1) * (D + 2) / 2 : (D + 1) * (D + 1);
+
+// The largest |second differences| of a square's coefficients along r and along s, or of a
+// triangle's along its edges V0-V1, V1-V2 and V2-V0 (for each (i, j, k) with i + j + k = D - 2,
+// two steps shared out along the edge).
+template <int F, int D>
+void bends(const double* c, double* out) {
+    constexpr int n = D + 1;
+    if constexpr (F == 0) {
+        constexpr int count = D >= 2 ? (D - 1) * n : 0;
+        double r[count + 1], s[count + 1];
+        int k = 0;
+        #pragma GCC unroll 5
+        for (int i = 0; i + 2 <= D; ++i)
+            #pragma GCC unroll 5
+            for (int j = 0; j <= D; ++j, ++k) {
+                r[k] = std::fabs(c[i * n + j] - 2 * c[(i + 1) * n + j] + c[(i + 2) * n + j]);
+                s[k] = std::fabs(c[j * n + i] - 2 * c[j * n + i + 1] + c[j * n + i + 2]);
+            }
+        out[0] = largest<count>(r), out[1] = largest<count>(s);
+    } else {
+        constexpr int count = D >= 2 ? (D - 1) * D / 2 : 0;
+        double e0[count + 1], e1[count + 1], e2[count + 1];
+        int k = 0;
+        #pragma GCC unroll 5
+        for (int i = 0; i <= D - 2; ++i)
+            #pragma GCC unroll 5
+            for (int j = 0; i + j <= D - 2; ++j, ++k) {
+                const double k0 = c[i * n + j];   // two steps of V2
+                e0[k] = std::fabs(c[(i + 2) * n + j] - 2 * c[(i + 1) * n + j + 1] + c[i * n + j + 2]);
+                e1[k] = std::fabs(c[i * n + j + 2] - 2 * c[i * n + j + 1] + k0);
+                e2[k] = std::fabs(k0 - 2 * c[(i + 1) * n + j] + c[(i + 2) * n + j]);
+            }
+        out[0] = largest<count>(e0), out[1] = largest<count>(e1), out[2] = largest<count>(e2);
+    }
+}
+
+template <int F, int D>
+void extremes(const double* c, double* mag, double* least) {
+    constexpr int n = D + 1;
+    double v[kUsed<F, D>], m[kUsed<F, D>];
+    int k = 0;
+    #pragma GCC unroll 5
+    for (int i = 0; i <= D; ++i)
+        #pragma GCC unroll 5
+        for (int j = 0; j <= (F == 1 ? D - i : D); ++j, ++k) {
+            v[k] = c[i * n + j];
+            m[k] = std::fabs(v[k]);
+        }
+    *mag = largest<kUsed<F, D>>(m);
+    *least = smallest<kUsed<F, D>>(v);
+}
+
+template <int F, int D>
+constexpr SrchKernel kernelOf() {
+    return {halve<F, D>, bends<F, D>, extremes<F, D>};
+}
+
+// By family (0 squares, 1 triangles) and degree.
+constexpr SrchKernel kKernels[2][kBezMaxDegree + 1] = {
+    {kernelOf<0, 0>(), kernelOf<0, 1>(), kernelOf<0, 2>(), kernelOf<0, 3>(), kernelOf<0, 4>()},
+    {kernelOf<1, 0>(), kernelOf<1, 1>(), kernelOf<1, 2>(), kernelOf<1, 3>(), kernelOf<1, 4>()},
+};
+static_assert(kBezMaxDegree == 4, "a kernel for every degree");
 
 // The largest |coefficient| and the smallest coefficient of each array.
 template <int N>
 void setMagnitudes(const SrchSearch<N>& s, SrchPiece<N>& p) {
-    for (int a = 0; a < N; ++a) {
-        const double* c = p.c[a];
-        double m = 0.0, least = c[0];
-        for (int k = 0; k < s.usedCount; ++k) {
-            const double v = c[s.used[k]];
-            m = std::max(m, std::fabs(v));
-            least = std::min(least, v);
-        }
-        p.mag[a] = m;
-        p.least[a] = least;
-    }
+    for (int a = 0; a < N; ++a) s.kernel->extremes(p.c[a], &p.mag[a], &p.least[a]);
 }
 
 template <int N>
@@ -105,25 +211,69 @@ void watch(const SrchSearch<N>& s, const SrchPiece<N>& p, const SrchPiece<N>* pa
     watchFn(w, watchContext);
 }
 
+// The heap of open pieces, lowest (low, index) on top: entry k moved up or down to its place.
+using Heap = std::vector<std::pair<double, int>>;
+
+void siftUp(Heap& h, std::size_t k) {
+    const auto e = h[k];
+    while (k > 0) {
+        const std::size_t up = (k - 1) / 2;
+        if (!(e < h[up])) break;
+        h[k] = h[up];
+        k = up;
+    }
+    h[k] = e;
+}
+
+void siftDown(Heap& h, std::size_t k) {
+    const auto e = h[k];
+    const std::size_t n = h.size();
+    for (;;) {
+        std::size_t child = 2 * k + 1;
+        if (child >= n) break;
+        if (child + 1 < n && h[child + 1] < h[child]) ++child;
+        if (!(h[child] < e)) break;
+        h[k] = h[child];
+        k = child;
+    }
+    h[k] = e;
+}
+
+// Takes the top off the heap.
+void popTop(Heap& h) {
+    h.front() = h.back();
+    h.pop_back();
+    if (!h.empty()) siftDown(h, 0);
+}
+
 // Has the caller measure piece i; into the heap when open. parent: the piece it was cut from,
-// for the watch.
+// for the watch. atTop: the entry on top of the heap is the piece i was cut from, and piece i
+// takes its place (or takes it off, when closed).
 template <int N>
-void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i, const SrchPiece<N>* parent = nullptr) {
+void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i, const SrchPiece<N>* parent = nullptr,
+           bool atTop = false) {
     const bool open = caller->measure(*s, i);
     const SrchPiece<N>& p = s->pieces[i];
     if (watchFn != nullptr) watch(*s, p, parent);
     if (!open) {
         s->settled = std::min(s->settled, p.low);
+        if (atTop) popTop(s->heap);
+        return;
+    }
+    if (atTop) {
+        s->heap.front() = {p.low, i};
+        siftDown(s->heap, 0);
         return;
     }
     s->heap.emplace_back(p.low, i);
-    std::push_heap(s->heap.begin(), s->heap.end(), std::greater<>());
+    siftUp(s->heap, s->heap.size() - 1);
 }
 
-// Cuts piece i in two: the first half in its place, the second appended.
+// Cuts piece i, on top of the heap, in two: the first half in its place (in the heap too), the
+// second appended.
 template <int N>
 void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
-    const int d = s->d, n = d + 1;
+    const int d = s->d;
     const int dir = caller->cutChoice(*s, i);
     // The piece as it was, for the watch of the tests only.
     thread_local SrchPiece<N> parent;
@@ -131,25 +281,10 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     s->pieces.emplace_back();
     SrchPiece<N>& a = s->pieces[i];
     SrchPiece<N>& b = s->pieces.back();
-    // A triangle's edge from vertex from to vertex to, and the lines along it: for each power of
-    // the third vertex, its coefficients from the end at from, first at start, stride apart.
     const int from = dir, to = (dir + 1) % 3;
     for (int m = 0; m < N; ++m) {
         a.err[m] = b.err[m] = rndCutError(a.err[m], d, a.mag[m]);
-        double* c = a.c[m];
-        double* e = b.c[m];
-        if (s->family == 1) {
-            for (int k = 0; k <= d; ++k) {
-                // Edge V0-V1: (d - k - q, q); V1-V2: (k, d - k - q); V2-V0: (q, k).
-                const int start = dir == 0 ? at(d, d - k, 0) : dir == 1 ? at(d, k, d - k) : at(d, 0, k);
-                const int stride = dir == 0 ? -d : dir == 1 ? -1 : d + 1;
-                halveLine(c + start, e + start, stride, d - k + 1);
-            }
-        } else if (dir == 0) {
-            halveRows(c, e, n);
-        } else {
-            for (int line = 0; line < n; ++line) halveLine(c + line * n, e + line * n, 1, n);
-        }
+        s->kernel->halve(a.c[m], b.c[m], dir);
     }
     for (int v = 0; v < 3; ++v) b.v[v][0] = a.v[v][0], b.v[v][1] = a.v[v][1];
     if (s->family == 1) {   // M, the middle of the edge, in the place of to in a, of from in b
@@ -167,7 +302,7 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int j = static_cast<int>(s->pieces.size()) - 1;
     s->lastCut = dir;
     s->making = 1;
-    place(s, caller, i, watchFn != nullptr ? &parent : nullptr);
+    place(s, caller, i, watchFn != nullptr ? &parent : nullptr, true);
     s->making = 2;
     place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
     s->making = 0;
@@ -184,9 +319,7 @@ template <int N>
 void srchStart(SrchSearch<N>* s, int family, int d, int maxCuts, int maxDepth) {
     s->family = family;
     s->d = d;
-    s->usedCount = 0;
-    for (int i = 0; i <= d; ++i)
-        for (int j = 0; j <= (family == 1 ? d - i : d); ++j) s->used[s->usedCount++] = at(d, i, j);
+    s->kernel = &kKernels[family == 1 ? 1 : 0][d];
     s->maxCuts = maxCuts;
     s->maxDepth = maxDepth;
     s->pieces.clear();
@@ -225,8 +358,6 @@ int srchRun(SrchSearch<N>* s, SrchCaller<N>* caller) {
             s->limited = 1;
             return 0;
         }
-        std::pop_heap(s->heap.begin(), s->heap.end(), std::greater<>());
-        s->heap.pop_back();
         ++s->cuts;
         cut(s, caller, top.second);
     }
@@ -261,15 +392,12 @@ int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int
 }
 
 int srchCutChoice(int family, int d, const double* c) {
-    double bends[3];
-    if (family == 0) {
-        squareBends(c, d, bends);
-        return bends[0] >= bends[1] ? 0 : 1;
-    }
-    triangleBends(c, d, bends);
+    double b[3];
+    kKernels[family == 1 ? 1 : 0][d].bends(c, b);
+    if (family == 0) return b[0] >= b[1] ? 0 : 1;
     int e = 0;
     for (int k = 1; k < 3; ++k)
-        if (bends[k] > bends[e]) e = k;
+        if (b[k] > b[e]) e = k;
     return e;
 }
 

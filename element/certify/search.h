@@ -48,6 +48,9 @@
 #include "element/certify/bezier.h"
 #include "element/certify/rounding.h"
 
+// The work on the coefficients of one family and degree (search.cpp).
+struct SrchKernel;
+
 // The most arrays a piece holds.
 constexpr int kSrchMaxArrays = 4;
 
@@ -69,6 +72,7 @@ template <int N>
 struct SrchSearch {
     int family = 0;   // 1 triangles, 0 squares
     int d = 0;        // the degree of every array
+    const SrchKernel* kernel = nullptr;   // the cut and the extremes of that family and degree
     int maxCuts = 0, maxDepth = 0;
     std::vector<SrchPiece<N>> pieces;           // a partition of the parent element
     std::vector<std::pair<double, int>> heap;   // the open pieces (low, index), lowest on top
@@ -81,9 +85,6 @@ struct SrchSearch {
     // What the piece being measured is: 0 a root or a piece measured anew, 1 the first half of
     // a cut, 2 the second; and the direction or edge of that cut (srchNewCorners).
     int making = 0, lastCut = 0;
-    // The indices i * (d + 1) + j a piece of this family and degree uses.
-    int used[kBezMaxCoefs] = {};
-    int usedCount = 0;
 };
 
 template <int N>

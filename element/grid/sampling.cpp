@@ -1,7 +1,8 @@
 // The samples of a whole grid: the coordinates of each row, the sample routine of the code path
-// in use, and the split of the rows between two threads.
+// in use, and the split of the rows between threads.
 #include "element/grid/sampling.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -63,10 +64,10 @@ void smpBuildShare(const Job& job, Share& share) {
     }
 }
 
-// The thread that builds the second share of large grids. It is started with the first such
-// grid and then waits for the next: in the virtual machine this was measured on, starting and
-// joining a thread took 80 to 200 us, waking a waiting one and waiting for its answer 16 us.
-// At exit it is told to end and joined.
+// The threads that build the other shares of large grids. Each is started with the first grid
+// that needs it and then waits for the next: in the virtual machine this was measured on,
+// starting and joining a thread took 80 to 200 us, waking a waiting one and waiting for its
+// answer 16 us. At exit each is told to end and joined.
 struct Helper {
     std::mutex mutex;
     std::condition_variable wake;
@@ -84,51 +85,62 @@ struct Helper {
         if (thread.joinable()) thread.join();
     }
 };
-Helper smpHelper;
+Helper smpHelpers[kSmpMaxShares - 1];
 
-void smpHelperLoop() {
-    std::unique_lock<std::mutex> lock(smpHelper.mutex);
+void smpHelperLoop(Helper* helper) {
+    std::unique_lock<std::mutex> lock(helper->mutex);
     for (;;) {
-        smpHelper.wake.wait(lock, [] { return smpHelper.job != nullptr || smpHelper.quit; });
-        if (smpHelper.quit) return;
+        helper->wake.wait(lock, [helper] { return helper->job != nullptr || helper->quit; });
+        if (helper->quit) return;
         lock.unlock();
-        smpBuildShare(*smpHelper.job, *smpHelper.share);
+        smpBuildShare(*helper->job, *helper->share);
         lock.lock();
-        smpHelper.job = nullptr;
-        smpHelper.wake.notify_all();
+        helper->job = nullptr;
+        helper->wake.notify_all();
     }
 }
 
-// Hands share over to the helper thread, starting it if need be. Returns false, with nothing
+// Hands share over to a helper thread, starting it if need be. Returns false, with nothing
 // handed over, when the thread cannot be started.
-bool smpHandOver(const Job& job, Share& share) {
-    std::lock_guard<std::mutex> lock(smpHelper.mutex);
-    if (!smpHelper.thread.joinable()) {
+bool smpHandOver(Helper& helper, const Job& job, Share& share) {
+    std::lock_guard<std::mutex> lock(helper.mutex);
+    if (!helper.thread.joinable()) {
         try {
-            smpHelper.thread = std::thread(smpHelperLoop);
+            helper.thread = std::thread(smpHelperLoop, &helper);
         } catch (const std::system_error&) {
             return false;
         }
     }
-    smpHelper.job = &job;
-    smpHelper.share = &share;
-    smpHelper.wake.notify_all();
+    helper.job = &job;
+    helper.share = &share;
+    helper.wake.notify_all();
     return true;
 }
 
-void smpAwaitHelper() {
-    std::unique_lock<std::mutex> lock(smpHelper.mutex);
-    smpHelper.wake.wait(lock, [] { return smpHelper.job == nullptr; });
+void smpAwaitHelper(Helper& helper) {
+    std::unique_lock<std::mutex> lock(helper.mutex);
+    helper.wake.wait(lock, [&helper] { return helper.job == nullptr; });
 }
 
-// The row at which the second share starts, so that both hold about half of the samples.
-int smpSplitRow(int n, int triangular) {
-    if (!triangular) return (n + 1) / 2;
+// The row at which share k of `shares` starts, so that each holds about as many samples.
+int smpSplitRow(int n, int triangular, int k, int shares) {
+    if (!triangular) return static_cast<int>(static_cast<long long>(n + 1) * k / shares);
     const double total = (n + 1.0) * (n + 2.0) / 2;
+    const double before = total * k / shares;
     double sum = 0;
     int i = 0;
-    while (i <= n && sum + (i + 1) <= total / 2) sum += ++i;
+    while (i <= n && sum + (i + 1) <= before) sum += ++i;
     return i;
+}
+
+// How many shares a grid of `count` samples is cut into: one below smpSplitMin or on one
+// core, else one more for every smpSplitMin samples, up to kSmpMaxShares and the cores.
+int smpShareCount(double count) {
+    static const unsigned cores = std::thread::hardware_concurrency();
+    if (count < static_cast<double>(smpSplitMin) || cores < 2) return 1;
+    const double per = smpSplitMin > 0 ? static_cast<double>(smpSplitMin) : 1.0;
+    const double most = std::min<unsigned>(cores, kSmpMaxShares);
+    return static_cast<int>(std::min(1.0 + count / per, most));
 }
 
 // The sequential scan of every sample in grid order with strict comparisons, from sample
@@ -168,31 +180,30 @@ void smpBuildGrid(const ElementType& type, const Node* nodes, int n, Sample* con
     grdAlong(n, triangular, along.data());
     const Job job = {type.samples[smpPath()], nodes, n, triangular, &along, rows};
 
-    static const unsigned cores = std::thread::hardware_concurrency();
     const double m = n + 1.0;
-    const double count = triangular ? m * (m + 1) / 2 : m * m;
-    Share first{0, n + 1, along}, second{n + 1, n + 1, {}};
-    if (count >= static_cast<double>(smpSplitMin) && cores >= 2) {
-        first.last = second.first = smpSplitRow(n, triangular);
-        second.r.resize(along.size());
-        if (smpHandOver(job, second)) {
-            smpBuildShare(job, first);
-            smpAwaitHelper();
-        } else {
-            first.last = n + 1;
-            smpBuildShare(job, first);
-        }
-    } else {
-        smpBuildShare(job, first);
+    const int count = smpShareCount(triangular ? m * (m + 1) / 2 : m * m);
+    Share shares[kSmpMaxShares];
+    for (int k = 0; k < count; ++k) {
+        shares[k].first = smpSplitRow(n, triangular, k, count);
+        shares[k].last = smpSplitRow(n, triangular, k + 1, count);
+        shares[k].r.resize(along.size());
     }
+    // Shares the helpers cannot take (no thread could be started) are built here, after the
+    // first.
+    bool handed[kSmpMaxShares] = {};
+    for (int k = 1; k < count; ++k) handed[k] = smpHandOver(smpHelpers[k - 1], job, shares[k]);
+    for (int k = 0; k < count; ++k)
+        if (!handed[k]) smpBuildShare(job, shares[k]);
+    for (int k = 1; k < count; ++k)
+        if (handed[k]) smpAwaitHelper(smpHelpers[k - 1]);
 
     // The shares in grid order, after the start value: a later one replaces only when
     // strictly beyond. Ties of +0 and -0 may come out of the lanes of a vector path in another
     // order than the scan's, so a range with a zero end is found again by the scan.
     double a = rows[0][0].detJ, b = a;
-    for (const Share* s : {&first, &second}) {
-        if (s->lo < a) a = s->lo;
-        if (s->hi > b) b = s->hi;
+    for (int k = 0; k < count; ++k) {
+        if (shares[k].lo < a) a = shares[k].lo;
+        if (shares[k].hi > b) b = shares[k].hi;
     }
     if (a == 0.0 || b == 0.0)
         smpScanRange(job, &a, &b);

@@ -1,6 +1,6 @@
 // The samples of a whole grid, built fast: rows of points evaluated by the sample routines of
 // the element type on the code path that suits the processor, and large grids shared between
-// two threads. Whatever the path and the split, the samples and the range are bit for bit those
+// threads. Whatever the path and the split, the samples and the range are bit for bit those
 // of evaluating shpPosition and shpDetJ point by point in grid order.
 #pragma once
 
@@ -10,13 +10,16 @@ struct ElementType;
 struct Node;
 struct Sample;
 
-// Grids of at least this many samples are built by two threads (when the machine has two
-// cores); smaller ones by the calling thread alone, where a thread would cost more than it
-// saves. Read by smpBuildGrid; written only by tests and benchmarks that try the split on
-// small grids, which put kSmpSplitMin back.
+// Grids of at least this many samples are built by two threads, and one more for every further
+// smpSplitMin samples, up to kSmpMaxShares threads and the machine's cores; smaller ones by the
+// calling thread alone, where a thread would cost more than it saves. Read by smpBuildGrid;
+// written only by tests and benchmarks that try the split on small grids, which put
+// kSmpSplitMin back.
 extern std::size_t smpSplitMin;
 // Its value at start-up: about where two threads begin to pay on this kind of machine.
 constexpr std::size_t kSmpSplitMin = 40000;
+// The most threads that build one grid, the calling one included.
+constexpr int kSmpMaxShares = 4;
 
 // The code path in use (ShpPath): the fastest this processor runs, unless one was forced.
 int smpPath();

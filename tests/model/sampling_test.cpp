@@ -126,7 +126,7 @@ TEST_F(Sampling, EveryPathAndSplitGivesTheSameBits) {
                         smpSplitMin = split;
                         SCOPED_TRACE(std::string(c.what) + ", " + t.name + ", n = " +
                                      std::to_string(n) + ", " + shpPathName(path) +
-                                     (split == 0 ? ", two threads" : ", one thread"));
+                                     (split == 0 ? ", shared between threads" : ", one thread"));
                         expectReference(n, want);
                     }
                 }
