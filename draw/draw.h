@@ -75,6 +75,11 @@ void setForeground(Color color);
 WriteMode setWriteMode(WriteMode mode);
 void setMarkType(MarkType type);
 void setMarkSize(int pixels);
+// The width of the lines drawn afterwards on the active canvas, in pixels, 1 to 64 (values
+// outside are taken as the nearest): polylines, grid lines and line marks; fills and box marks
+// are not lines. A canvas starts at 1. In XOR lines are drawn one pixel wide whatever the
+// width: a wider line would invert its own overlaps back.
+void setLineWidth(int pixels);
 void setFont(Typeface face, FontStyle style, int points);
 
 // ---- Drawing on the active canvas, in world coordinates ---------------------------------

@@ -530,6 +530,21 @@ void pixels(const Raster& r, const QPoint* p, std::size_t n) {
     }
 }
 
+// The smallest box of pixels that holds n >= 1 points, inclusive.
+struct Box {
+    int x0, x1, y0, y1;
+};
+Box boxOf(const QPoint* p, std::size_t n) {
+    Box b{p[0].x(), p[0].x(), p[0].y(), p[0].y()};
+    for (std::size_t i = 1; i < n; ++i) {
+        b.x0 = std::min(b.x0, p[i].x());
+        b.x1 = std::max(b.x1, p[i].x());
+        b.y0 = std::min(b.y0, p[i].y());
+        b.y1 = std::max(b.y1, p[i].y());
+    }
+    return b;
+}
+
 // The image behind a screen or image canvas; null for other canvases.
 QImage* imageOf(Canvas& c) {
     if (c.kind == CanvasKind::Image) return &c.image;
@@ -574,6 +589,7 @@ bool beginRaster(Canvas& c, Raster* r) {
         r->ymax = static_cast<int>(std::min<long long>(r->ymax, bottom));
     }
     r->xorMode = c.mode == WriteMode::Xor;
+    r->lineWidth = r->xorMode ? 1 : c.lineWidth;
     const std::uint32_t rgb = static_cast<std::uint32_t>(c.foreground) & 0xFFFFFFu;
     r->color = r->xorMode ? rgb : 0xFF000000u | rgb;
     return true;
@@ -619,6 +635,12 @@ void rasterCells(const Raster& r, const MappedPoint* points, const int* index, i
 
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed) {
     if (n == 0 || r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.lineWidth > 1) {
+        const Box b = boxOf(pts, n);
+        widen(r, b.x0, b.x1, b.y0, b.y1,
+              [&](const Raster& thin) { lines<false>(thin, pts, n, closed); });
+        return;
+    }
     if (r.xorMode) lines<true>(r, pts, n, closed);
     else lines<false>(r, pts, n, closed);
 }
@@ -626,6 +648,21 @@ void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed)
 void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                      bool triangle) {
     if (r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.lineWidth > 1) {
+        int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+        for (int i = 0; i <= n; ++i) {
+            const MappedPoint* row = points + rowStarts[i];
+            for (int j = 0, count = triangle ? i + 1 : n + 1; j < count; ++j) {
+                x0 = std::min(x0, row[j].x);
+                x1 = std::max(x1, row[j].x);
+                y0 = std::min(y0, row[j].y);
+                y1 = std::max(y1, row[j].y);
+            }
+        }
+        widen(r, x0, x1, y0, y1,
+              [&](const Raster& thin) { gridLines(thin, points, rowStarts, n, triangle); });
+        return;
+    }
     if (r.xorMode) gridLinesXor(r, points, rowStarts, n, triangle);
     else gridLines(r, points, rowStarts, n, triangle);
 }
@@ -637,6 +674,11 @@ void rasterRect(const Raster& r, int x, int y, int w, int h) {
 }
 
 void rasterPixels(const Raster& r, const QPoint* pts, std::size_t n) {
+    if (r.lineWidth > 1 && n > 0) {
+        const Box b = boxOf(pts, n);
+        widen(r, b.x0, b.x1, b.y0, b.y1, [&](const Raster& thin) { pixels<false>(thin, pts, n); });
+        return;
+    }
     if (r.xorMode) pixels<true>(r, pts, n);
     else pixels<false>(r, pts, n);
 }

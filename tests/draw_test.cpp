@@ -840,7 +840,9 @@ TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
                     ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
                     EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce));
                     if (xorMode) {
-                        if (n > 1) EXPECT_NE(pixelsOf(atOnce), under);   // n = 1: all outside
+                        if (n > 1) {   // at n = 1 every line lies outside
+                            EXPECT_NE(pixelsOf(atOnce), under);
+                        }
                         ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
                         EXPECT_EQ(pixelsOf(atOnce), under);
                         ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
@@ -858,6 +860,67 @@ TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
     }
     draw::killCanvas(lineByLine);
     draw::killCanvas(atOnce);
+}
+
+// A line width above 1 paints every pixel of the one-pixel figure as a square of that width,
+// (w - 1) / 2 before the pixel and w / 2 after it each way, cut at the canvas's edges: for
+// polylines reaching past the canvas, a grid drawn at once and line marks. In XOR lines stay
+// one pixel wide, so that drawing them twice still erases them.
+TEST(DrawWideLines, SquaresAboutTheOnePixelFigure) {
+    constexpr int kSide = 60;
+    draw::Canvas* thin = draw::createImageCanvas(kSide, kSide);
+    draw::Canvas* wide = draw::createImageCanvas(kSide, kSide);
+    const std::vector<double> gx = {3, 30, 70, 5.5, 31, 58, 9, 33, 50};
+    const std::vector<double> gy = {-4, 6, 2, 25, 28, 31, 57, 52, 70};
+    const int starts[] = {0, 3, 6};
+    auto drawAll = [&] {
+        figure(draw::Figure::OpenLines, {{-10, 12}, {20, 18}, {41, 59}, {66, 40}});
+        figure(draw::Figure::ClosedLines, {{12, 44}, {18, 47}, {14, 41}});
+        std::vector<draw::MappedPoint> pts(gx.size());
+        draw::mapPoints(gx.data(), gy.data(), 1, gx.size(), pts.data());
+        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts, 2, false));
+        draw::setMarkType(draw::MarkType::X);
+        draw::setMarkSize(7);
+        draw::mark(45, 10);
+        draw::mark(58, 58);
+    };
+    for (int width : {2, 3, 4}) {
+        SCOPED_TRACE(width);
+        for (draw::Canvas* c : {thin, wide}) {
+            draw::activate(c);
+            draw::setWriteMode(draw::WriteMode::Replace);
+            draw::clear();
+            draw::setForeground(draw::kBlack);
+            draw::setLineWidth(c == wide ? width : 1);
+            drawAll();
+        }
+        const std::vector<unsigned> one = pixelsOf(thin);
+        std::vector<unsigned> want(one.size(), draw::kWhite);
+        const int before = (width - 1) / 2, after = width / 2;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (one[y * kSide + x] == draw::kBlack)
+                    for (int v = std::max(y - before, 0); v <= std::min(y + after, kSide - 1); ++v)
+                        for (int u = std::max(x - before, 0); u <= std::min(x + after, kSide - 1);
+                             ++u)
+                            want[v * kSide + u] = draw::kBlack;
+        EXPECT_EQ(pixelsOf(wide), want);
+
+        // In XOR the same pixels change on both canvases, and change back at the second time.
+        for (draw::Canvas* c : {thin, wide}) {
+            draw::activate(c);
+            draw::setWriteMode(draw::WriteMode::Xor);
+            draw::setForeground(draw::kWhite);
+            drawAll();
+        }
+        const std::vector<unsigned> thinXor = pixelsOf(thin), wideXor = pixelsOf(wide);
+        for (std::size_t k = 0; k < one.size(); ++k)
+            ASSERT_EQ(thinXor[k] ^ one[k], wideXor[k] ^ want[k]) << k;
+        drawAll();
+        EXPECT_EQ(pixelsOf(wide), want);
+    }
+    draw::killCanvas(thin);
+    draw::killCanvas(wide);
 }
 
 // Triangles and quadrilaterals are filled by a routine of their own; the same polygon with one
