@@ -24,8 +24,9 @@ thread_local void* watchContext = nullptr;
 
 struct SrchKernel {
     // Cuts the array a in two across direction or edge dir: the first half in its place, the
-    // second into b.
-    void (*halve)(double* a, double* b, int dir);
+    // second into b; the extremes (below) of a into mag[0], least[0] and of b into mag[1],
+    // least[1].
+    void (*cut)(double* a, double* b, int dir, double* mag, double* least);
     // The largest second differences along each direction or edge (see srchCutChoice).
     void (*bends)(const double* c, double* bends);
     // The largest |coefficient| and the smallest coefficient.
@@ -172,9 +173,32 @@ void extremes(const double* c, double* mag, double* least) {
     *least = smallest<kUsed<F, D>>(v);
 }
 
+// The extremes of the two arrays c and e at once: two chains side by side.
+template <int F, int D>
+inline void extremesOfTwo(const double* c, const double* e, double* mag, double* least) {
+    constexpr int n = D + 1, used = kUsed<F, D>;
+    double v[2][used], m[2][used];
+    int k = 0;
+    #pragma GCC unroll 5
+    for (int i = 0; i <= D; ++i)
+        #pragma GCC unroll 5
+        for (int j = 0; j <= (F == 1 ? D - i : D); ++j, ++k) {
+            v[0][k] = c[i * n + j], v[1][k] = e[i * n + j];
+            m[0][k] = std::fabs(v[0][k]), m[1][k] = std::fabs(v[1][k]);
+        }
+    mag[0] = largest<used>(m[0]), mag[1] = largest<used>(m[1]);
+    least[0] = smallest<used>(v[0]), least[1] = smallest<used>(v[1]);
+}
+
+template <int F, int D>
+void cutArray(double* c, double* e, int dir, double* mag, double* least) {
+    halve<F, D>(c, e, dir);
+    extremesOfTwo<F, D>(c, e, mag, least);
+}
+
 template <int F, int D>
 constexpr SrchKernel kernelOf() {
-    return {halve<F, D>, bends<F, D>, extremes<F, D>};
+    return {cutArray<F, D>, bends<F, D>, extremes<F, D>};
 }
 
 // By family (0 squares, 1 triangles) and degree.
@@ -284,7 +308,10 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int from = dir, to = (dir + 1) % 3;
     for (int m = 0; m < N; ++m) {
         a.err[m] = b.err[m] = rndCutError(a.err[m], d, a.mag[m]);
-        s->kernel->halve(a.c[m], b.c[m], dir);
+        double mag[2], least[2];
+        s->kernel->cut(a.c[m], b.c[m], dir, mag, least);
+        a.mag[m] = mag[0], b.mag[m] = mag[1];
+        a.least[m] = least[0], b.least[m] = least[1];
     }
     for (int v = 0; v < 3; ++v) b.v[v][0] = a.v[v][0], b.v[v][1] = a.v[v][1];
     if (s->family == 1) {   // M, the middle of the edge, in the place of to in a, of from in b
@@ -297,8 +324,6 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
         a.v[1][dir] = b.v[0][dir] = mid;
     }
     a.depth = b.depth = a.depth + 1;
-    setMagnitudes(*s, a);
-    setMagnitudes(*s, b);
     const int j = static_cast<int>(s->pieces.size()) - 1;
     s->lastCut = dir;
     s->making = 1;
@@ -308,11 +333,22 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     s->making = 0;
 }
 
+// Of the bends of a piece, the direction or edge to cut across.
+int choice(int family, const double* bends) {
+    if (family == 0) return bends[0] >= bends[1] ? 0 : 1;
+    int e = 0;
+    for (int k = 1; k < 3; ++k)
+        if (bends[k] > bends[e]) e = k;
+    return e;
+}
+
 }  // namespace
 
 template <int N>
 int SrchCaller<N>::cutChoice(const SrchSearch<N>& s, int i) {
-    return srchCutChoice(s.family, s.d, s.pieces[i].c[0]);
+    double b[3];
+    s.kernel->bends(s.pieces[i].c[0], b);
+    return choice(s.family, b);
 }
 
 template <int N>
@@ -394,11 +430,7 @@ int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int
 int srchCutChoice(int family, int d, const double* c) {
     double b[3];
     kKernels[family == 1 ? 1 : 0][d].bends(c, b);
-    if (family == 0) return b[0] >= b[1] ? 0 : 1;
-    int e = 0;
-    for (int k = 1; k < 3; ++k)
-        if (b[k] > b[e]) e = k;
-    return e;
+    return choice(family, b);
 }
 
 SrchBudget::SrchBudget(long units) : left_(units), outer_(active) { active = this; }
