@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -173,21 +174,21 @@ void extremes(const double* c, double* mag, double* least) {
     *least = smallest<kUsed<F, D>>(v);
 }
 
-// The extremes of the two arrays c and e at once: two chains side by side.
+// The extremes of the two arrays c and e at once, four chains side by side.
 template <int F, int D>
 inline void extremesOfTwo(const double* c, const double* e, double* mag, double* least) {
-    constexpr int n = D + 1, used = kUsed<F, D>;
-    double v[2][used], m[2][used];
-    int k = 0;
+    constexpr int n = D + 1;
+    double ma = 0.0, mb = 0.0, la = c[0], lb = e[0];
     #pragma GCC unroll 5
     for (int i = 0; i <= D; ++i)
         #pragma GCC unroll 5
-        for (int j = 0; j <= (F == 1 ? D - i : D); ++j, ++k) {
-            v[0][k] = c[i * n + j], v[1][k] = e[i * n + j];
-            m[0][k] = std::fabs(v[0][k]), m[1][k] = std::fabs(v[1][k]);
+        for (int j = 0; j <= (F == 1 ? D - i : D); ++j) {
+            const double x = c[i * n + j], y = e[i * n + j];
+            ma = std::max(ma, std::fabs(x)), mb = std::max(mb, std::fabs(y));
+            la = std::min(la, x), lb = std::min(lb, y);
         }
-    mag[0] = largest<used>(m[0]), mag[1] = largest<used>(m[1]);
-    least[0] = smallest<used>(v[0]), least[1] = smallest<used>(v[1]);
+    mag[0] = ma, mag[1] = mb;
+    least[0] = la, least[1] = lb;
 }
 
 template <int F, int D>
@@ -300,8 +301,12 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int d = s->d;
     const int dir = caller->cutChoice(*s, i);
     // The piece as it was, for the watch of the tests only.
-    thread_local SrchPiece<N> parent;
-    if (watchFn != nullptr) parent = s->pieces[i];
+    const SrchPiece<N>* parent = nullptr;
+    if (watchFn != nullptr) {
+        thread_local SrchPiece<N> before;
+        before = s->pieces[i];
+        parent = &before;
+    }
     s->pieces.emplace_back();
     SrchPiece<N>& a = s->pieces[i];
     SrchPiece<N>& b = s->pieces.back();
@@ -313,7 +318,7 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
         a.mag[m] = mag[0], b.mag[m] = mag[1];
         a.least[m] = least[0], b.least[m] = least[1];
     }
-    for (int v = 0; v < 3; ++v) b.v[v][0] = a.v[v][0], b.v[v][1] = a.v[v][1];
+    std::memcpy(b.v, a.v, sizeof a.v);
     if (s->family == 1) {   // M, the middle of the edge, in the place of to in a, of from in b
         const double mr = 0.5 * (a.v[from][0] + a.v[to][0]);
         const double ms = 0.5 * (a.v[from][1] + a.v[to][1]);
@@ -327,9 +332,9 @@ void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
     const int j = static_cast<int>(s->pieces.size()) - 1;
     s->lastCut = dir;
     s->making = 1;
-    place(s, caller, i, watchFn != nullptr ? &parent : nullptr, true);
+    place(s, caller, i, parent, true);
     s->making = 2;
-    place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
+    place(s, caller, j, parent);
     s->making = 0;
 }
 
