@@ -49,6 +49,38 @@ int startSide(gui::Handle canvas) {
     return side > 0 ? side : 160;
 }
 
+// The width of the parent view's room: its pane when the layout has the split, else its canvas.
+int parentRoom() {
+    int w = 0, h = 0;
+    canvasSize(prnCanvas, &w, &h);
+    if (gui::Handle split = parentSplit()) {
+        int first = 0;
+        gui::getSplitSizes(split, &first, &w);
+    }
+    return w;
+}
+
+// The largest side the parent view takes: as large as the element canvas beside it (the two
+// share the width they have together) and no taller than it; never less than at start-up.
+int largestSide(gui::Handle canvas) {
+    int w = 0, h = 0;
+    canvasSize(dspCanvas, &w, &h);
+    return std::max(startSide(canvas), std::min((w + parentRoom()) / 2, h));
+}
+
+// The parent view made a square of the given side; the split's handle, when there is one,
+// goes where the parent view's pane is that wide, and never further than the largest side.
+void setParentSide(gui::Handle canvas, int side) {
+    gui::setCanvasSize(canvas, side, side);
+    gui::Handle split = parentSplit();
+    if (split == nullptr) return;
+    const int most = largestSide(canvas);
+    int first = 0, second = 0;
+    gui::getSplitSizes(split, &first, &second);
+    gui::setSplitLimit(split, std::max(most, side));
+    if (second != side) gui::setSplitPosition(split, first + second - side);
+}
+
 }  // namespace
 
 int drvParentRedisplay(gui::Handle, float, float) {
@@ -76,48 +108,41 @@ int drvParentLeave(gui::Handle) {
 // Beside: the element canvas and the parent view share the width both have now, the parent
 // view a square no taller than the element canvas; the element canvas, which takes whatever
 // room the window leaves it, gets the rest.
-// The parent view made a square of the given side, and the split's handle, when there is
-// one, put where the parent view's pane is that wide.
-void setParentSide(gui::Handle canvas, int side) {
-    gui::setCanvasSize(canvas, side, side);
-    if (gui::Handle split = parentSplit()) {
-        int first = 0, second = 0;
-        gui::getSplitSizes(split, &first, &second);
-        if (second != side) gui::setSplitPosition(split, first + second - side);
-    }
-}
-
 int drvParentBeside(gui::Handle item) {
     gui::Handle canvas = parentCanvas();
     if (canvas == nullptr || prnCanvas == nullptr) return gui::kDefault;
     const bool beside = gui::getAttribute(item, "VALUE") == "ON";
-    int side = startSide(canvas);
-    if (beside) {
-        int w = 0, h = 0, pw = 0, ph = 0;
-        canvasSize(dspCanvas, &w, &h);
-        canvasSize(prnCanvas, &pw, &ph);
-        side = std::max(side, std::min((w + pw) / 2, h));
-    }
-    setParentSide(canvas, side);
+    setParentSide(canvas, beside ? largestSide(canvas) : startSide(canvas));
     gui::processEvents();   // the window lays the canvases out anew
     gui::writeSetting(kProgram, kBesideKey, beside ? "1" : "0");
     gui::writeSetting(kProgram, kSideKey, "");
     return gui::kDefault;
 }
 
-// The pane's width is the parent view's side, from its start size up to the element canvas's
-// height; a handle dragged beyond that stops where the view does. The move comes from within
-// the drag: the window lays the canvases out when the drag's event is done.
+// The pane's width is the parent view's side, from its start size up to the largest; the
+// handle stops there. The move comes from within the drag: the window lays the canvases out
+// when the drag's event is done.
 int drvParentSplit(gui::Handle, int, int second) {
     gui::Handle canvas = parentCanvas();
     if (canvas == nullptr || prnCanvas == nullptr) return gui::kDefault;
-    int w = 0, h = 0;
-    canvasSize(dspCanvas, &w, &h);
-    const int side = std::max(startSide(canvas), std::min(second, h));
+    const int side = std::max(startSide(canvas), std::min(second, largestSide(canvas)));
     setParentSide(canvas, side);
     if (gui::Handle item = gui::getHandle("parentBesideItem")) gui::setAttribute(item, "VALUE", "OFF");
     gui::writeSetting(kProgram, kBesideKey, "0");
     gui::writeSetting(kProgram, kSideKey, std::to_string(side));
+    return gui::kDefault;
+}
+
+// A new size of the window changes the largest side the parent view may take; a view larger
+// than that (a narrower window) comes down to it.
+int drvParentSplitResize(gui::Handle split, int, int) {
+    gui::Handle canvas = parentCanvas();
+    if (canvas == nullptr || prnCanvas == nullptr) return gui::kDefault;
+    const int most = largestSide(canvas);
+    gui::setSplitLimit(split, most);
+    int pw = 0, ph = 0;
+    canvasSize(prnCanvas, &pw, &ph);
+    if (pw > most) setParentSide(canvas, most);
     return gui::kDefault;
 }
 
@@ -131,8 +156,6 @@ void cmdRestoreParentView() {
     }
     const int kept = std::atoi(gui::readSetting(kProgram, kSideKey).c_str());
     if (canvas == nullptr || prnCanvas == nullptr || parentSplit() == nullptr || kept <= 0) return;
-    int w = 0, h = 0;
-    canvasSize(dspCanvas, &w, &h);
-    setParentSide(canvas, std::max(startSide(canvas), std::min(kept, h)));
+    setParentSide(canvas, std::max(startSide(canvas), std::min(kept, largestSide(canvas))));
     gui::processEvents();
 }

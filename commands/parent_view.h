@@ -23,10 +23,12 @@ int drvParentLeave(gui::Handle);
 int drvParentBeside(gui::Handle item);
 // MOVE_CB of the split `parentSplit`: the user has dragged the handle between the element
 // canvas and the parent view. The parent view becomes a square as wide as its pane, from its
-// size at start-up up to the element canvas's height (the handle goes back to where the view
-// stops growing); "Elemento pai ao lado" goes off, and the side is kept in the user's
-// configuration.
+// size at start-up up to the size "Elemento pai ao lado" gives it, where the handle stops;
+// "Elemento pai ao lado" goes off, and the side is kept in the user's configuration.
 int drvParentSplit(gui::Handle split, int first, int second);
+// RESIZE_CB of that split: in a new size of the window the handle's stop follows, and a parent
+// view larger than it comes down to it.
+int drvParentSplitResize(gui::Handle split, int first, int second);
 // At start-up, after the views are open: "Elemento pai ao lado", or else the side the parent
 // view was dragged to, as the user's configuration kept them; nothing without the item (the
 // split) or a kept choice.

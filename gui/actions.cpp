@@ -210,6 +210,13 @@ int detail::splitMoved(Handle split, int first, int second) {
     return finish(result);
 }
 
+int detail::splitResized(Handle split, int first, int second) {
+    int result = kDefault;
+    if (auto fn = resolve<ResizeAction>(split, "RESIZE_CB"))
+        result = guarded([&] { return fn(split, first, second); });
+    return finish(result);
+}
+
 namespace {
 
 SplitWidget* splitOf(Handle split) {
@@ -226,6 +233,10 @@ void getSplitSizes(Handle split, int* first, int* second) {
 
 void setSplitPosition(Handle split, int first) {
     if (SplitWidget* w = splitOf(split)) w->moveHandle(first, false);
+}
+
+void setSplitLimit(Handle split, int most) {
+    if (SplitWidget* w = splitOf(split)) w->setSecondMost(most);
 }
 
 int splitDrag(Handle split, int first) {

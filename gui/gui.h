@@ -154,7 +154,8 @@ bool writeSetting(const std::string& program, const std::string& key, const std:
 // window was built, nor does it vanish. Before anything is dragged the split gives its panes
 // exactly the room a box would give the same two children with a gap of BARSIZE between
 // them. After every move of the handle by the user (and after splitDrag) the split's MOVE_CB,
-// a ResizeAction, gets the sizes in pixels the two panes took: (handle, first, second).
+// a ResizeAction, gets the sizes in pixels the two panes took: (handle, first, second); its
+// RESIZE_CB gets them each time the window lays the split out in a new size.
 
 // The sizes in pixels of a split's two panes along its direction (widths side by side);
 // 0 and 0 for anything but a mapped split.
@@ -166,6 +167,10 @@ void setSplitPosition(Handle split, int first);
 // setSplitPosition moves it, then MOVE_CB is called. Returns the action's result (kDefault
 // when nothing is called).
 int splitDrag(Handle split, int first);
+// The most the handle, or a new size of the window, may give the second pane, in pixels; 0
+// for no limit (the start). A second pane larger now is brought down to it when the window
+// next lays the split out. Nothing for anything but a split.
+void setSplitLimit(Handle split, int most);
 
 // ---- Busy indicator ----------------------------------------------------------------------
 

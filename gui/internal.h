@@ -48,6 +48,8 @@ CanvasWidget* canvasOf(Handle element);
 
 // MOVE_CB of a split whose handle has moved, with the sizes the panes took.
 int splitMoved(Handle split, int first, int second);
+// RESIZE_CB of a split laid out anew in a new size, with the sizes the panes took.
+int splitResized(Handle split, int first, int second);
 
 // Builds the top-level window of a dialog element, sized and laid out but hidden.
 std::unique_ptr<QWidget> buildDialog(Handle dialog);

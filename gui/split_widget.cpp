@@ -70,6 +70,31 @@ void SplitWidget::moveHandle(int first, bool drag) {
     quiet_ = false;
 }
 
+void SplitWidget::setSecondMost(int most) {
+    if (count() < 2) return;
+    QWidget* second = widget(count() - 1);
+    const int limit = most > 0 ? most : QWIDGETSIZE_MAX;
+    if (orientation() == Qt::Horizontal) second->setMaximumWidth(limit);
+    else second->setMaximumHeight(limit);
+}
+
+// RESIZE_CB waits until the events that came with the new size are handled: when the window
+// is shown, the canvases in the panes take their sizes after the split does.
+void SplitWidget::resizeEvent(QResizeEvent* event) {
+    QSplitter::resizeEvent(event);
+    if (resizePosted_) return;
+    resizePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resizePosted_ = false;
+            int first = 0, second = 0;
+            paneSizes(&first, &second);
+            splitResized(element_, first, second);
+        },
+        Qt::QueuedConnection);
+}
+
 // QSplitter's own leaves the handles out: a window sized to it would take their room from
 // the panes.
 QSize SplitWidget::sizeHint() const {

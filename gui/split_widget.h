@@ -30,12 +30,20 @@ public:
     // The handle moved so that the first pane is `first` pixels, as near as the panes' least
     // sizes allow; drag true as the user's drag does it (MOVE_CB follows), false quietly.
     void moveHandle(int first, bool drag);
+    // The most the second pane may take along the split's direction; 0 for no limit.
+    void setSecondMost(int most);
 
     QSize sizeHint() const override;
 
+protected:
+    // After the panes are laid out anew in a new size of the split: RESIZE_CB, once the events
+    // waiting with it are handled.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     Handle element_;
-    bool quiet_ = false;   // a move of the program's own: no MOVE_CB
+    bool quiet_ = false;           // a move of the program's own: no MOVE_CB
+    bool resizePosted_ = false;    // RESIZE_CB is on its way
 };
 
 }  // namespace detail

@@ -797,10 +797,8 @@ TEST_F(Parent, HandleBetweenTheViewsResizesTheParentView) {
     EXPECT_EQ(gui::getAttribute(gui::getHandle("parentBesideItem"), "VALUE"), "OFF");
     EXPECT_EQ(gui::readSetting("zemlo", "parentSide"), "300");
 
-    // Back to a smaller size, then beyond either end: no smaller than at start-up, no taller
-    // than the element canvas, the handle where the view stops.
-    const std::pair<int, int> drags[] = {{atRest - 40, 200}, {atRest + 100, 160},
-                                         {0, element.height()}};
+    // Back to a smaller size, then beyond the start size: no smaller than at start-up.
+    const std::pair<int, int> drags[] = {{atRest - 40, 200}, {atRest + 100, 160}};
     for (auto [to, side] : drags) {
         SCOPED_TRACE(to);
         gui::splitDrag(split, to);
@@ -811,12 +809,37 @@ TEST_F(Parent, HandleBetweenTheViewsResizesTheParentView) {
         EXPECT_EQ(first + second, atRest + 160);
     }
 
-    // Beside: the handle where both have the same size (the square no taller than the canvas).
+    // Dragged as far as it goes, from rest in a new window: the handle stops where both have
+    // the same size (the square no taller than the canvas), the element canvas never narrower
+    // on the way, so that its picture is the one "Elemento pai ao lado" gives.
+    const int largest = std::min((element.width() + 160) / 2, element.height());
+    closeTestShell();
+    start();
+    gui::splitDrag(split = gui::getHandle("parentSplit"), 0);
+    gui::processEvents();
+    sizes(&first, &second);
+    EXPECT_EQ(second, largest);
+    EXPECT_EQ(parentView().size(), QSize(largest, largest));
+    EXPECT_LE(std::abs(elementSize().width() - largest), 1);
+    const QImage farthest = canvas();
+    // A narrower window: the parent view comes down with the element canvas, the handle with it.
+    auto* window = static_cast<QWidget*>(gui::getHandle("main")->native);
+    const QSize wide = window->size();
+    window->resize(wide - QSize(200, 0));
+    gui::processEvents();
+    sizes(&first, &second);
+    EXPECT_EQ(parentView().width(), second);
+    EXPECT_LE(std::abs(elementSize().width() - second), 1) << elementSize().width();
+    EXPECT_EQ(second, (largest * 2 - 200) / 2);
+    closeTestShell();
+    gui::writeSetting("zemlo", "parentSide", "");
+    start();
+    split = gui::getHandle("parentSplit");
     chooseItem("parentBesideItem");
     sizes(&first, &second);
-    EXPECT_EQ(second, parentView().width());
-    EXPECT_TRUE(std::abs(elementSize().width() - second) <= 1 || second == elementSize().height())
-        << elementSize().width() << " beside " << second;
+    EXPECT_EQ(second, largest);
+    EXPECT_EQ(parentView().size(), QSize(largest, largest));
+    EXPECT_EQ(canvas(), farthest);
     EXPECT_EQ(gui::readSetting("zemlo", "parentSide"), "");
 
     // Dragged again and started anew: the dragged side, the toggle off.
