@@ -48,6 +48,12 @@ void rasterFill(const Raster& r, const QPoint* pts, std::size_t n);
 // pixels of rasterFill for each in turn, in the raster's write mode.
 void rasterCells(const Raster& r, const MappedPoint* points, const int* index, int m,
                  const Color* colors, std::size_t count);
+// The cells of one strip of a quadrilateral grid of mapped points, as draw::fillMappedStrip
+// takes them, from cell `from` until the first that does not qualify (returned; count when all
+// do); *label becomes the label of the last cell drawn, if any.
+std::size_t rasterStrip(const Raster& r, const MappedPoint* top, const MappedPoint* bottom,
+                        const std::uint8_t* topLabels, const std::uint8_t* bottomLabels,
+                        std::size_t from, std::size_t count, const Color* colors, int* label);
 // A polyline of 1-pixel lines, both end points included and every vertex drawn once, so that
 // in XOR a polyline does not cancel its own joints. closed adds the edge back to the start.
 // With a line width above 1 each of those pixels is painted as a square of that width.
