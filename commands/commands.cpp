@@ -62,6 +62,8 @@ void cmdRegisterActions() {
     gui::setFunction("drvParentMotion", drvParentMotion);
     gui::setFunction("drvParentLeave", drvParentLeave);
     gui::setFunction("drvParentBeside", drvParentBeside);
+    gui::setFunction("drvParentSplit", drvParentSplit);
+    gui::setFunction("drvParentSplitResize", drvParentSplitResize);
     // The valid region of a node and its best position.
     gui::setFunction("drvNodeRegion", drvNodeRegion);
     gui::setFunction("drvBestPosition", drvBestPosition);

@@ -70,8 +70,9 @@ int drvBestPosition(gui::Handle) {
             ? rgnBestPositionOver(sites.sites(), shared, &x, &y, &after, &limited)
             : rgnBestPosition(shpTypeOf(elmNumNodes), elmNodes, k, &x, &y, &after, &limited);
     if (region == nullptr || !found) {
-        tell("Não foi possível achar uma posição do nó " + node +
-             " que torne o elemento válido: nada foi movido.");
+        // Whether the work budget ended the search before a valid position turned up.
+        tell("Não foi possível achar uma posição do nó " + node + " que torne o elemento válido" +
+             (limited ? " (limite atingido)" : "") + ": nada foi movido.");
         return gui::kDefault;
     }
     const double before = currentRatio();

@@ -18,7 +18,18 @@ int drvParentLeave(gui::Handle);
 // parent view and the element canvas share the width the two have, the parent view a square no
 // taller than the element canvas; off, the parent view's size at start-up (its canvas's
 // RASTERSIZE). The choice is kept in the user's configuration.
+// With the layout's optional split `parentSplit` between the two, the toggle also puts its
+// handle where both have that size.
 int drvParentBeside(gui::Handle item);
-// At start-up, after the views are open: "Elemento pai ao lado" as the user's configuration
-// kept it; nothing without the item or a kept choice.
+// MOVE_CB of the split `parentSplit`: the user has dragged the handle between the element
+// canvas and the parent view. The parent view becomes a square as wide as its pane, from its
+// size at start-up up to the size "Elemento pai ao lado" gives it, where the handle stops;
+// "Elemento pai ao lado" goes off, and the side is kept in the user's configuration.
+int drvParentSplit(gui::Handle split, int first, int second);
+// RESIZE_CB of that split: in a new size of the window the handle's stop follows, and a parent
+// view larger than it comes down to it.
+int drvParentSplitResize(gui::Handle split, int first, int second);
+// At start-up, after the views are open: "Elemento pai ao lado", or else the side the parent
+// view was dragged to, as the user's configuration kept them; nothing without the item (the
+// split) or a kept choice.
 void cmdRestoreParentView();

@@ -38,18 +38,14 @@ void engineCell(const Sample* const* corners, int m) {
 
 // Cells of a fine grid mostly lie inside one band: the engine then crosses no level, puts the
 // whole cell into that band's list alone and fills it in that band's colour. Such cells are
-// collected in runs and filled so through their mapped corners, every other cell goes through
-// the engine, all in the order of the cells. The last cell always goes through the engine, so
+// filled so through their mapped corners (those of a triangular grid collected in runs, those
+// of a quadrilateral grid strip by strip), every other cell goes through the engine, all in
+// the order of the cells. The last cell always goes through the engine, so
 // that the engine is left as a fill through it alone leaves it.
 constexpr int kRunCells = 1024;
 
 bool fastOn = false;
 std::vector<std::uint8_t> bands;   // per mapped sample: its band when strictly inside one, else 0
-// Per mapped sample, its pixel row and band as one number, row * 256 + band, when it has a
-// band and its row is within kKeyRows of 0, else 0: the four corners of a cell have the same
-// non-zero key exactly when the cell lies inside one band with its corners on one pixel row.
-std::vector<std::int32_t> keys;
-constexpr int kKeyRows = 1 << 22;
 
 // The cells collected for one call of draw::fillMapped: their corners' indices among the
 // mapped samples and their colours.
@@ -120,7 +116,6 @@ void prepareFastCells(int n, bool triangle, int mapped) {
     const double range = levels.at[levels.n] - levels.at[0];
     levels.scale = range > 0 && std::isfinite(range) ? levels.n / range : 0.0;
     bands.resize(static_cast<std::size_t>(gmpRowStart(n)) + grdRowLength(n, triangle, n));
-    keys.resize(bands.size());
 }
 
 // Maps row i and finds its samples' bands. A sample mapped out of reach gets no band: the
@@ -132,14 +127,9 @@ void readyRow(int i) {
     const draw::MappedPoint* points = gmpPoints() + start;
     const Sample* row = valueGrid[i];
     std::uint8_t* out = bands.data() + start;
-    std::int32_t* key = keys.data() + start;
     for (int j = 0; j < count; ++j) {
         const bool reached = points[j].x != draw::kOutOfReach;
-        const int band = reached ? insideBand(row[j].detJ, levels) : 0;
-        out[j] = static_cast<std::uint8_t>(band);
-        const int y = points[j].y;
-        const bool near = (y > -kKeyRows) & (y < kKeyRows);
-        key[j] = band != 0 && near ? y * 256 + band : 0;
+        out[j] = static_cast<std::uint8_t>(reached ? insideBand(row[j].detJ, levels) : 0);
     }
 }
 
@@ -212,23 +202,25 @@ void fillCells(int n, bool triangle) {
         grdForEachCell(n, triangle, visit);
         return;
     }
-    // A quadrilateral grid finer than the pixels: most cells lie inside one band with their
-    // corners on one pixel row, and are told so by their corners' keys alone; such a cell
-    // draws nothing and leaves what visit leaves (the run's colour), the others go to visit.
-    const std::int32_t* key = keys.data();
+    // A quadrilateral grid: the cells of each strip that lie inside one band are filled
+    // straight from the strip's rows and their bands, up to the next cell that does not; that
+    // one goes to visit, which sends it through the engine.
     for (int k = 0; k < n; ++k) {
         while (readyRows <= k + 1) readyRow(readyRows++);
-        const std::int32_t* top = key + starts[k];
-        const std::int32_t* bottom = key + starts[k + 1];
-        const int cellsHere = k == n - 1 ? n - 1 : n;   // the grid's last cell goes to visit
-        for (int j = 0; j < cellsHere; ++j) {
-            const std::int32_t c = top[j];
-            if (((c & 0xFF) != 0) & (c == top[j + 1]) & (c == bottom[j]) & (c == bottom[j + 1])) {
-                run.any = true;
-                run.lastColor = bndBandColors[(c & 0xFF) - 1];
-                continue;
-            }
-            visit(GrdCell{4, {k, k + 1, k + 1, k}, {j, j, j + 1, j + 1}, false});
+        const draw::MappedPoint* top = points + starts[k];
+        const draw::MappedPoint* bottom = points + starts[k + 1];
+        const std::uint8_t* topBands = b + starts[k];
+        const std::uint8_t* bottomBands = b + starts[k + 1];
+        // The grid's last cell goes to visit.
+        const auto cellsHere = static_cast<std::size_t>(k == n - 1 ? n - 1 : n);
+        std::size_t j = 0;
+        while (j < cellsHere) {
+            j = draw::fillMappedStrip(top, bottom, topBands, bottomBands, j, cellsHere,
+                                      bndBandColors);
+            if (j == cellsHere) break;
+            const int at = static_cast<int>(j);
+            visit(GrdCell{4, {k, k + 1, k + 1, k}, {at, at, at + 1, at + 1}, false});
+            ++j;
         }
     }
     visit(GrdCell{4, {n - 1, n, n, n - 1}, {n - 1, n - 1, n, n}, true});

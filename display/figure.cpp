@@ -2,7 +2,8 @@
 // texts, the screen canvas's picture drawn by the same routine as the export, the parent view
 // drawn by its own routine on a canvas of its own at the picture's height, and the legend
 // drawn by the legend's own routine on a canvas of its own. Every size but the pictures' is
-// a base size times the figure's scale, which grows with the figure's height.
+// a base size times the figure's scale, which grows with the figure's height; so do the
+// pictures' lines, one pixel wide at the base size.
 #include <cmath>
 #include "display/figure.h"
 
@@ -93,6 +94,7 @@ struct SheetText {
 struct Sheet {
     FigLayout layout{};
     double legendScale = 1.0;   // for lgdSetupScaled
+    int lineWidth = 1;          // of every panel's lines, in pixels
     std::vector<SheetText> texts;
 };
 Sheet sheet;
@@ -178,6 +180,7 @@ void place(Sheet* s, const Metrics& m, int cw, int ch, int pw,
     // At the base size the legend is the legend view's; grown, its labels are the readout's
     // size, since they are the figure's smallest texts.
     s->legendScale = m.scale > 1.0 ? static_cast<double>(m.readoutPoints) / kLegendPoints : 1.0;
+    s->lineWidth = std::max(1, static_cast<int>(std::lround(m.scale)));
     s->texts.clear();
     const std::string name = headName();
     if (!name.empty())
@@ -289,8 +292,9 @@ struct PanelCanvases {
     PanelCanvases(const PanelCanvases&) = delete;
     PanelCanvases& operator=(const PanelCanvases&) = delete;
     ~PanelCanvases() {
-        draw::activate(dspCanvas);   // the screen's marks, font and numbers as they were
+        draw::activate(dspCanvas);   // the screen's marks, font, numbers and lines as they were
         dspSetTextScale(1.0);
+        draw::setLineWidth(1);
         if (parent != nullptr) {   // the parent view's sizes back at the window's
             draw::activate(parent);
             prnSetupCanvas();
@@ -331,8 +335,10 @@ int compose(const std::string& path, std::string* bytes) {
     own.legend = draw::createImageCanvas(L.legendW, L.legendH);
     draw::activate(own.legend);
     lgdSetupScaled(L.legendW, L.legendH, sheet.legendScale);
+    draw::setLineWidth(sheet.lineWidth);
     draw::activate(dspCanvas);
     dspSetTextScale(sheet.legendScale);   // the marks and numbers on the picture grow too
+    draw::setLineWidth(sheet.lineWidth);
     std::vector<draw::Panel> panels = {{own.page, drawSheet, 0, 0},
                                        {dspCanvas, dspRedraw, L.canvasX, L.canvasY}};
     if (L.parentW > 0) {
@@ -341,6 +347,7 @@ int compose(const std::string& path, std::string* bytes) {
         draw::clipArea(0, L.parentW - 1, 0, L.parentH - 1);
         draw::setViewport(0, L.parentW - 1, 0, L.parentH - 1);
         prnSetupCanvasScaled(sheet.legendScale);
+        draw::setLineWidth(sheet.lineWidth);
         panels.push_back({own.parent, prnRedraw, L.parentX, L.parentY});
     }
     panels.push_back({own.legend, lgdPaint, L.legendX, L.legendY});

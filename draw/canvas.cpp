@@ -248,6 +248,10 @@ void setMarkSize(int pixels) {
     if (current) current->markSize = std::clamp(pixels, 1, 4096);
 }
 
+void setLineWidth(int pixels) {
+    if (current) current->lineWidth = std::clamp(pixels, 1, 64);
+}
+
 void setFont(Typeface face, FontStyle style, int points) {
     if (!current) return;
     current->face = face;

@@ -55,6 +55,7 @@ struct Canvas {
     WriteMode mode = WriteMode::Replace;
     MarkType markType = MarkType::Star;
     int markSize = 10;
+    int lineWidth = 1;                         // pixels (draw::setLineWidth)
     Typeface face = Typeface::Courier;
     FontStyle style = FontStyle::Plain;
     int points = 12;
@@ -110,6 +111,11 @@ void endPainter(Canvas& c);
 // Whether a canvas can draw in XOR (hard-copy targets cannot).
 inline bool supportsXor(const Canvas& c) {
     return c.kind == CanvasKind::Screen || c.kind == CanvasKind::Image;
+}
+
+// The width of the painter's pen for lines: the canvas's line width, 1 in XOR.
+inline int penWidth(const Canvas& c) {
+    return c.mode == WriteMode::Xor && supportsXor(c) ? 1 : c.lineWidth;
 }
 
 // A colour of the layer as an opaque Qt colour.

@@ -75,6 +75,11 @@ void setForeground(Color color);
 WriteMode setWriteMode(WriteMode mode);
 void setMarkType(MarkType type);
 void setMarkSize(int pixels);
+// The width of the lines drawn afterwards on the active canvas, in pixels, 1 to 64 (values
+// outside are taken as the nearest): polylines, grid lines and line marks; fills and box marks
+// are not lines. A canvas starts at 1. In XOR lines are drawn one pixel wide whatever the
+// width: a wider line would invert its own overlaps back.
+void setLineWidth(int pixels);
 void setFont(Typeface face, FontStyle style, int points);
 
 // ---- Drawing on the active canvas, in world coordinates ---------------------------------
@@ -103,6 +108,18 @@ struct MappedPoint {
 };
 constexpr int kOutOfReach = -2147483647 - 1;   // x of a point out of reach
 
+// What mapping a world point onto the active canvas depends on: its size, window and
+// viewport. Equal states map every point to the same pixel. All zero without an active canvas.
+struct MapState {
+    int w = 0, h = 0;
+    double wxmin = 0, wymin = 0, sx = 0, sy = 0;
+    int vxmin = 0, vymin = 0;
+    bool operator==(const MapState& o) const {
+        return w == o.w && h == o.h && wxmin == o.wxmin && wymin == o.wymin && sx == o.sx &&
+               sy == o.sy && vxmin == o.vxmin && vymin == o.vymin;
+    }
+};
+MapState mapState();
 // Whether the active canvas draws figures through mapped points: a screen or image canvas.
 // Hard-copy targets draw only through the general calls.
 bool drawsMapped();
@@ -117,6 +134,17 @@ void mapPoints(const double* x, const double* y, std::size_t stride, std::size_t
 // polygons through the general calls.
 bool fillMapped(const MappedPoint* points, const int* index, int m, const Color* colors,
                 std::size_t count);
+// The cells of one strip of a quadrilateral grid of mapped points, between the rows top and
+// bottom of count + 1 points each, in the order fillMapped would take them: cell j has the
+// corners top[j], bottom[j], bottom[j + 1] and top[j + 1]. Each point carries a label
+// (topLabels[j], bottomLabels[j]). From cell `from` on, every cell whose four corners carry one
+// label l other than 0 and lie within reach is filled in colors[l - 1], with the pixels, and
+// the foreground left behind, of fillMapped for those cells; the call stops at the first cell
+// that does not qualify and returns its index, or count when every cell from `from` on does.
+// Returns `from`, drawing nothing, when the canvas does not draw mapped.
+std::size_t fillMappedStrip(const MappedPoint* top, const MappedPoint* bottom,
+                            const unsigned char* topLabels, const unsigned char* bottomLabels,
+                            std::size_t from, std::size_t count, const Color* colors);
 // An open polyline in the foreground colour through the n mapped points points[index[0]] ..
 // points[index[n - 1]], as begin(OpenLines), a vertex per point and end() would; false,
 // drawing nothing, as for fillMapped.

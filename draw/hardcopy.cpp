@@ -224,6 +224,7 @@ void copyAttributes(Canvas& target, const Canvas* screen) {
     target.background = screen->background;
     target.markType = screen->markType;
     target.markSize = screen->markSize;
+    target.lineWidth = screen->lineWidth;
     target.face = screen->face;
     target.style = screen->style;
     target.points = screen->points;

@@ -130,7 +130,7 @@ void mark(double x, double y) {
         p->fillRect(box, detail::qtColor(c->foreground));
         return;
     }
-    QPen pen(detail::qtColor(c->foreground), 1);
+    QPen pen(detail::qtColor(c->foreground), detail::penWidth(*c));
     pen.setCosmetic(true);
     p->setPen(pen);
     p->drawPoints(pixels.data(), static_cast<int>(pixels.size()));

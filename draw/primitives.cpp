@@ -64,7 +64,7 @@ bool openOutput(Canvas& c, Output* out) {
         p->setPen(Qt::NoPen);
         p->setBrush(detail::qtColor(c.foreground));
     } else {
-        QPen pen(detail::qtColor(c.foreground), 1);
+        QPen pen(detail::qtColor(c.foreground), detail::penWidth(c));
         pen.setCosmetic(true);
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);

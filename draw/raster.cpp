@@ -215,26 +215,95 @@ void fillSmall(const Raster& r, const QPoint* p) {
     }
 }
 
+// The smaller and the larger of two ints, by value: std::min and std::max return references,
+// which in the loops below keep their operands on the stack.
+inline int least(int a, int b) { return b < a ? b : a; }
+inline int most(int a, int b) { return a < b ? b : a; }
+
 // A run of pixels of one row in one colour, not yet written; none while x0 > x1.
 struct PendingSpan {
     int y = 0, x0 = 0, x1 = -1;
     std::uint32_t color = 0;
 };
 
-// Cells of N corners through mapped points, each in its own colour, with the pixels of
-// fillSmall for each in turn. On a grid finer than the pixels most cells span no row centre
-// and draw nothing, and most of the rest cover a few pixels of one row: those are told apart
-// from their corners' rows alone, and the one-row spans of one colour that touch on a row are
-// written as one span (in replace mode only: in XOR a pixel written twice is not the same).
+// Cells of N corners, each in its own colour, with the pixels of fillSmall for each in turn.
+// On a grid finer than the pixels most cells span no row centre and draw nothing, and most of
+// the rest cover a few pixels of one row: those are told apart from their corners' rows
+// alone, and the one-row spans of one colour that touch on a row are written as one span (in
+// replace mode only: in XOR a pixel written twice is not the same). A span held back is
+// written before any other pixel, so the pixels are written in the order of the cells.
+template <bool Xor>
+class CellWriter {
+public:
+    explicit CellWriter(const Raster& r) : r_(r) {}
+    CellWriter(const CellWriter&) = delete;
+    CellWriter& operator=(const CellWriter&) = delete;
+    ~CellWriter() { flush(); }
+
+    // The cell through p[0..N-1], whose rows run from ylo to yhi, in colour rgb.
+    template <int N>
+    void cell(const QPoint* p, int ylo, int yhi, std::uint32_t rgb) {
+        if (ylo == yhi) return;   // no row centre inside: nothing drawn
+        if (yhi - ylo == 1) {
+            int xs[N];
+            const int crossings = oneRowCrossings<N>(p, xs);
+            if (!Xor && crossings == 2) oneRowSpan(ylo, xs[0], xs[1], rgb);
+            else otherCell<N>(p, ylo, yhi, rgb);
+            return;
+        }
+        otherCell<N>(p, ylo, yhi, rgb);
+    }
+
+    // A cell on rows y and y + 1 whose edges cross the centre of row y twice, at lo / 2 and
+    // hi / 2 (lo <= hi, as oneRowCrossings gives them), in replace mode.
+    [[gnu::always_inline]] void oneRowSpan(int y, int lo, int hi, std::uint32_t rgb) {
+        const int x0 = most(lo >> 1, r_.xmin);
+        const int x1 = least((hi >> 1) - 1, r_.xmax);
+        if ((x0 > x1) | (y < r_.ymin) | (y > r_.ymax)) return;
+        const std::uint32_t color = 0xFF000000u | rgb;
+        const bool joins = pending_.x0 <= pending_.x1 && pending_.y == y &&
+                           pending_.color == color && x0 <= pending_.x1 + 1 &&
+                           x1 + 1 >= pending_.x0;
+        if (joins) {
+            pending_.x0 = least(pending_.x0, x0);
+            pending_.x1 = most(pending_.x1, x1);
+            return;
+        }
+        flush();
+        pending_ = {y, x0, x1, color};
+    }
+
+    // Any other cell of rows ylo < yhi, with the pixels of fillSmall.
+    template <int N>
+    [[gnu::noinline]] void otherCell(const QPoint* p, int ylo, int yhi, std::uint32_t rgb) {
+        flush();
+        Raster cell = r_;
+        cell.color = Xor ? rgb : 0xFF000000u | rgb;
+        if (yhi - ylo == 1) {
+            if (ylo < r_.ymin || ylo > r_.ymax) return;
+            int xs[N];
+            const int crossings = oneRowCrossings<N>(p, xs);
+            oneRowSpans<Xor>(cell, xs, crossings, ylo);
+            return;
+        }
+        fillSmall<Xor, N>(cell, p);
+    }
+
+    void flush() {
+        if (pending_.x0 > pending_.x1) return;
+        span<Xor>(r_.bits + pending_.y * r_.stride, pending_.x0, pending_.x1, pending_.color);
+        pending_.x1 = pending_.x0 - 1;
+    }
+
+private:
+    const Raster r_;
+    PendingSpan pending_;
+};
+
 template <bool Xor, int N>
 void cells(const Raster& r, const MappedPoint* points, const int* index,
            const Color* colors, std::size_t count) {
-    PendingSpan pending;
-    auto flush = [&] {
-        if (pending.x0 > pending.x1) return;
-        span<Xor>(r.bits + pending.y * r.stride, pending.x0, pending.x1, pending.color);
-        pending.x1 = pending.x0 - 1;
-    };
+    CellWriter<Xor> out(r);
     QPoint p[N];
     const int* at = index;
     for (std::size_t k = 0; k < count; ++k, at += N) {
@@ -245,38 +314,65 @@ void cells(const Raster& r, const MappedPoint* points, const int* index,
             ylo = std::min(ylo, q.y);
             yhi = std::max(yhi, q.y);
         }
-        if (ylo == yhi) continue;   // no row centre inside: nothing drawn
-        const std::uint32_t rgb = static_cast<std::uint32_t>(colors[k]) & 0xFFFFFFu;
-        Raster cell = r;
-        cell.color = Xor ? rgb : 0xFF000000u | rgb;
-        if (yhi - ylo == 1) {
-            if (ylo < r.ymin || ylo > r.ymax) continue;
-            int xs[N];
-            const int crossings = oneRowCrossings<N>(p, xs);
-            if (!Xor && crossings == 2) {
-                const int x0 = std::max(xs[0] >> 1, r.xmin);
-                const int x1 = std::min((xs[1] >> 1) - 1, r.xmax);
-                if (x0 > x1) continue;
-                const bool joins = pending.x0 <= pending.x1 && pending.y == ylo &&
-                                   pending.color == cell.color && x0 <= pending.x1 + 1 &&
-                                   x1 + 1 >= pending.x0;
-                if (joins) {
-                    pending.x0 = std::min(pending.x0, x0);
-                    pending.x1 = std::max(pending.x1, x1);
-                    continue;
-                }
-                flush();
-                pending = {ylo, x0, x1, cell.color};
-                continue;
-            }
-            flush();
-            oneRowSpans<Xor>(cell, xs, crossings, ylo);
-            continue;
-        }
-        flush();
-        fillSmall<Xor, N>(cell, p);
+        out.template cell<N>(p, ylo, yhi, static_cast<std::uint32_t>(colors[k]) & 0xFFFFFFu);
     }
-    flush();
+}
+
+// The cells of one strip of a quadrilateral grid from cell `from` on, as long as a cell's four
+// corners carry one label other than 0 and lie within reach; cell j has the corners top[j],
+// bottom[j], bottom[j + 1] and top[j + 1], the order of the grid's cells. Each corner shared
+// with the next cell is read once. Returns the first cell not drawn; *label is the label of
+// the last cell drawn, left as it is when none is.
+template <bool Xor>
+std::size_t strip(const Raster& r, const MappedPoint* top, const MappedPoint* bottom,
+                  const std::uint8_t* topLabels, const std::uint8_t* bottomLabels,
+                  std::size_t from, std::size_t count, const Color* colors, int* label) {
+    if (from >= count) return from;
+    MappedPoint a = top[from], b = bottom[from];
+    int la = topLabels[from], lb = bottomLabels[from];
+    if ((a.x == kOutOfReach) | (b.x == kOutOfReach)) return from;
+    CellWriter<Xor> out(r);
+    std::size_t j = from;
+    int last = 0;
+    for (; j < count; ++j) {
+        const MappedPoint c = bottom[j + 1], d = top[j + 1];
+        const int lc = bottomLabels[j + 1], ld = topLabels[j + 1];
+        const bool same = (la != 0) & (lb == la) & (lc == la) & (ld == la);
+        if (!same | (c.x == kOutOfReach) | (d.x == kOutOfReach)) break;
+        last = la;
+        // The rows the corners lie on, and where the edges that change row meet the upper
+        // row's centre (as twice the crossing, see oneRowCrossings), without branches.
+        const int ylo = least(least(a.y, b.y), least(c.y, d.y));
+        const int yhi = most(most(a.y, b.y), most(c.y, d.y));
+        if (ylo != yhi) {
+            const auto rgb = static_cast<std::uint32_t>(colors[la - 1]) & 0xFFFFFFu;
+            int lo = INT_MAX, hi = INT_MIN, crossings = 0;
+            auto edge = [&](MappedPoint p, MappedPoint q) {
+                const bool crosses = p.y != q.y;
+                const int sum = p.x + q.x;
+                lo = crosses && sum < lo ? sum : lo;
+                hi = crosses && sum > hi ? sum : hi;
+                crossings += crosses;
+            };
+            edge(a, b);
+            edge(b, c);
+            edge(c, d);
+            edge(d, a);
+            if (!Xor && yhi - ylo == 1 && crossings == 2) {
+                out.oneRowSpan(ylo, lo, hi, rgb);
+            } else {
+                const QPoint p[4] = {QPoint(a.x, a.y), QPoint(b.x, b.y), QPoint(c.x, c.y),
+                                     QPoint(d.x, d.y)};
+                out.template otherCell<4>(p, ylo, yhi, rgb);
+            }
+        }
+        a = d;
+        b = c;
+        la = ld;
+        lb = lc;
+    }
+    if (last != 0) *label = last;
+    return j;
 }
 
 template <bool Xor>
@@ -530,6 +626,21 @@ void pixels(const Raster& r, const QPoint* p, std::size_t n) {
     }
 }
 
+// The smallest box of pixels that holds n >= 1 points, inclusive.
+struct Box {
+    int x0, x1, y0, y1;
+};
+Box boxOf(const QPoint* p, std::size_t n) {
+    Box b{p[0].x(), p[0].x(), p[0].y(), p[0].y()};
+    for (std::size_t i = 1; i < n; ++i) {
+        b.x0 = std::min(b.x0, p[i].x());
+        b.x1 = std::max(b.x1, p[i].x());
+        b.y0 = std::min(b.y0, p[i].y());
+        b.y1 = std::max(b.y1, p[i].y());
+    }
+    return b;
+}
+
 // The image behind a screen or image canvas; null for other canvases.
 QImage* imageOf(Canvas& c) {
     if (c.kind == CanvasKind::Image) return &c.image;
@@ -574,6 +685,7 @@ bool beginRaster(Canvas& c, Raster* r) {
         r->ymax = static_cast<int>(std::min<long long>(r->ymax, bottom));
     }
     r->xorMode = c.mode == WriteMode::Xor;
+    r->lineWidth = r->xorMode ? 1 : c.lineWidth;
     const std::uint32_t rgb = static_cast<std::uint32_t>(c.foreground) & 0xFFFFFFu;
     r->color = r->xorMode ? rgb : 0xFF000000u | rgb;
     return true;
@@ -617,8 +729,23 @@ void rasterCells(const Raster& r, const MappedPoint* points, const int* index, i
     }
 }
 
+std::size_t rasterStrip(const Raster& r, const MappedPoint* top, const MappedPoint* bottom,
+                        const std::uint8_t* topLabels, const std::uint8_t* bottomLabels,
+                        std::size_t from, std::size_t count, const Color* colors, int* label) {
+    // An empty drawable rectangle draws nothing but still tells which cells qualify.
+    if (r.xorMode)
+        return strip<true>(r, top, bottom, topLabels, bottomLabels, from, count, colors, label);
+    return strip<false>(r, top, bottom, topLabels, bottomLabels, from, count, colors, label);
+}
+
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed) {
     if (n == 0 || r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.lineWidth > 1) {
+        const Box b = boxOf(pts, n);
+        widen(r, b.x0, b.x1, b.y0, b.y1,
+              [&](const Raster& thin) { lines<false>(thin, pts, n, closed); });
+        return;
+    }
     if (r.xorMode) lines<true>(r, pts, n, closed);
     else lines<false>(r, pts, n, closed);
 }
@@ -626,6 +753,21 @@ void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed)
 void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                      bool triangle) {
     if (r.xmin > r.xmax || r.ymin > r.ymax) return;
+    if (r.lineWidth > 1) {
+        int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+        for (int i = 0; i <= n; ++i) {
+            const MappedPoint* row = points + rowStarts[i];
+            for (int j = 0, count = triangle ? i + 1 : n + 1; j < count; ++j) {
+                x0 = std::min(x0, row[j].x);
+                x1 = std::max(x1, row[j].x);
+                y0 = std::min(y0, row[j].y);
+                y1 = std::max(y1, row[j].y);
+            }
+        }
+        widen(r, x0, x1, y0, y1,
+              [&](const Raster& thin) { gridLines(thin, points, rowStarts, n, triangle); });
+        return;
+    }
     if (r.xorMode) gridLinesXor(r, points, rowStarts, n, triangle);
     else gridLines(r, points, rowStarts, n, triangle);
 }
@@ -637,6 +779,11 @@ void rasterRect(const Raster& r, int x, int y, int w, int h) {
 }
 
 void rasterPixels(const Raster& r, const QPoint* pts, std::size_t n) {
+    if (r.lineWidth > 1 && n > 0) {
+        const Box b = boxOf(pts, n);
+        widen(r, b.x0, b.x1, b.y0, b.y1, [&](const Raster& thin) { pixels<false>(thin, pts, n); });
+        return;
+    }
     if (r.xorMode) pixels<true>(r, pts, n);
     else pixels<false>(r, pts, n);
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include <QPoint>
 
@@ -26,6 +27,7 @@ struct Raster {
     int xmin = 0, xmax = -1, ymin = 0, ymax = -1;
     std::uint32_t color = 0;         // the pixel written, or the bits flipped in XOR
     bool xorMode = false;
+    int lineWidth = 1;               // of lines and line marks; 1 in XOR
 };
 
 // Readies a screen or image canvas for direct drawing in its foreground colour and write mode:
@@ -46,8 +48,15 @@ void rasterFill(const Raster& r, const QPoint* pts, std::size_t n);
 // pixels of rasterFill for each in turn, in the raster's write mode.
 void rasterCells(const Raster& r, const MappedPoint* points, const int* index, int m,
                  const Color* colors, std::size_t count);
+// The cells of one strip of a quadrilateral grid of mapped points, as draw::fillMappedStrip
+// takes them, from cell `from` until the first that does not qualify (returned; count when all
+// do); *label becomes the label of the last cell drawn, if any.
+std::size_t rasterStrip(const Raster& r, const MappedPoint* top, const MappedPoint* bottom,
+                        const std::uint8_t* topLabels, const std::uint8_t* bottomLabels,
+                        std::size_t from, std::size_t count, const Color* colors, int* label);
 // A polyline of 1-pixel lines, both end points included and every vertex drawn once, so that
 // in XOR a polyline does not cancel its own joints. closed adds the edge back to the start.
+// With a line width above 1 each of those pixels is painted as a square of that width.
 void rasterLines(const Raster& r, const QPoint* pts, std::size_t n, bool closed);
 // The lines of a grid of mapped points (all within reach) as draw::gridLinesMapped lists them,
 // in either mode: the pixels of rasterLines for each line, in XOR as often as it puts them.
@@ -55,8 +64,16 @@ void rasterGridLines(const Raster& r, const MappedPoint* points, const int* rowS
                      bool triangle);
 // A filled rectangle of w x h pixels whose top-left pixel is (x, y).
 void rasterRect(const Raster& r, int x, int y, int w, int h);
-// Single pixels, each drawn as often as it is listed.
+// Single pixels, each drawn as often as it is listed; with a line width above 1, each a square
+// of that width.
 void rasterPixels(const Raster& r, const QPoint* pts, std::size_t n);
+
+// The figure `thin` draws in one-pixel lines onto a blank mask of r's size and clip, painted
+// into r in its colour with each of its pixels a square of r.lineWidth pixels, (w - 1) / 2
+// before the pixel and w / 2 after it each way, within r's drawable rectangle. Every pixel
+// thin draws lies within columns x0..x1 and rows y0..y1. For replace mode (draw/wide_lines.cpp).
+void widen(const Raster& r, int x0, int x1, int y0, int y1,
+           const std::function<void(const Raster&)>& thin);
 
 }  // namespace detail
 }  // namespace draw

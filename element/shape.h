@@ -4,8 +4,11 @@
 //
 // Every element type the program knows is one row of shpTypes: its node count, family,
 // parametric node positions and its two routines, the shape functions and their derivatives,
-// written once in shape_impl.h for one point and for the vector paths alike. Adding a type is
-// one row and two routines.
+// written once in shape_impl.h for one point and for the vector paths alike. The row is the
+// one place of the node order: the Bernstein form (element/certify/bezier.cpp) places each
+// node on its lattice by its parametric position, and the opposite numbering
+// (element/renumber.cpp) reflects the positions. Adding a type of degree 3 or less is one row
+// and two routines (docs/developing.md tells the rest: its tests, sample and manual).
 #pragma once
 
 struct Node;

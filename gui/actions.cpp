@@ -15,6 +15,7 @@
 #include "gui/canvas_surface.h"
 #include "gui/canvas_widget.h"
 #include "gui/internal.h"
+#include "gui/split_widget.h"
 
 namespace gui {
 namespace detail {
@@ -200,6 +201,51 @@ int canvasCommand(Handle canvas, const std::string& attribute) {
     if (auto fn = resolve<CommandAction>(canvas, attribute.c_str()))
         result = guarded([&] { return fn(canvas); });
     return finish(result);
+}
+
+int detail::splitMoved(Handle split, int first, int second) {
+    int result = kDefault;
+    if (auto fn = resolve<ResizeAction>(split, "MOVE_CB"))
+        result = guarded([&] { return fn(split, first, second); });
+    return finish(result);
+}
+
+int detail::splitResized(Handle split, int first, int second) {
+    int result = kDefault;
+    if (auto fn = resolve<ResizeAction>(split, "RESIZE_CB"))
+        result = guarded([&] { return fn(split, first, second); });
+    return finish(result);
+}
+
+namespace {
+
+SplitWidget* splitOf(Handle split) {
+    return split ? dynamic_cast<SplitWidget*>(nativeOf(split)) : nullptr;
+}
+
+}  // namespace
+
+void getSplitSizes(Handle split, int* first, int* second) {
+    *first = 0;
+    *second = 0;
+    if (SplitWidget* w = splitOf(split)) w->paneSizes(first, second);
+}
+
+void setSplitPosition(Handle split, int first) {
+    if (SplitWidget* w = splitOf(split)) w->moveHandle(first, false);
+}
+
+void setSplitLimit(Handle split, int most) {
+    if (SplitWidget* w = splitOf(split)) w->setSecondMost(most);
+}
+
+int splitDrag(Handle split, int first) {
+    SplitWidget* w = splitOf(split);
+    if (w == nullptr) return kDefault;
+    w->moveHandle(first, false);
+    int a = 0, b = 0;
+    w->paneSizes(&a, &b);
+    return splitMoved(split, a, b);
 }
 
 int activate(Handle control) {

@@ -24,6 +24,7 @@
 
 #include "gui/canvas_widget.h"
 #include "gui/internal.h"
+#include "gui/split_widget.h"
 
 namespace gui {
 namespace detail {
@@ -235,11 +236,54 @@ QWidget* buildFrame(Handle e) {
     return frame;
 }
 
+// A pane of a split: a control's widget, or a box's layout in a widget of its own, with no
+// margin unless the box gives one (as a box inside another box has none).
+QWidget* buildPane(Handle e) {
+    QLayoutItem* item = build(e);
+    if (QWidget* w = item->widget()) {
+        delete item;
+        return w;
+    }
+    auto* pane = new QWidget;
+    if (QLayout* l = item->layout()) {
+        if (attr(e, "MARGIN").empty()) l->setContentsMargins(0, 0, 0, 0);
+        pane->setLayout(l);
+    }
+    return pane;
+}
+
+// The directions in which a pane takes the room it is given, as a box's child would.
+Qt::Orientations expanding(const QWidget* pane) {
+    if (const QLayout* l = pane->layout()) return l->expandingDirections();
+    return pane->sizePolicy().expandingDirections();
+}
+
+// Two panes and a handle between them, side by side (ORIENTATION=VERTICAL: one above the
+// other), BARSIZE the handle's thickness. The split expands where a pane does.
+QWidget* buildSplit(Handle e) {
+    const bool vertical = attr(e, "ORIENTATION") == "VERTICAL";
+    auto* split = new SplitWidget(e, vertical ? Qt::Vertical : Qt::Horizontal);
+    int bar = -1, unused = -1;
+    readPixels(e, "BARSIZE", &bar, &unused);
+    if (bar >= 0) split->setHandleWidth(bar);
+    Qt::Orientations dirs;
+    for (Handle child : e->children) {
+        QWidget* pane = buildPane(child);
+        dirs |= expanding(pane);
+        split->addPane(pane);
+    }
+    split->setSizePolicy(dirs & Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                         dirs & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    applyFont(split, attr(e, "FONT"));
+    return split;
+}
+
 // A layout item for a control element; boxes give layouts, the rest widget items.
 QLayoutItem* build(Handle e) {
     QWidget* w = nullptr;
     if (e->kind == "vbox" || e->kind == "hbox") return buildBox(e);
-    if (e->kind == "label") w = buildLabel(e);
+    if (e->kind == "split") w = buildSplit(e);
+    else if (e->kind == "label") w = buildLabel(e);
     else if (e->kind == "button") w = buildButton(e);
     else if (e->kind == "canvas") w = buildCanvas(e);
     else if (e->kind == "frame") w = buildFrame(e);
@@ -285,6 +329,7 @@ void fillMenu(Handle menuElement, QWidget* menu) {
 // Gives every widget with a layout of its own its geometry, parents first; hidden widgets
 // get no resize events, so their layouts are set here.
 void settle(QWidget* w) {
+    if (auto* split = dynamic_cast<SplitWidget*>(w)) split->settle();
     if (QLayout* l = w->layout()) {
         l->invalidate();   // activate() lays out again only after an invalidation
         l->activate();

@@ -146,6 +146,32 @@ std::string readSetting(const std::string& program, const std::string& key);
 // nothing, when the file cannot be written or the key or value cannot be kept in a line.
 bool writeSetting(const std::string& program, const std::string& key, const std::string& value);
 
+// ---- Splits ------------------------------------------------------------------------------
+// A split element, split(first, second), shows its two children side by side (ORIENTATION=
+// VERTICAL: one above the other) with a handle between them, BARSIZE pixels thick, that the
+// user drags. The first pane takes the room the window gives or takes; the second keeps its
+// size until the handle moves. Neither pane is made smaller than its contents were when the
+// window was built, nor does it vanish. Before anything is dragged the split gives its panes
+// exactly the room a box would give the same two children with a gap of BARSIZE between
+// them. After every move of the handle by the user (and after splitDrag) the split's MOVE_CB,
+// a ResizeAction, gets the sizes in pixels the two panes took: (handle, first, second); its
+// RESIZE_CB gets them each time the window lays the split out in a new size.
+
+// The sizes in pixels of a split's two panes along its direction (widths side by side);
+// 0 and 0 for anything but a mapped split.
+void getSplitSizes(Handle split, int* first, int* second);
+// Moves the handle so that the first pane is `first` pixels, as near as the panes' least
+// sizes allow, the second pane taking the rest; no MOVE_CB. Nothing for anything but a split.
+void setSplitPosition(Handle split, int first);
+// The user drags the handle so that the first pane is `first` pixels: the handle moves as
+// setSplitPosition moves it, then MOVE_CB is called. Returns the action's result (kDefault
+// when nothing is called).
+int splitDrag(Handle split, int first);
+// The most the handle, or a new size of the window, may give the second pane, in pixels; 0
+// for no limit (the start). A second pane larger now is brought down to it when the window
+// next lays the split out. Nothing for anything but a split.
+void setSplitLimit(Handle split, int most);
+
 // ---- Busy indicator ----------------------------------------------------------------------
 
 // While one lives with `show` true, the pointer shows the busy cursor over the program's

@@ -46,6 +46,11 @@ QObject* nativeOf(Handle element);
 void setNative(Handle element, QObject* object);
 CanvasWidget* canvasOf(Handle element);
 
+// MOVE_CB of a split whose handle has moved, with the sizes the panes took.
+int splitMoved(Handle split, int first, int second);
+// RESIZE_CB of a split laid out anew in a new size, with the sizes the panes took.
+int splitResized(Handle split, int first, int second);
+
 // Builds the top-level window of a dialog element, sized and laid out but hidden.
 std::unique_ptr<QWidget> buildDialog(Handle dialog);
 // Destroys every window built so far.

@@ -7,6 +7,8 @@
 //                        refused here; the window layer shrinks the rest to the screen.
 //   GAP, MARGIN          the room between a box's children, and around them ("HxV"); beyond
 //                        kLedMaxSpacing refused here.
+//   BARSIZE              on a split: the thickness of its handle; beyond kLedMaxSpacing
+//                        refused here.
 //   NC                   on a label: room for that many characters of text.
 // A window of more than kLedMaxSize pixels a side is larger than any screen, and its images
 // would take gigabytes of memory: such numbers are faults of the layout, told as such, not
@@ -53,6 +55,7 @@ const Signature kSignatures[] = {
     {"dialog", {Arg::Child}, false},       {"vbox", {Arg::Child}, true},
     {"hbox", {Arg::Child}, true},          {"fill", {}, false},
     {"frame", {Arg::Child}, false},        {"label", {Arg::Text}, false},
+    {"split", {Arg::Child, Arg::Child}, false},
     {"button", {Arg::Text, Arg::Action}, false},
     {"canvas", {Arg::Action}, false},      {"menu", {Arg::MenuEntry}, true},
     {"item", {Arg::Text, Arg::Action}, false},
@@ -67,8 +70,8 @@ const Signature* findSignature(const std::string& kind) {
 }
 
 bool isControlKind(const std::string& k) {
-    return k == "vbox" || k == "hbox" || k == "fill" || k == "frame" || k == "label" ||
-           k == "button" || k == "canvas";
+    return k == "vbox" || k == "hbox" || k == "fill" || k == "frame" || k == "split" ||
+           k == "label" || k == "button" || k == "canvas";
 }
 
 bool fits(Arg arg, const std::string& kind) {
@@ -111,6 +114,7 @@ const PixelAttribute kPixelAttributes[] = {
     {"SIZE", kLedMaxSize, true},
     {"RASTERSIZE", kLedMaxSize, true},
     {"GAP", kLedMaxSpacing, false},
+    {"BARSIZE", kLedMaxSpacing, false},
     {"MARGIN", kLedMaxSpacing, true},
 };
 

@@ -12,8 +12,8 @@ namespace gui {
 // One element of a layout: a dialog, a box, a label, a canvas, a menu item ...
 struct Element {
     std::string kind;                          // lower case: dialog, vbox, hbox, fill, frame,
-                                               // label, button, canvas, menu, item, submenu,
-                                               // separator
+                                               // split, label, button, canvas, menu, item,
+                                               // submenu, separator
     std::string name;                          // the name it was defined under, or empty
     std::map<std::string, std::string> attrs;  // attribute name (case-sensitive) -> value
     std::vector<Element*> children;            // not owned; an element may be used only once
@@ -36,8 +36,8 @@ struct Layout {
 // the TITLE attribute; an action argument becomes the ACTION attribute.
 //
 // A name is defined once: a second definition under it is refused ("'topmsg' is defined
-// twice"), on the line of the second one. The pixel attributes SIZE, RASTERSIZE, GAP and
-// MARGIN of any element must read with readLedPixels; a fault there is refused on the line
+// twice"), on the line of the second one. The pixel attributes SIZE, RASTERSIZE, GAP, BARSIZE
+// and MARGIN of any element must read with readLedPixels; a fault there is refused on the line
 // of the value.
 std::string parseLed(const std::string& text, const std::string& fileName, Layout& out);
 
@@ -51,8 +51,8 @@ constexpr int kLedMaxSpacing = 1024;
 
 // Reads the value of a pixel attribute. SIZE and RASTERSIZE are "WxH" ('x' or 'X'), either
 // part may be left out ("600x", "x450", "600"), each part 0 to kLedMaxSize; MARGIN is the
-// same with the horizontal and vertical margin, each 0 to kLedMaxSpacing; GAP is one number,
-// 0 to kLedMaxSpacing. Numbers are plain decimal digits. Returns "" with the parts in *w and
+// same with the horizontal and vertical margin, each 0 to kLedMaxSpacing; GAP and BARSIZE are
+// one number, 0 to kLedMaxSpacing. Numbers are plain decimal digits. Returns "" with the parts in *w and
 // *h (-1 for a part left out, *h always -1 for GAP), or the fault ("GAP '2000' is larger
 // than 1024 pixels", "SIZE '-5x10' is negative", "MARGIN 'a' is not WxH in pixels") with
 // both -1. Any other attribute name gives "" and -1, -1.

@@ -840,7 +840,9 @@ TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
                     ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
                     EXPECT_EQ(pixelsOf(lineByLine), pixelsOf(atOnce));
                     if (xorMode) {
-                        if (n > 1) EXPECT_NE(pixelsOf(atOnce), under);   // n = 1: all outside
+                        if (n > 1) {   // at n = 1 every line lies outside
+                            EXPECT_NE(pixelsOf(atOnce), under);
+                        }
                         ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
                         EXPECT_EQ(pixelsOf(atOnce), under);
                         ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts.data(), n, triangle));
@@ -858,6 +860,209 @@ TEST(DrawMapped, GridLinesAtOnceAsLineByLine) {
     }
     draw::killCanvas(lineByLine);
     draw::killCanvas(atOnce);
+}
+
+// Mapping rounds to the nearest pixel with halves away from zero and counts rows from the top;
+// a point past kFastBound pixels from the canvas, or not finite, is out of reach. A new canvas
+// maps world units onto pixels one to one, so the pixels can be told from the points.
+TEST(DrawMapped, MappingRoundsHalvesAwayAndTellsWhatIsOutOfReach) {
+    draw::Canvas* c = draw::createImageCanvas(97, 71);
+    draw::activate(c);
+    const double nan = std::nan(""), inf = HUGE_VAL, justBelowHalf = 0.49999999999999994;
+    struct Case {
+        double x, y;
+        int px, py;   // px kOutOfReach when out of reach
+    };
+    const Case cases[] = {
+        {2.5, 3.5, 3, 66},
+        {-2.5, -0.5, -3, 71},
+        {std::nextafter(2.5, 0.0), justBelowHalf, 2, 70},
+        {-justBelowHalf, -1.5, 0, 72},
+        {-1e6, 1e6 + 70, -1000000, -1000000},
+        {1e6 + 96, -1e6, 1000096, 1000070},
+        {-1e6 - 0.5, 5, draw::kOutOfReach, 0},
+        {1e6 + 96.5, 5, draw::kOutOfReach, 0},
+        {5, 1e6 + 70.5, draw::kOutOfReach, 0},
+        {nan, 1, draw::kOutOfReach, 0},
+        {1, nan, draw::kOutOfReach, 0},
+        {1, -inf, draw::kOutOfReach, 0},
+        {inf, 1, draw::kOutOfReach, 0},
+    };
+    // Laid as a grid's samples are, x, y and a third value per point.
+    std::vector<double> xyz;
+    for (const Case& k : cases) xyz.insert(xyz.end(), {k.x, k.y, 0.0});
+    std::vector<draw::MappedPoint> pts(std::size(cases));
+    draw::mapPoints(&xyz[0], &xyz[1], 3, pts.size(), pts.data());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        EXPECT_EQ(pts[i].x, cases[i].px) << i;
+        if (cases[i].px != draw::kOutOfReach) {
+            EXPECT_EQ(pts[i].y, cases[i].py) << i;
+        }
+    }
+    draw::killCanvas(c);
+}
+
+// A strip of grid cells drawn at once gives the pixels, and leaves the foreground, of the same
+// cells through fillMapped one by one, in both write modes, for cells larger and smaller than a
+// pixel reaching past the canvas; it stops at each cell whose corners' labels differ or are 0,
+// or that has a corner out of reach, and on a hard-copy target it draws nothing.
+TEST(DrawMapped, StripOfCellsAsCellByCell) {
+    draw::Canvas* byCell = draw::createImageCanvas(97, 71);
+    draw::Canvas* byStrip = draw::createImageCanvas(97, 71);
+    for (draw::Canvas* c : {byCell, byStrip}) {
+        draw::activate(c);
+        draw::setWindow(0, 30.3, 0, 22.1);
+    }
+    unsigned seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    const draw::Color colors[3] = {0x3366CC, 0xCC3300, 0x00AA44};
+    for (draw::WriteMode mode : {draw::WriteMode::Replace, draw::WriteMode::Xor}) {
+        for (int n : {1, 7, 60, 400}) {
+            const int rows = 4;
+            std::vector<double> xs, ys;
+            std::vector<unsigned char> labels;
+            for (int i = 0; i <= rows; ++i) {
+                for (int j = 0; j <= n; ++j) {
+                    // Strips across the canvas from beyond its left, folding back over
+                    // themselves beyond its right, thinner than a pixel at n = 60 and 400; the
+                    // last one lies over the others. Labels in runs, with strays, a few 0
+                    // and a run of 0.
+                    const double t = j <= 0.6 * n ? 1.0 * j / n : 1.2 - 1.0 * j / n;
+                    const double rise = n >= 60 ? 0.3 : 4.0, fold = i == rows ? -2 * rise : 0.0;
+                    xs.push_back(-6 + 60.0 * t + 0.7 * ((next() % 1000) / 1000.0 - 0.5));
+                    ys.push_back(2 + rise * i + fold + 8.0 * t + 0.3 * ((next() % 1000) / 1000.0));
+                    const unsigned r = next() % 40;
+                    const unsigned run = i >= 3 && 3 * j < n ? 0 : 1 + 3 * j / (n + 1);
+                    labels.push_back(static_cast<unsigned char>(r == 0 ? 0 : (r == 1 ? 1 + next() % 3 : run)));
+                }
+            }
+            std::vector<draw::MappedPoint> pts(xs.size());
+            for (draw::Canvas* c : {byCell, byStrip}) {
+                draw::activate(c);
+                draw::setWriteMode(draw::WriteMode::Replace);
+                draw::clear();
+                draw::setWriteMode(mode);
+                draw::setForeground(draw::kBlack);
+            }
+            draw::mapPoints(xs.data(), ys.data(), 1, xs.size(), pts.data());
+            if (n == 60) pts[2 * (n + 1) + n / 2].x = draw::kOutOfReach;   // in strips 1 and 2
+            auto at = [n](int i, int j) { return i * (n + 1) + j; };
+            auto qualifies = [&](int k, int j) {
+                const int corners[4] = {at(k, j), at(k + 1, j), at(k + 1, j + 1), at(k, j + 1)};
+                bool ok = labels[corners[0]] != 0;
+                for (int c : corners)
+                    ok = ok && labels[c] == labels[corners[0]] && pts[c].x != draw::kOutOfReach;
+                return ok;
+            };
+            int stops = 0;
+            for (int k = 0; k < rows; ++k) {
+                const std::size_t cells = static_cast<std::size_t>(n);
+                draw::activate(byCell);
+                for (int j = 0; j < n; ++j) {
+                    if (!qualifies(k, j)) continue;
+                    const int index[4] = {at(k, j), at(k + 1, j), at(k + 1, j + 1), at(k, j + 1)};
+                    ASSERT_TRUE(draw::fillMapped(pts.data(), index, 4, &colors[labels[index[0]] - 1], 1));
+                }
+                draw::activate(byStrip);
+                std::size_t j = 0;
+                while (j < cells) {
+                    const std::size_t end = draw::fillMappedStrip(
+                        &pts[at(k, 0)], &pts[at(k + 1, 0)], &labels[at(k, 0)],
+                        &labels[at(k + 1, 0)], j, cells, colors);
+                    ASSERT_GE(end, j);
+                    ASSERT_LE(end, cells);
+                    for (std::size_t q = j; q < end; ++q) ASSERT_TRUE(qualifies(k, static_cast<int>(q)));
+                    if (end == cells) break;
+                    ASSERT_FALSE(qualifies(k, static_cast<int>(end))) << n << " " << k << " " << end;
+                    ++stops;
+                    j = end + 1;
+                }
+            }
+            EXPECT_GT(stops, 0);
+            for (draw::Canvas* c : {byCell, byStrip}) {   // in the foreground each left behind
+                draw::activate(c);
+                draw::setWriteMode(draw::WriteMode::Replace);
+                figure(draw::Figure::Fill, {{1, 1}, {6, 1}, {6, 4}, {1, 4}});
+            }
+            EXPECT_EQ(pixelsOf(byCell), pixelsOf(byStrip))
+                << (mode == draw::WriteMode::Xor) << " " << n;
+        }
+    }
+    static std::size_t onTarget;
+    onTarget = 99;
+    draw::hardcopy(draw::Target::Clipboard, "50x50", byStrip, [] {
+        const draw::MappedPoint top[2] = {{1, 1}, {9, 1}}, bottom[2] = {{1, 9}, {9, 9}};
+        const unsigned char l[2] = {1, 1};
+        const draw::Color red = draw::kRed;
+        onTarget = draw::fillMappedStrip(top, bottom, l, l, 0, 1, &red);
+    });
+    EXPECT_EQ(onTarget, 0u);
+    draw::killCanvas(byCell);
+    draw::killCanvas(byStrip);
+}
+
+// A line width above 1 paints every pixel of the one-pixel figure as a square of that width,
+// (w - 1) / 2 before the pixel and w / 2 after it each way, cut at the canvas's edges: for
+// polylines reaching past the canvas, a grid drawn at once and line marks. In XOR lines stay
+// one pixel wide, so that drawing them twice still erases them.
+TEST(DrawWideLines, SquaresAboutTheOnePixelFigure) {
+    constexpr int kSide = 60;
+    draw::Canvas* thin = draw::createImageCanvas(kSide, kSide);
+    draw::Canvas* wide = draw::createImageCanvas(kSide, kSide);
+    const std::vector<double> gx = {3, 30, 70, 5.5, 31, 58, 9, 33, 50};
+    const std::vector<double> gy = {-4, 6, 2, 25, 28, 31, 57, 52, 70};
+    const int starts[] = {0, 3, 6};
+    auto drawAll = [&] {
+        figure(draw::Figure::OpenLines, {{-10, 12}, {20, 18}, {41, 59}, {66, 40}});
+        figure(draw::Figure::ClosedLines, {{12, 44}, {18, 47}, {14, 41}});
+        std::vector<draw::MappedPoint> pts(gx.size());
+        draw::mapPoints(gx.data(), gy.data(), 1, gx.size(), pts.data());
+        ASSERT_TRUE(draw::gridLinesMapped(pts.data(), starts, 2, false));
+        draw::setMarkType(draw::MarkType::X);
+        draw::setMarkSize(7);
+        draw::mark(45, 10);
+        draw::mark(58, 58);
+    };
+    for (int width : {2, 3, 4}) {
+        SCOPED_TRACE(width);
+        for (draw::Canvas* c : {thin, wide}) {
+            draw::activate(c);
+            draw::setWriteMode(draw::WriteMode::Replace);
+            draw::clear();
+            draw::setForeground(draw::kBlack);
+            draw::setLineWidth(c == wide ? width : 1);
+            drawAll();
+        }
+        const std::vector<unsigned> one = pixelsOf(thin);
+        std::vector<unsigned> want(one.size(), draw::kWhite);
+        const int before = (width - 1) / 2, after = width / 2;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (one[y * kSide + x] == draw::kBlack)
+                    for (int v = std::max(y - before, 0); v <= std::min(y + after, kSide - 1); ++v)
+                        for (int u = std::max(x - before, 0); u <= std::min(x + after, kSide - 1);
+                             ++u)
+                            want[v * kSide + u] = draw::kBlack;
+        EXPECT_EQ(pixelsOf(wide), want);
+
+        // In XOR the same pixels change on both canvases, and change back at the second time.
+        for (draw::Canvas* c : {thin, wide}) {
+            draw::activate(c);
+            draw::setWriteMode(draw::WriteMode::Xor);
+            draw::setForeground(draw::kWhite);
+            drawAll();
+        }
+        const std::vector<unsigned> thinXor = pixelsOf(thin), wideXor = pixelsOf(wide);
+        for (std::size_t k = 0; k < one.size(); ++k)
+            ASSERT_EQ(thinXor[k] ^ one[k], wideXor[k] ^ want[k]) << k;
+        drawAll();
+        EXPECT_EQ(pixelsOf(wide), want);
+    }
+    draw::killCanvas(thin);
+    draw::killCanvas(wide);
 }
 
 // Triangles and quadrilaterals are filled by a routine of their own; the same polygon with one

@@ -411,6 +411,52 @@ TEST_F(FigureWithParent, TextGrowsWithTheFigure) {
     }
 }
 
+// The most frequent length of the vertical runs of black pixels within an area of a picture:
+// the width of the lines that cross its columns, where most of them are not steep.
+int commonLineWidth(const QImage& png, const QRect& area) {
+    std::map<int, int> runs;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int run = 0;
+        for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+            if (y <= area.bottom() && (png.pixel(x, y) & 0xFFFFFF) == 0) {
+                ++run;
+            } else if (run > 0) {
+                ++runs[run];
+                run = 0;
+            }
+        }
+    }
+    int width = 0, most = 0;
+    for (const auto& [length, count] : runs)
+        if (count > most) most = count, width = length;
+    return width;
+}
+
+// The lines grow with the figure as its texts do: one pixel wide at 800 x 600, as on the
+// screen, two at 1920 x 1080, in the element's picture, the parent view and the legend, and in
+// the vector file's strokes; the screen's own lines stay one pixel wide.
+TEST_F(FigureWithParent, LinesGrowWithTheFigure) {
+    load("q8-distorted.dat");
+    for (const auto& [size, width] : {std::pair{QSize(800, 600), 1}, {QSize(1920, 1080), 2}}) {
+        SCOPED_TRACE(size.height());
+        figSetSize(size.width(), size.height());
+        const FigLayout L = figLayout();
+        ASSERT_GT(L.canvasW, 0);
+        gui::canvasResize(drvDataScreen, L.canvasW, L.canvasH);
+        ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+        const QImage png = imageOf(dir_ / "f.png");
+        ASSERT_EQ(png.size(), size);
+        EXPECT_EQ(commonLineWidth(png, QRect(L.canvasX, L.canvasY, L.canvasW, L.canvasH)), width);
+        EXPECT_EQ(commonLineWidth(png, QRect(L.parentX, L.parentY, L.parentW, L.parentH)), width);
+        EXPECT_EQ(commonLineWidth(png, QRect(L.legendX, L.legendY, L.legendW, L.legendH)), width);
+        ASSERT_EQ(figWriteFile(path("f.svg")), kExpWritten);
+        const std::string svg = readAll(dir_ / "f.svg");
+        EXPECT_EQ(svg.find("stroke-width=\"2\"") != std::string::npos, width == 2);
+    }
+    dspRedraw();   // the screen's canvas, at the larger figure's picture size
+    EXPECT_EQ(commonLineWidth(screen(), screen().rect()), 1);
+}
+
 // The head names the file, and says "(modificado)" once a drag has changed the element.
 TEST_F(FigureWithParent, HeadSaysModifiedAfterADrag) {
     load("q8.dat");

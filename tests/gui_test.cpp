@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QSplitter>
 #include <QWheelEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -876,6 +877,95 @@ TEST_F(Gui, LargestLayoutSizesStayWithinTheScreen) {
     ASSERT_EQ(loadText("c = canvas(paint)\nd = dialog[SIZE=16384x16384](c)\n"), "");
     gui::map(gui::getHandle("d"));
     EXPECT_EQ(static_cast<QWidget*>(gui::getHandle("d")->native)->size(), screen);
+}
+
+// A split at rest lays its panes out exactly as a box with a gap of BARSIZE lays the same
+// children out, mapped and not yet shown, shown, and in a larger and a smaller window; its
+// handle then moves the panes, dragged by the program or by the mouse, MOVE_CB telling the
+// sizes, and stops at the panes' least sizes.
+TEST_F(Gui, SplitAtRestIsABoxAndItsHandleMovesThePanes) {
+    const std::string children =
+        "a = canvas[RASTERSIZE=300x200](paint)\n"
+        "l = canvas[RASTERSIZE=50x200, EXPAND=VERTICAL](paint)\n"
+        "p = canvas[RASTERSIZE=80x80, EXPAND=NO](paint)\n"
+        "side = vbox(button(\"um\", go), button(\"dois\", go), fill())\n";
+    const std::string box = children +
+        "d = dialog[MARGIN=6x6, GAP=6](vbox[GAP=6](label(\"topo\"),\n"
+        "    hbox[GAP=6](side, a, l, vbox(p, fill())), label(\"baixo\")))\n";
+    const std::string split = children +
+        "s = split[BARSIZE=6, MOVE_CB=moved](hbox[GAP=6](a, l), vbox(p, fill()))\n"
+        "d = dialog[MARGIN=6x6, GAP=6](vbox[GAP=6](label(\"topo\"), hbox[GAP=6](side, s),\n"
+        "    label(\"baixo\")))\n";
+    // Where the three canvases are in the window and how large their images are, at each
+    // stage of the window's life.
+    auto geometries = [this](const std::string& text) {
+        std::vector<QRect> all;
+        EXPECT_EQ(loadText(text), "");
+        gui::Handle d = gui::getHandle("d");
+        auto record = [&] {
+            auto* window = static_cast<QWidget*>(d->native);
+            all.push_back(QRect(QPoint(), window->size()));
+            for (const char* name : {"a", "l", "p"}) {
+                auto* w = static_cast<QWidget*>(gui::getHandle(name)->native);
+                all.push_back(QRect(w->mapTo(window, QPoint()), w->size()));
+                all.push_back(QRect(QPoint(), gui::canvasImage(gui::getHandle(name))->size()));
+            }
+        };
+        gui::map(d);
+        record();
+        gui::showCentered(d);
+        gui::processEvents();
+        record();
+        auto* window = static_cast<QWidget*>(d->native);
+        const QSize start = window->size();
+        window->resize(start + QSize(200, 100));
+        gui::processEvents();
+        record();
+        window->resize(window->minimumSizeHint());
+        gui::processEvents();
+        record();
+        window->resize(start);
+        gui::processEvents();
+        return all;
+    };
+    const std::vector<QRect> asBox = geometries(box);
+    EXPECT_EQ(geometries(split), asBox);
+
+    gui::setFunction("moved", onResize);
+    gui::Handle s = gui::getHandle("s");
+    int first = 0, second = 0;
+    gui::getSplitSizes(s, &first, &second);
+    EXPECT_EQ(second, 80);
+    EXPECT_EQ(first, 300 + 6 + 50);
+    gui::splitDrag(s, first - 100);
+    gui::processEvents();
+    EXPECT_EQ(gCalls, std::vector<std::string>{"resize 256x180"});
+    auto* a = static_cast<QWidget*>(gui::getHandle("a")->native);
+    EXPECT_EQ(a->width(), 200);
+    EXPECT_EQ(gui::canvasImage(gui::getHandle("a"))->width(), 200);
+    // Neither pane goes below its least size: the canvas beside the legend keeps a pixel.
+    gui::splitDrag(s, 0);
+    gui::getSplitSizes(s, &first, &second);
+    EXPECT_EQ(first, 1 + 6 + 50);
+    gui::splitDrag(s, 10000);
+    gui::getSplitSizes(s, &first, &second);
+    EXPECT_EQ(second, 80);
+    // The program's own move calls nothing.
+    gCalls.clear();
+    gui::setSplitPosition(s, 300);
+    gui::getSplitSizes(s, &first, &second);
+    EXPECT_EQ(first, 300);
+    EXPECT_TRUE(gCalls.empty());
+    // The mouse on the handle: 40 pixels to the left.
+    auto* splitter = static_cast<QSplitter*>(s->native);
+    QWidget* handle = splitter->handle(1);
+    ASSERT_EQ(handle->width(), 6);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(3, 50));
+    QTest::mouseMove(handle, QPoint(-37, 50));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(3, 50));   // where the handle is now
+    ASSERT_FALSE(gCalls.empty());
+    EXPECT_EQ(gCalls.back(), "resize 260x" + std::to_string(first + second - 260));
+    EXPECT_EQ(gui::getAttribute(s, "MOVE_CB"), "moved");
 }
 
 // The user's settings: a value kept under a key comes back, the other keys stay as they were,

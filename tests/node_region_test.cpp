@@ -225,6 +225,51 @@ TEST_F(NodeRegionView, RegionThatDoesNotConvergeIsShownApproximate) {
         << readout();
 }
 
+// Strongly distorted invalid Q8s whose region is not empty but whose search for the best
+// position ends without a valid one: the message says so, and whether the work budget ended
+// the search first, in the words of the readout; nothing moves.
+TEST_F(NodeRegionView, BestPositionNotFoundSaysWhetherTheBudgetEnded) {
+    struct Case {
+        std::vector<Node> nodes;
+        int node;      // 0-based
+        int limited;   // what the model says of the search
+    };
+    const Case cases[] = {
+        {{{-0.169, 0.171}, {0.940, -0.051}, {0.938, 1.203}, {-0.087, 0.810}, {0.397, 0.208},
+          {1.209, 0.331}, {0.387, 1.063}, {-0.134, 0.699}},
+         6, 1},
+        {{{0.121, -0.053}, {0.958, -0.102}, {0.986, 0.833}, {0.122, 0.887}, {0.669, 0.149},
+          {0.837, 0.322}, {0.481, 0.893}, {-0.122, 0.589}},
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node + 1);
+        place(c.nodes);
+        double x = 0.0, y = 0.0, ratio = 0.0;
+        int limited = -1;
+        ASSERT_EQ(rgnBestPosition(shpTypeOf(8), elmNodes, c.node, &x, &y, &ratio, &limited), 0);
+        ASSERT_EQ(limited, c.limited);
+        NodeRegion region{};
+        ASSERT_TRUE(rgnCompute(shpTypeOf(8), elmNodes, c.node, &region));
+        ASSERT_FALSE(region.empty);
+        if (!nrgShown) choose("region");
+        click(c.node);
+        ASSERT_EQ(pckLastPicked, c.node);
+        messages_.clear();
+        const Node was = elmNodes[c.node];
+        choose("best");
+        ASSERT_EQ(messages_.size(), 1u);
+        const std::string node = std::to_string(c.node + 1);
+        EXPECT_EQ(messages_[0], "\n Não foi possível achar uma posição do nó " + node +
+                                    " que torne o elemento válido" +
+                                    (c.limited ? " (limite atingido)" : "") +
+                                    ": nada foi movido. \n");
+        EXPECT_EQ(elmNodes[c.node].x, was.x);
+        EXPECT_EQ(elmNodes[c.node].y, was.y);
+        EXPECT_EQ(hstUndoCount(), 0);
+    }
+}
+
 // While the option is off, a pick computes nothing and the readout names no region.
 TEST_F(NodeRegionView, OffAtStartAndSilent) {
     place(kSquareQ8);

@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QImage>
+#include <QWidget>
 
 #include "display/bands.h"
+#include "display/legend.h"
 #include "display/minmark.h"
 #include "display/parent.h"
 #include "display/readout.h"
@@ -675,6 +678,189 @@ TEST_F(Parent, BesideTheElementAtItsSize) {
     const std::vector<std::string> quad = texts();
     EXPECT_EQ(std::count(quad.begin(), quad.end(), "-1"), 2);
     EXPECT_EQ(std::count(quad.begin(), quad.end(), "0"), 2);
+}
+
+// The shipped layout's split between the element canvas and the parent view, at rest (nothing
+// dragged, nothing kept), changes nothing: the window, the three canvases and the element's
+// picture are as in the same layout with the three side by side in one box.
+TEST_F(Parent, SplitAtRestLeavesTheWindowAsItWas) {
+    gui::writeSetting("zemlo", "parentBeside", "0");
+    gui::writeSetting("zemlo", "parentSide", "");
+    std::ifstream in(std::string(ZEMLO_SOURCE_DIR) + "/res/zemlo.led");
+    std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string split = "hbox[GAP=6](commands, parentSplit)";
+    const std::string box = "hbox[GAP=6](commands, datascreen, legend, vbox(parent, fill()))";
+    const size_t at = shipped.find(split);
+    ASSERT_NE(at, std::string::npos);
+    std::string boxed = shipped;
+    boxed.replace(at, split.size(), box);
+    const size_t defined = boxed.find("parentSplit = split[");
+    ASSERT_NE(defined, std::string::npos);
+    boxed.erase(defined, boxed.find("\n\n", defined) - defined);
+    ASSERT_EQ(boxed.find("parentSplit"), std::string::npos);
+
+    struct Shown {
+        std::vector<QSize> sizes;
+        QImage element;
+    };
+    auto session = [this](const std::string& layout) {
+        open(layout);
+        gui::showCentered(gui::getHandle("main"));
+        gui::processEvents();
+        load(example("q8-distorted.dat"));
+        Shown shown;
+        for (draw::Canvas* c : {dspCanvas, lgdCanvas, prnCanvas}) {
+            int w = 0, h = 0;
+            draw::activate(c);
+            draw::getCanvasSize(&w, &h);
+            shown.sizes.push_back(QSize(w, h));
+        }
+        draw::activate(dspCanvas);
+        shown.sizes.push_back(static_cast<QWidget*>(gui::getHandle("main")->native)->size());
+        shown.element = canvas();
+        TearDown();
+        dir_.clear();
+        return shown;
+    };
+    const Shown withSplit = session(shipped);
+    const Shown asBox = session(boxed);
+    EXPECT_EQ(withSplit.sizes, asBox.sizes);
+    EXPECT_GE(withSplit.sizes[0].width(), 600);
+    EXPECT_EQ(withSplit.sizes[2], QSize(160, 160));
+    EXPECT_EQ(withSplit.element, asBox.element);
+}
+
+// The handle between the element canvas and the parent view: dragged, the parent view becomes
+// a square as wide as its pane, drawn anew at that size with its crosses drawn and erased
+// exactly; it grows up to the element canvas's height (the handle stops there) and shrinks
+// back down to its size at start-up. "Elemento pai ao lado" puts the handle where both have
+// the same size. The side dragged to, like the toggle, is taken again at the next start.
+TEST_F(Parent, HandleBetweenTheViewsResizesTheParentView) {
+    gui::writeSetting("zemlo", "parentBeside", "0");
+    gui::writeSetting("zemlo", "parentSide", "");
+    auto start = [this] {
+        open("");
+        gui::showCentered(gui::getHandle("main"));
+        gui::processEvents();
+        place(kQuarterPointT6);
+    };
+    auto sizes = [](int* first, int* second) {
+        gui::getSplitSizes(gui::getHandle("parentSplit"), first, second);
+    };
+    auto elementSize = [] {
+        int w = 0, h = 0;
+        draw::getCanvasSize(&w, &h);
+        return QSize(w, h);
+    };
+    start();
+    gui::Handle split = gui::getHandle("parentSplit");
+    ASSERT_NE(split, nullptr);
+    int first = 0, second = 0;
+    sizes(&first, &second);
+    ASSERT_EQ(second, 160);
+    const int atRest = first;
+    const QSize element = elementSize();
+    const QImage small = parentView();
+
+    gui::splitDrag(split, atRest - 140);
+    gui::processEvents();
+    sizes(&first, &second);
+    EXPECT_EQ(first, atRest - 140);
+    EXPECT_EQ(second, 300);
+    const QImage large = parentView();
+    EXPECT_EQ(large.size(), QSize(300, 300));
+    EXPECT_EQ(elementSize(), element - QSize(140, 0));
+    const auto banded = [](const QImage& img) {
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) count += bandOf(rgb(img, x, y)) >= 0;
+        return count;
+    };
+    EXPECT_GT(banded(large), 2 * banded(small)) << "the parent element is drawn at the larger size";
+    prnDraw();
+    EXPECT_EQ(parentView(), large) << "what the view shows is its picture at this size";
+    // The probe's cross in the larger view, and the view as it was once the pointer leaves.
+    const QSize now = elementSize();
+    int px, py;
+    canvasPixelOf(5.0, 3.0, now.width(), now.height(), &px, &py);
+    gui::canvasMotion(drvDataScreen, px, py);
+    double wx, wy;
+    draw::canvasToWorld(px, draw::flipRow(py), &wx, &wy);
+    pckRoundPoint(&wx, &wy);
+    InvResult found;
+    ASSERT_EQ(invProbe(wx, wy, &found), kInvInside);
+    int cx, cy;
+    parentPixelOf(found.points[0].r, found.points[0].s, &cx, &cy);
+    EXPECT_TRUE(crossAt(parentView(), large, cx, cy));
+    gui::canvasLeave(drvDataScreen);
+    EXPECT_EQ(parentView(), large);
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("parentBesideItem"), "VALUE"), "OFF");
+    EXPECT_EQ(gui::readSetting("zemlo", "parentSide"), "300");
+
+    // Back to a smaller size, then beyond the start size: no smaller than at start-up.
+    const std::pair<int, int> drags[] = {{atRest - 40, 200}, {atRest + 100, 160}};
+    for (auto [to, side] : drags) {
+        SCOPED_TRACE(to);
+        gui::splitDrag(split, to);
+        gui::processEvents();
+        sizes(&first, &second);
+        EXPECT_EQ(second, side);
+        EXPECT_EQ(parentView().size(), QSize(side, side));
+        EXPECT_EQ(first + second, atRest + 160);
+    }
+
+    // Dragged as far as it goes, from rest in a new window: the handle stops where both have
+    // the same size (the square no taller than the canvas), the element canvas never narrower
+    // on the way, so that its picture is the one "Elemento pai ao lado" gives.
+    const int largest = std::min((element.width() + 160) / 2, element.height());
+    closeTestShell();
+    start();
+    gui::splitDrag(split = gui::getHandle("parentSplit"), 0);
+    gui::processEvents();
+    sizes(&first, &second);
+    EXPECT_EQ(second, largest);
+    EXPECT_EQ(parentView().size(), QSize(largest, largest));
+    EXPECT_LE(std::abs(elementSize().width() - largest), 1);
+    const QImage farthest = canvas();
+    // A narrower window: the parent view comes down with the element canvas, the handle with it.
+    auto* window = static_cast<QWidget*>(gui::getHandle("main")->native);
+    const QSize wide = window->size();
+    window->resize(wide - QSize(200, 0));
+    gui::processEvents();
+    sizes(&first, &second);
+    EXPECT_EQ(parentView().width(), second);
+    EXPECT_LE(std::abs(elementSize().width() - second), 1) << elementSize().width();
+    EXPECT_EQ(second, (largest * 2 - 200) / 2);
+    closeTestShell();
+    gui::writeSetting("zemlo", "parentSide", "");
+    start();
+    split = gui::getHandle("parentSplit");
+    chooseItem("parentBesideItem");
+    sizes(&first, &second);
+    EXPECT_EQ(second, largest);
+    EXPECT_EQ(parentView().size(), QSize(largest, largest));
+    EXPECT_EQ(canvas(), farthest);
+    EXPECT_EQ(gui::readSetting("zemlo", "parentSide"), "");
+
+    // Dragged again and started anew: the dragged side, the toggle off.
+    gui::splitDrag(split, atRest - 100);
+    gui::processEvents();
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("parentBesideItem"), "VALUE"), "OFF");
+    closeTestShell();
+    start();
+    sizes(&first, &second);
+    EXPECT_EQ(second, 260);
+    EXPECT_EQ(first, atRest - 100);
+    EXPECT_EQ(parentView().size(), QSize(260, 260));
+    EXPECT_EQ(gui::getAttribute(gui::getHandle("parentBesideItem"), "VALUE"), "OFF");
+    // The toggle on and off: back at rest, nothing kept.
+    chooseItem("parentBesideItem");
+    chooseItem("parentBesideItem");
+    sizes(&first, &second);
+    EXPECT_EQ(second, 160);
+    EXPECT_EQ(first, atRest);
+    EXPECT_EQ(parentView().size(), QSize(160, 160));
+    EXPECT_EQ(gui::readSetting("zemlo", "parentSide"), "");
 }
 
 // The drawing canvas is the same with the parent view in the layout as without it, after a

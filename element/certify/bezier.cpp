@@ -1,5 +1,6 @@
 // det J in Bernstein form. The map x(r, s), y(r, s) of degree p is turned into Bernstein
-// control points by exact rational weights from the node values, one set per element type;
+// control points by exact rational weights from the node values, one set per degree, at the
+// points of the lattice where the type's row of shpTypes places its nodes (see Lattice);
 // its derivatives are Bernstein polynomials of one degree less, and det J = x_r y_s - y_r x_s
 // is formed with the product rule of Bernstein polynomials,
 //   B^m_a B^n_b = C(m, a) C(n, b) / C(m + n, a + b) B^(m+n)_(a+b),
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "element/certify/rounding.h"
 #include "element/element.h"
@@ -208,46 +210,214 @@ Tracked third(Tracked f0, Tracked f1, Tracked f2, Tracked f3) {
     return (3.0 * f1 - 1.5 * f2) + (2.0 * f3 - 5.0 * f0) / 6.0;
 }
 
-// Control points on the square of one coordinate's node values f, c[a * (p + 1) + b] with a
-// along r. Q8 is the Q9 whose centre value is its own at (0, 0): -1/4 of the corners' sum and
-// 1/2 of the side nodes'.
-void squareControl(int count, const Tracked* f, Tracked* c) {
-    if (count == 4) {
-        c[0] = f[0], c[2] = f[1], c[3] = f[2], c[1] = f[3];
-        return;
+// The sum of v[0 .. n - 1] (n >= 1) in pairs, level by level: ((v0 + v1) + (v2 + v3)) + v4.
+// Overwrites v.
+Tracked pairwiseSum(Tracked* v, int n) {
+    while (n > 1) {
+        int m = 0;
+        for (int i = 0; i + 1 < n; i += 2) v[m++] = v[i] + v[i + 1];
+        if (n % 2 == 1) v[m++] = v[n - 1];
+        n = m;
     }
-    const Tracked centre = count == 9 ? f[8]
-                                      : 0.5 * ((f[4] + f[5]) + (f[6] + f[7])) -
-                                            0.25 * ((f[0] + f[1]) + (f[2] + f[3]));
-    c[0] = f[0], c[6] = f[1], c[8] = f[2], c[2] = f[3];
-    c[3] = middle(f[0], f[4], f[1]);   // side s = -1
-    c[7] = middle(f[1], f[5], f[2]);   // side r = 1
-    c[5] = middle(f[3], f[6], f[2]);   // side s = 1
-    c[1] = middle(f[0], f[7], f[3]);   // side r = -1
-    c[4] = middle(c[1], middle(f[4], centre, f[6]), c[7]);
+    return v[0];
 }
 
-// Control points on the triangle, c[i * (p + 1) + j] for the power i of r (node 1) and j of s
-// (node 2); the power of t belongs to node 3.
-void triangleControl(int count, const Tracked* f, Tracked* c) {
-    if (count == 3) {
-        c[2] = f[0], c[1] = f[1], c[0] = f[2];
-    } else if (count == 6) {
-        c[6] = f[0], c[2] = f[1], c[0] = f[2];
-        c[4] = middle(f[0], f[3], f[1]);
-        c[1] = middle(f[1], f[4], f[2]);
-        c[3] = middle(f[2], f[5], f[0]);
+// The Bernstein lattice of an element type, read from its row of shpTypes. The control points
+// of a map of degree p sit on the lattice of that degree, at c[a * (p + 1) + b]: on the square
+// at (r, s) = (2a / p - 1, 2b / p - 1), on the triangle at (a / p, b / p), a and b the powers
+// of r and s. Every node of the row lies on a point of the lattice, which its parametric
+// position gives. A point without a node (the centre of the eight-node quadrilateral) takes
+// the map's value there, sum_i N_i f_i, with N_i the row's shape functions at the point; these
+// weights must come out exact, as dyadic fractions of at most kFillBits bits that sum to 1 (the
+// quadrilateral's -1/4 and 1/2), or the type is refused: a rounded weight would escape the
+// rounding model, and a weight that is a fraction of a small denominator other than a power of
+// two lies far from every such dyadic fraction.
+constexpr int kFillBits = 20;
+
+struct Lattice {
+    int p;                      // the map's degree
+    int family;                 // as ElementType::family
+    int count;                  // the type's nodes
+    int node[kMaxControl];      // the node at each point, -1 at none (and outside the triangle)
+    int point[kShpMaxNodes];    // the point of each node
+    struct Fill {               // a point without a node
+        int point;
+        int groups;             // its nonzero weights grouped by value, the groups in the order
+        int end[kShpMaxNodes];  // of their first nodes and each in node order: group g holds
+        int members[kShpMaxNodes];   // members[end[g - 1] .. end[g]) (end[-1] = 0), whose
+        double weight[kShpMaxNodes]; // weight is weight[g]
+    };
+    int fills;
+    Fill fill[kMaxControl];
+};
+
+// Whether x lies within a hair of a whole number, which goes to *whole.
+bool nearWhole(double x, int* whole) {
+    const double w = std::nearbyint(x);
+    if (!(std::fabs(x - w) <= 1e-9) || std::fabs(w) > kMaxMapDegree) return false;
+    *whole = int(w);
+    return true;
+}
+
+// The parametric point of the lattice point (a, b).
+void latticePoint(int family, int p, int a, int b, double* r, double* s) {
+    if (family == 1) {
+        *r = double(a) / p, *s = double(b) / p;
     } else {
-        c[12] = f[0], c[3] = f[1], c[0] = f[2];
-        c[9] = third(f[0], f[3], f[4], f[1]);
-        c[6] = third(f[1], f[4], f[3], f[0]);
-        c[2] = third(f[1], f[5], f[6], f[2]);
-        c[1] = third(f[2], f[6], f[5], f[1]);
-        c[4] = third(f[2], f[7], f[8], f[0]);
-        c[8] = third(f[0], f[8], f[7], f[2]);
-        // The centre: 27 f(1/3, 1/3) less the other control points with their weights, / 6.
-        c[5] = (4.5 * f[9] + ((f[0] + f[1]) + f[2]) / 3.0) -
-               0.75 * (((f[3] + f[4]) + (f[5] + f[6])) + (f[7] + f[8]));
+        *r = 2.0 * a / p - 1.0, *s = 2.0 * b / p - 1.0;
+    }
+}
+
+// The weights of a point without a node, grouped as Lattice::Fill says. Returns 0 when they
+// are not exact (see Lattice).
+int fillOf(const ElementType* type, double r, double s, Lattice::Fill* fill) {
+    double n[kShpMaxNodes];
+    type->functions(r, s, n);
+    double sum = 0.0;
+    for (int i = 0; i < type->count; ++i) {
+        const double scaled = std::ldexp(n[i], kFillBits);
+        if (!std::isfinite(n[i]) || scaled != std::nearbyint(scaled) || std::fabs(n[i]) > 64.0)
+            return 0;
+        sum += n[i];
+    }
+    if (sum != 1.0) return 0;
+    bool grouped[kShpMaxNodes] = {};
+    int m = 0;
+    fill->groups = 0;
+    for (int i = 0; i < type->count; ++i) {
+        if (grouped[i] || n[i] == 0.0) continue;
+        for (int j = i; j < type->count; ++j)
+            if (!grouped[j] && n[j] == n[i]) grouped[j] = true, fill->members[m++] = j;
+        fill->weight[fill->groups] = n[i];
+        fill->end[fill->groups++] = m;
+    }
+    return 1;
+}
+
+// The lattice of the type into *out. Returns 0 for a type the expansion does not hold: a
+// family other than the two, a degree outside 1 .. kMaxMapDegree, a node off the lattice or
+// on the point of another, a point without a node whose weights are not exact.
+int latticeOfRow(const ElementType* type, Lattice* out) {
+    const int p = type->degree;
+    if ((type->family != 0 && type->family != 1) || p < 1 || p > kMaxMapDegree ||
+        type->count < 1 || type->count > kShpMaxNodes || type->functions == nullptr)
+        return 0;
+    out->p = p;
+    out->family = type->family;
+    std::fill(out->node, out->node + kMaxControl, -1);
+    for (int i = 0; i < type->count; ++i) {
+        const double r = type->nodes[i][0], s = type->nodes[i][1];
+        int a, b;
+        const bool on = type->family == 1 ? nearWhole(r * p, &a) && nearWhole(s * p, &b)
+                                          : nearWhole((r + 1.0) * p / 2.0, &a) &&
+                                                nearWhole((s + 1.0) * p / 2.0, &b);
+        if (!on || a < 0 || b < 0 || a > p || b > p || (type->family == 1 && a + b > p) ||
+            out->node[a * (p + 1) + b] >= 0)
+            return 0;
+        out->node[a * (p + 1) + b] = i;
+        out->point[i] = a * (p + 1) + b;
+    }
+    out->count = type->count;
+    out->fills = 0;
+    for (int a = 0; a <= p; ++a)
+        for (int b = 0; b <= (type->family == 1 ? p - a : p); ++b) {
+            if (out->node[a * (p + 1) + b] >= 0) continue;
+            Lattice::Fill& fill = out->fill[out->fills++];
+            fill.point = a * (p + 1) + b;
+            double r, s;
+            latticePoint(type->family, p, a, b, &r, &s);
+            if (!fillOf(type, r, s, &fill)) return 0;
+        }
+    return 1;
+}
+
+// The lattice of the type: of a row of shpTypes, read once; of anything else, read into *own.
+// Null when the type is one the expansion does not hold (latticeOfRow).
+const Lattice* latticeOf(const ElementType* type, Lattice* own) {
+    struct Rows {
+        std::vector<Lattice> lattice;
+        std::vector<int> ok;
+        Rows() : lattice(shpNumTypes), ok(shpNumTypes) {
+            for (int k = 0; k < shpNumTypes; ++k) ok[k] = latticeOfRow(&shpTypes[k], &lattice[k]);
+        }
+    };
+    static const Rows rows;
+    if (type >= shpTypes && type < shpTypes + shpNumTypes) {
+        const std::ptrdiff_t k = type - shpTypes;
+        return rows.ok[k] ? &rows.lattice[k] : nullptr;
+    }
+    return latticeOfRow(type, own) ? own : nullptr;
+}
+
+// The values of one coordinate at the points of the lattice without a node, from its node
+// values f, into v.
+void fillValues(const Lattice& lattice, const Tracked* f, Tracked* v) {
+    for (int k = 0; k < lattice.fills; ++k) {
+        const Lattice::Fill& fill = lattice.fill[k];
+        Tracked total{};
+        for (int g = 0, begin = 0; g < fill.groups; begin = fill.end[g++]) {
+            Tracked members[kShpMaxNodes];
+            for (int m = begin; m < fill.end[g]; ++m) members[m - begin] = f[fill.members[m]];
+            const Tracked term = fill.weight[g] * pairwiseSum(members, fill.end[g] - begin);
+            total = g == 0 ? term : total + term;
+        }
+        v[fill.point] = total;
+    }
+}
+
+// The control points of one polynomial of degree P in one variable from its values at
+// 0, 1/P, ..., 1, held at c[first + i * stride]: the inner ones are overwritten, the ends are
+// their own.
+template <int P>
+inline void lineControl(Tracked* c, int first, int stride) {
+    if (P == 2) {
+        c[first + stride] = middle(c[first], c[first + stride], c[first + 2 * stride]);
+    } else if (P == 3) {
+        const Tracked c0 = c[first], c1 = c[first + stride], c2 = c[first + 2 * stride],
+                      c3 = c[first + 3 * stride];
+        c[first + stride] = third(c0, c1, c2, c3);
+        c[first + 2 * stride] = third(c3, c2, c1, c0);
+    }
+}
+
+// The Bernstein control points of one coordinate's node values f into c, at the points of the
+// lattice, for the family F and the degree P. On the square the tensor form converts each line
+// of the lattice along s, then each along r; on the triangle the values on its sides are the
+// sides' own polynomials, and the one inner point of the cubic is 27 f(1/3, 1/3) less the
+// other control points with their weights, over 6: 9/2 of the value there, 1/3 of the
+// corners' and -3/4 of the other values on the sides.
+template <int F, int P>
+void controlPointsOf(const Lattice& lattice, const Tracked* f, Tracked* c) {
+    constexpr int n = P + 1;
+    for (int i = 0; i < lattice.count; ++i) c[lattice.point[i]] = f[i];
+    if (lattice.fills > 0) fillValues(lattice, f, c);
+    if (F == 0) {
+        for (int a = 0; a <= P; ++a) lineControl<P>(c, a * n, 1);
+        for (int b = 0; b <= P; ++b) lineControl<P>(c, b, n);
+        return;
+    }
+    Tracked inner{};
+    if (P == 3) {
+        // The corners of r, s and t, and the other points of the sides in the walk from the
+        // corner of r to that of s, to that of t and back.
+        inner = (4.5 * c[5] + ((c[12] + c[3]) + c[0]) / 3.0) -
+                0.75 * (((c[9] + c[6]) + (c[2] + c[1])) + (c[4] + c[8]));
+    }
+    lineControl<P>(c, 0, n);   // the side s = 0
+    lineControl<P>(c, 0, 1);   // the side r = 0
+    lineControl<P>(c, P, P);   // the side r + s = 1
+    if (P == 3) c[n + 1] = inner;
+}
+
+void controlPoints(const Lattice& lattice, const Tracked* f, Tracked* c) {
+    static_assert(kMaxMapDegree == 3, "a control routine for every degree");
+    switch (lattice.family * (kMaxMapDegree + 1) + lattice.p) {
+        case 1: return controlPointsOf<0, 1>(lattice, f, c);
+        case 2: return controlPointsOf<0, 2>(lattice, f, c);
+        case 3: return controlPointsOf<0, 3>(lattice, f, c);
+        case kMaxMapDegree + 2: return controlPointsOf<1, 1>(lattice, f, c);
+        case kMaxMapDegree + 3: return controlPointsOf<1, 2>(lattice, f, c);
+        default: return controlPointsOf<1, 3>(lattice, f, c);
     }
 }
 
@@ -309,26 +479,16 @@ void triangleDet(const Tracked* x, const Tracked* y, int p, Tracked* coefs) {
         }
 }
 
-// Whether the type is one whose weights are written above: a row of shpTypes, or its copy.
-bool knownType(const ElementType* type) {
-    const ElementType* row = shpTypeOf(type->count);
-    return row != nullptr && row->family == type->family && row->degree == type->degree;
-}
-
 // The coefficients of the bilinear form B(x, y) = x_r y_s - y_r x_s of the node values x, y:
 // det J when x, y are the node coordinates, into coefs (which start at zero).
-void expandForm(const ElementType* type, const Tracked* x, const Tracked* y, Tracked* coefs) {
-    const int p = type->degree;
+void expandForm(const Lattice& lattice, const Tracked* x, const Tracked* y, Tracked* coefs) {
     Tracked cx[kMaxControl], cy[kMaxControl];
-    if (type->family == 1) {
-        triangleControl(type->count, x, cx);
-        triangleControl(type->count, y, cy);
-        triangleDet(cx, cy, p, coefs);
-    } else {
-        squareControl(type->count, x, cx);
-        squareControl(type->count, y, cy);
-        squareDet(cx, cy, p, coefs);
-    }
+    controlPoints(lattice, x, cx);
+    controlPoints(lattice, y, cy);
+    if (lattice.family == 1)
+        triangleDet(cx, cy, lattice.p, coefs);
+    else
+        squareDet(cx, cy, lattice.p, coefs);
 }
 
 // The computed coefficients into values, and the bound on their rounding (see above).
@@ -351,14 +511,16 @@ int bezDetDegree(const ElementType* type) {
 }
 
 int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
-    if (type == nullptr || !knownType(type)) return 0;
+    Lattice own;
+    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type, &own);
+    if (lattice == nullptr) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2)) return 0;
     // The sums start at zero, as far as the layout of the degree reaches.
     const int used = (bezDetDegree(type) + 1) * (bezDetDegree(type) + 1);
     Tracked coefs[kBezMaxCoefs];
     std::fill(coefs, coefs + used, Tracked{});
-    expandForm(type, x, y, coefs);
+    expandForm(*lattice, x, y, coefs);
     out->family = type->family;
     out->degree = bezDetDegree(type);
     bool moved = false;   // nodes apart: else every input is 0 and every figure exactly 0
@@ -373,7 +535,9 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
 // qx B(E, Y0) + qy B(X0, E): B is bilinear and B(E, E) = 0. Each of the three is expanded with
 // its own rounding bound; E is exact.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out) {
-    if (type == nullptr || !knownType(type) || k < 0 || k >= type->count) return 0;
+    Lattice own;
+    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type, &own);
+    if (lattice == nullptr || k < 0 || k >= type->count) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes]{};
     double centre[2];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2, k, centre))
@@ -381,9 +545,9 @@ int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNode
     x[k] = y[k] = Tracked{};
     e[k] = {1.0, 1.0, 0};
     Tracked base[kBezMaxCoefs]{}, slopeX[kBezMaxCoefs]{}, slopeY[kBezMaxCoefs]{};
-    expandForm(type, x, y, base);
-    expandForm(type, e, y, slopeX);
-    expandForm(type, x, e, slopeY);
+    expandForm(*lattice, x, y, base);
+    expandForm(*lattice, e, y, slopeX);
+    expandForm(*lattice, x, e, slopeY);
     out->family = type->family;
     out->degree = bezDetDegree(type);
     out->centreX = centre[0];
@@ -496,19 +660,16 @@ int bezFormDegree(const ElementType* type) {
 
 int bezExpandForms(const ElementType* type, const Node* nodes, int count,
                    const double (*weights)[4], BezForms* out) {
-    if (type == nullptr || !knownType(type) || count < 1 || count > kBezMaxForms) return 0;
+    Lattice own;
+    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type, &own);
+    if (lattice == nullptr || count < 1 || count > kBezMaxForms) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     double diagonal2;
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &diagonal2)) return 0;
     const int p = type->degree, fam = type->family, d = bezFormDegree(type);
     Tracked cx[kMaxControl], cy[kMaxControl];
-    if (fam == 1) {
-        triangleControl(type->count, x, cx);
-        triangleControl(type->count, y, cy);
-    } else {
-        squareControl(type->count, x, cx);
-        squareControl(type->count, y, cy);
-    }
+    controlPoints(*lattice, x, cx);
+    controlPoints(*lattice, y, cy);
     Tracked xr[kMaxControl], yr[kMaxControl], xs[kMaxControl], ys[kMaxControl];
     tangents(fam, cx, cy, p, xr, yr, xs, ys);
     // The degrees of t_r and t_s: (p - 1, p) and (p, p - 1) on the square, p - 1 in total on

@@ -44,8 +44,12 @@ struct BezDetJ {
 int bezDetDegree(const ElementType* type);
 
 // Expands det J of the element of that type (a row of shpTypes) with those nodes into *out.
-// Returns 0, and leaves *out undefined, when the type is null or not one of shpTypes' rows, or
-// a node coordinate is not a finite number.
+// The control points come from the row alone: each node's parametric position is its point of
+// the Bernstein lattice of the map's degree, and a point of the lattice without a node takes
+// the map's value there from the row's shape functions. Returns 0, and leaves *out undefined,
+// when the type is null, is not one the expansion holds (a degree above 3, a node off the
+// lattice or on another's point, a point without a node whose weights are not exact dyadic
+// fractions), or a node coordinate is not a finite number.
 int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out);
 
 // det J of an element as an affine function of the position of one of its nodes, k. With
@@ -72,7 +76,8 @@ struct BezNodeDetJ {
 
 // Expands det J of the element of that type with those nodes as an affine function of the
 // position of node k (0-based) into *out. Returns 0, and leaves *out undefined, when the type
-// is null or not one of shpTypes' rows, k is out of range, or a node coordinate is not finite.
+// is null or not one bezExpandDetJ holds, k is out of range, or a node coordinate is not
+// finite.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out);
 
 // Quadratic forms of the map's tangents t_r = (x_r, y_r) and t_s = (x_s, y_s) in Bernstein
@@ -98,7 +103,7 @@ int bezFormDegree(const ElementType* type);
 
 // Expands count (1 to kBezMaxForms) forms with those weights of the element of that type with
 // those nodes into *out. Returns 0, and leaves *out undefined, when the type is null or not
-// one of shpTypes' rows, count is out of range, or a node coordinate is not a finite number.
+// one bezExpandDetJ holds, count is out of range, or a node coordinate is not a finite number.
 int bezExpandForms(const ElementType* type, const Node* nodes, int count,
                    const double (*weights)[4], BezForms* out);
 

@@ -154,6 +154,59 @@ TEST(Bounds, ExpansionIsTheDeterminant) {
     }
 }
 
+// The table of types is the one place of the node order: a row whose nodes are listed in the
+// opposite order, with its shape functions renumbered alike, expands to the same det J (each
+// coefficient within the two carried rounding bounds of the row's own) on the nodes listed
+// alike, for every type; a row with a node off the lattice of its degree, or two nodes on one
+// point of it, is refused.
+namespace {
+ElementType reversedRow;
+void reversedFunctions(double r, double s, double* n) {
+    double own[kShpMaxNodes];
+    shpTypeOf(reversedRow.count)->functions(r, s, own);
+    for (int i = 0; i < reversedRow.count; ++i) n[i] = own[reversedRow.count - 1 - i];
+}
+}  // namespace
+
+TEST(Bounds, ExpansionFollowsTheTable) {
+    for (int k = 0; k < shpNumTypes; ++k) {
+        const ElementType& t = shpTypes[k];
+        SCOPED_TRACE(t.name);
+        reversedRow = t;
+        reversedRow.functions = reversedFunctions;
+        for (int i = 0; i < t.count; ++i)
+            for (int c = 0; c < 2; ++c) reversedRow.nodes[i][c] = t.nodes[t.count - 1 - i][c];
+        for (const std::vector<Node>& nodes : {distorted(t), folded(t)}) {
+            const std::vector<Node> reversed(nodes.rbegin(), nodes.rend());
+            BezDetJ own, other;
+            ASSERT_EQ(bezExpandDetJ(&t, nodes.data(), &own), 1);
+            ASSERT_EQ(bezExpandDetJ(&reversedRow, reversed.data(), &other), 1);
+            ASSERT_EQ(other.degree, own.degree);
+            ASSERT_EQ(other.shift, own.shift);
+            for (int i = 0; i < kBezMaxCoefs; ++i)
+                EXPECT_LE(std::fabs(other.coefs[i] - own.coefs[i]), own.error + other.error)
+                    << "coefficient " << i;
+            for (int node = 0; node < t.count; ++node) {
+                BezNodeDetJ a, b;
+                ASSERT_EQ(bezExpandNodeDetJ(&t, nodes.data(), node, &a), 1);
+                ASSERT_EQ(bezExpandNodeDetJ(&reversedRow, reversed.data(), t.count - 1 - node, &b),
+                          1);
+                for (int i = 0; i < kBezMaxCoefs; ++i) {
+                    EXPECT_LE(std::fabs(b.base[i] - a.base[i]), a.baseError + b.baseError);
+                    EXPECT_LE(std::fabs(b.slopeX[i] - a.slopeX[i]), a.slopeXError + b.slopeXError);
+                }
+            }
+        }
+        ElementType off = t;
+        off.nodes[t.count - 1][0] += 0.1;
+        BezDetJ det;
+        EXPECT_EQ(bezExpandDetJ(&off, distorted(t).data(), &det), 0);
+        ElementType twice = t;
+        twice.nodes[1][0] = t.nodes[0][0], twice.nodes[1][1] = t.nodes[0][1];
+        EXPECT_EQ(bezExpandDetJ(&twice, distorted(t).data(), &det), 0);
+    }
+}
+
 // Over every type and a table of shapes, the bounds enclose det J at 1000 x 1000 points, the
 // values they report are values of det J at the points they report, and bound and value meet
 // within 1e-9 of max |det J| (or the degenerate tolerance, or twice the rounding bound, where
