@@ -1044,12 +1044,13 @@ def reading_session(c, exe, repo, tmp):
 
 
 def without_reading_session(c, exe, repo, tmp, layout):
-    """The shipped layout without the legend, the parent view and the readout: the program
-    runs as before."""
+    """The shipped layout without the legend, the parent view (and the split beside it) and the
+    readout: the program runs as before."""
     minimal = re.sub(r"\nlegend = canvas\[[^\]]*\]\(drvLegendRedisplay\)\n", "\n", layout)
     minimal = re.sub(r"\nparent = canvas\[[^\]]*\]\(drvParentRedisplay\)\n", "\n", minimal)
     minimal = re.sub(r"\nreadout = label\[[^\]]*\]\(\"\"\)\n", "\n", minimal)
-    minimal = re.sub(r"hbox\[GAP=6\]\(commands, datascreen, legend[^\n]*\),\n    readout",
+    minimal = re.sub(r"\nparentSplit = split\[[^\]]*\]\([^\n]*\n[^\n]*\)\n", "\n", minimal)
+    minimal = re.sub(r"hbox\[GAP=6\]\(commands, parentSplit\),\n    readout",
                      "hbox[GAP=6](commands, datascreen)", minimal)
     work = work_dir(tmp, "work-without-reading", repo, layout=False)
     with open(os.path.join(work, "zemlo.led"), "w") as f:
@@ -1059,7 +1060,8 @@ def without_reading_session(c, exe, repo, tmp, layout):
     with running(c, p, "session without legend"):
         c.require("without legend: the layout has neither legend nor readout",
                   "legend =" not in minimal and "readout =" not in minimal and
-                  "parent =" not in minimal and "datascreen, legend" not in minimal)
+                  "parent =" not in minimal and "datascreen, legend" not in minimal and
+                  "parentSplit" not in minimal)
         start = s.appear("without legend: ")
         c.require("without legend: q8-distorted.dat opens",
                   s.open_file(os.path.join(work, "q8-distorted.dat")))
