@@ -51,8 +51,21 @@ def node_pixel(nodes, k, canvas):
             ((cy + height / 2) - nodes[k][1]) / height * (h - 1))
 
 
-def shaded(pic):
-    return sum(1 for _, _, col in pic.img.pixels() if col == SHADE)
+def shaded(img):
+    """The hatching's pixels in a picture (counted on its bytes: quick enough to poll with)."""
+    return img.data.count(bytes(SHADE))
+
+
+def canvas_until(s, predicate, timeout=10):
+    """Screenshots of the canvas, taken as fast as they come, until predicate(image) holds;
+    returns the last one and the seconds it took."""
+    began = time.monotonic()
+    while True:
+        img = xd.screenshot().crop(s.canvas)
+        took = time.monotonic() - began
+        if predicate(img) or took >= timeout:
+            return img, took
+        time.sleep(0.02)
 
 
 def readout_ink(img, window):
@@ -132,28 +145,24 @@ def region_session(c, exe, repo, tmp):
         start = s.appear("region: ")
         s.first_open()
         c.require("region: the Q9 opens", xd.answer_dialog(e2e.FILE_DIALOG, path))
-        loaded = s.wait_change(start)
+        s.wait_change(start)
         s.press("ctrl+r")
         time.sleep(0.4)
         px, py = node_pixel(FREEZING_Q9, 3, s.canvas)
         x, y = s.canvas[0], s.canvas[1]
         xd.mouse_move(x + int(round(px)), y + int(round(py)))
         time.sleep(0.2)
-        began = time.monotonic()
         xd.mouse_down()
         xd.mouse_up()
-        shown = s.wait_picture(lambda q: shaded(q) > 200, 10)
-        took = time.monotonic() - began
+        shown, took = canvas_until(s, lambda img: shaded(img) > 200)
         c.check("region: Ctrl+R and a click on node 4 of the Q9 show its region at once",
                 shaded(shown) > 200 and took < PROMPT,
                 "%d shaded pixels after %.2f s" % (shaded(shown), took))
         # The next input is served at once: "-" zooms out.
-        began = time.monotonic()
         s.press("minus")
-        out = s.wait_picture(lambda q: q.img.data != shown.img.data, 10)
-        took = time.monotonic() - began
+        out, took = canvas_until(s, lambda img: img.data != shown.data)
         c.check("region: the next key ('-') is served at once",
-                out.img.data != shown.img.data and took < PROMPT, "%.2f s" % took)
+                out.data != shown.data and took < PROMPT, "%.2f s" % took)
 
         # The readout's end, shown by a window wider than the screen.
         xd.mouse_move(s.canvas[0] + s.canvas[2] // 2, s.canvas[1] - 40)   # off the canvas
