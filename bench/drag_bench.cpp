@@ -1,7 +1,8 @@
 // One step of a node drag (erase the old preview, move the node, rebuild the grid, draw the
 // new preview) on an 800 x 600 image canvas, for an 8-node quadrilateral; the same step while
 // the colours follow the drag (move, rebuild, full redraw), with and without the valid region of
-// the dragged node shown; and the parts of the first, the grid rebuild and the two preview
+// the dragged node shown, and as in the window, with the legend and the parent view beside the
+// canvas redrawn at every step too; and the parts of the first, the grid rebuild and the two preview
 // passes, on their own.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,9 @@
 #include <QPen>
 
 #include "display/display.h"
+#include "display/legend.h"
 #include "display/noderegion.h"
+#include "display/parent.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -96,6 +99,48 @@ BENCHMARK(BM_DragStepColours)->Arg(10)->Arg(100)->Arg(300)->Arg(700)->Arg(1000)
 
 void BM_DragStepColoursRegion(benchmark::State& state) { dragStepsRedrawing(state, true); }
 BENCHMARK(BM_DragStepColoursRegion)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+
+// Both steps as the window takes them, with the legend (110 x 450) and the parent view
+// (160 x 160) of res/zemlo.led beside the canvas: each step redraws them too. state.range(1)
+// is 1 with the colours following the drag.
+void BM_DragStepInWindow(benchmark::State& state) {
+    draw::Canvas* canvas = draw::createImageCanvas(800, 600);
+    if (sdvSetNumDiv(static_cast<int>(state.range(0))) == 0) {
+        state.SkipWithError("no grid");
+        return;
+    }
+    lgdCanvas = draw::createImageCanvas(110, 450);
+    draw::activate(lgdCanvas);
+    lgdSetup(110, 450);
+    prnCanvas = draw::createImageCanvas(160, 160);
+    draw::activate(prnCanvas);
+    draw::clipArea(0, 159, 0, 159);
+    draw::setViewport(0, 159, 0, 159);
+    prnSetupCanvas();
+    setUpCanvas(canvas);
+    dspCanvas = canvas;
+    pckColoursFollow = static_cast<int>(state.range(1));
+    pckSelected = 6;   // the top mid-side node
+    pckFirstMove = 1;
+    pckDragMove(2.0, 3.4);
+    double dy = 0.0;
+    for (auto _ : state) {
+        dy = dy > 0.5 ? 0.0 : dy + 0.01;
+        pckDragMove(2.0 + dy, 3.4 + dy);
+        benchmark::DoNotOptimize(draw::canvasImage(canvas));
+    }
+    pckColoursFollow = 0;
+    pckSelected = -1;
+    elmNumNodes = 0;
+    dspCanvas = nullptr;
+    draw::killCanvas(prnCanvas);
+    prnCanvas = nullptr;
+    draw::killCanvas(lgdCanvas);
+    lgdCanvas = nullptr;
+    draw::killCanvas(canvas);
+}
+BENCHMARK(BM_DragStepInWindow)->ArgsProduct({{100, 300, 700, 1000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The two halves of a step on their own, to tell where the time goes.

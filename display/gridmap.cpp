@@ -16,11 +16,20 @@ std::vector<int> rowStart;               // where each row begins in points
 
 static_assert(sizeof(Sample) == 3 * sizeof(double), "samples are three doubles apart");
 
+// What the points hold when gmpMap mapped them all: that grid, mapped that way.
+struct Held {
+    bool whole = false;   // false once gmpBegin readies a mapping row by row
+    unsigned long generation = 0;
+    draw::MapState state;
+};
+Held held;
+
 }  // namespace
 
 const int* gmpRowStarts = nullptr;
 
 int gmpBegin() {
+    held.whole = false;
     if (sdvGrid == nullptr || elmNumNodes == 0 || !draw::drawsMapped()) return 0;
     const int n = sdvNumDiv;
     const bool triangle = elmFamily() == 1;
@@ -40,8 +49,13 @@ void gmpMapRow(int i) {
 }
 
 int gmpMap() {
+    const draw::MapState state = draw::mapState();
+    if (held.whole && held.generation == sdvGeneration && held.state == state &&
+        sdvGrid != nullptr && elmNumNodes != 0 && draw::drawsMapped())
+        return 1;
     if (gmpBegin() == 0) return 0;
     for (int i = 0; i <= sdvNumDiv; ++i) gmpMapRow(i);
+    held = {true, sdvGeneration, state};
     return 1;
 }
 

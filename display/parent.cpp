@@ -44,14 +44,17 @@ constexpr double kTick = 4.0;
 double unit = 1.0;
 
 // The grid's shape in the parent element, made anew only when n or the family changes; each
-// sample's pixel and band are taken at each drawing. Positions and det J are not copied: a
-// sample's (r, s) is grdSampleParam's, its det J the grid's own.
+// sample's pixel is taken anew when the canvas's mapping changes, its band at each drawing
+// (det J changes with every step of a drag, the parent element's pixels do not). Positions
+// and det J are not copied: a sample's (r, s) is grdSampleParam's, its det J the grid's own.
 struct ParamGrid {
     int n = 0;
     int triangular = -1;
     std::vector<double> along;
     std::vector<int> rowStart;                // where each row begins among the samples
     std::vector<draw::MappedPoint> pixels;    // per sample, row after row
+    bool mapped = false;                      // pixels holds the samples mapped by `state`
+    draw::MapState state;
     std::vector<unsigned char> band;          // per sample: its band when strictly inside one
     std::vector<double> row;                  // one row's (r, s) pairs, to be mapped
 };
@@ -77,6 +80,7 @@ void buildShape(int n, int triangular) {
     grid.row.resize(2 * (static_cast<std::size_t>(n) + 1));
     grid.n = n;
     grid.triangular = triangular;
+    grid.mapped = false;
 }
 
 int at(Corner c) { return grid.rowStart[static_cast<std::size_t>(c.i)] + c.j; }
@@ -88,17 +92,24 @@ void param(Corner c, double* r, double* s) {
     grdSampleParam(grid.n, grid.triangular, grid.along.data(), c.i, c.j, r, s);
 }
 
-// Every sample's pixel, and its band when it lies strictly inside one and on reach of the
-// canvas. Returns whether the cells may be filled through the mapped points: not on a
-// hard-copy target, nor for a grid too large to count with ints.
+// Every sample's pixel (kept from the last drawing while the mapping is the same), and its
+// band when it lies strictly inside one and on reach of the canvas. Returns whether the cells
+// may be filled through the mapped points: not on a hard-copy target, nor for a grid too
+// large to count with ints.
 bool mapSamples(int n, int triangular) {
     if (!draw::drawsMapped()) return false;
     if (grid.pixels.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    const draw::MapState state = draw::mapState();
+    const bool remap = !grid.mapped || !(grid.state == state);
+    grid.mapped = false;   // until every row is mapped
     for (int i = 0; i <= n; ++i) {
         const int count = grdRowLength(n, triangular, i);
-        for (int j = 0; j < count; ++j) param({i, j}, &grid.row[2 * j], &grid.row[2 * j + 1]);
         draw::MappedPoint* out = &grid.pixels[static_cast<std::size_t>(at({i, 0}))];
-        draw::mapPoints(&grid.row[0], &grid.row[1], 2, static_cast<std::size_t>(count), out);
+        if (remap) {
+            for (int j = 0; j < count; ++j)
+                param({i, j}, &grid.row[2 * j], &grid.row[2 * j + 1]);
+            draw::mapPoints(&grid.row[0], &grid.row[1], 2, static_cast<std::size_t>(count), out);
+        }
         for (int j = 0; j < count; ++j) {
             int lower = 0, upper = 0;
             bndClassify(painted[i][j].detJ, &lower, &upper);
@@ -108,6 +119,8 @@ bool mapSamples(int n, int triangular) {
                 static_cast<unsigned char>(inside ? lower : 0);
         }
     }
+    grid.mapped = true;
+    grid.state = state;
     return true;
 }
 

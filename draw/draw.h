@@ -108,6 +108,18 @@ struct MappedPoint {
 };
 constexpr int kOutOfReach = -2147483647 - 1;   // x of a point out of reach
 
+// What mapping a world point onto the active canvas depends on: its size, window and
+// viewport. Equal states map every point to the same pixel. All zero without an active canvas.
+struct MapState {
+    int w = 0, h = 0;
+    double wxmin = 0, wymin = 0, sx = 0, sy = 0;
+    int vxmin = 0, vymin = 0;
+    bool operator==(const MapState& o) const {
+        return w == o.w && h == o.h && wxmin == o.wxmin && wymin == o.wymin && sx == o.sx &&
+               sy == o.sy && vxmin == o.vxmin && vymin == o.vymin;
+    }
+};
+MapState mapState();
 // Whether the active canvas draws figures through mapped points: a screen or image canvas.
 // Hard-copy targets draw only through the general calls.
 bool drawsMapped();

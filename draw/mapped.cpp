@@ -28,6 +28,21 @@ Canvas* ready(const MappedPoint* points, const int* index, std::size_t n, detail
 
 }  // namespace
 
+MapState mapState() {
+    const Canvas* c = detail::active();
+    if (!c) return MapState{};
+    MapState s;
+    s.w = c->w;
+    s.h = c->h;
+    s.wxmin = c->wxmin;
+    s.wymin = c->wymin;
+    s.sx = c->sx;
+    s.sy = c->sy;
+    s.vxmin = c->vxmin;
+    s.vymin = c->vymin;
+    return s;
+}
+
 bool drawsMapped() {
     const Canvas* c = detail::active();
     return c && detail::supportsXor(*c);

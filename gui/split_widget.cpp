@@ -7,6 +7,22 @@
 namespace gui {
 namespace detail {
 
+namespace {
+
+// The least size a layout gives a widget: its minimum, or its preferred size where its size
+// policy lets it shrink no further.
+QSize leastSize(const QWidget* w) {
+    const QSizePolicy policy = w->sizePolicy();
+    const QSize hint = w->sizeHint(), least = w->minimumSizeHint();
+    QSize size(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag ? least.width()
+                                                                   : std::max(hint.width(), least.width()),
+               policy.verticalPolicy() & QSizePolicy::ShrinkFlag ? least.height()
+                                                                 : std::max(hint.height(), least.height()));
+    return size.expandedTo(w->minimumSize()).expandedTo(QSize(1, 1));
+}
+
+}  // namespace
+
 SplitWidget::SplitWidget(Handle element, Qt::Orientation orientation)
     : QSplitter(orientation), element_(element) {
     // A pane dragged to nothing would leave a canvas of no size: the handle stops at the
@@ -28,22 +44,6 @@ void SplitWidget::addPane(QWidget* pane) {
     // proportion to their sizes; with one on the first pane only, that pane alone takes it.
     setStretchFactor(count() - 1, count() == 1 ? 1 : 0);
 }
-
-namespace {
-
-// The least size a layout gives a widget: its minimum, or its preferred size where its size
-// policy lets it shrink no further.
-QSize leastSize(const QWidget* w) {
-    const QSizePolicy policy = w->sizePolicy();
-    const QSize hint = w->sizeHint(), least = w->minimumSizeHint();
-    QSize size(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag ? least.width()
-                                                                   : std::max(hint.width(), least.width()),
-               policy.verticalPolicy() & QSizePolicy::ShrinkFlag ? least.height()
-                                                                 : std::max(hint.height(), least.height()));
-    return size.expandedTo(w->minimumSize()).expandedTo(QSize(1, 1));
-}
-
-}  // namespace
 
 void SplitWidget::settle() {
     // Each pane keeps its contents' least size from now on: a canvas of fixed size that the

@@ -164,6 +164,38 @@ TEST_F(DisplayTest, TwoXorPreviewsRestoreThePicture) {
     EXPECT_EQ(image(), before);
 }
 
+// The preview maps the grid once for its two passes, and anew once the grid or the window has
+// changed: the pixels it inverts are those of the preview drawn right after a full redraw,
+// which maps the grid afresh.
+TEST_F(DisplayTest, PreviewFollowsTheGridAndTheWindow) {
+    loadElement(kDistortedQ8, 10);
+    dspRedraw();
+    // The pixels one preview inverts; the second pass must put them back.
+    auto inverted = [this] {
+        const QImage before = image().copy();
+        dspXorPreview();
+        QImage changed = image().copy();
+        dspXorPreview();
+        EXPECT_EQ(image(), before);
+        for (int y = 0; y < changed.height(); ++y)
+            for (int x = 0; x < changed.width(); ++x)
+                changed.setPixel(x, y, (changed.pixel(x, y) ^ before.pixel(x, y)) | 0xFF000000u);
+        return changed;
+    };
+    const QImage first = inverted();
+    elmNodes[6].y += 0.5;   // another grid, the picture left as it was
+    sdvRebuild();
+    const QImage moved = inverted();
+    EXPECT_NE(moved, first);
+    dspRedraw();
+    EXPECT_EQ(inverted(), moved);
+    draw::setWindow(-1.5, 4.5, -1, 5);   // another window over the same grid
+    const QImage panned = inverted();
+    EXPECT_NE(panned, moved);
+    dspRedraw();
+    EXPECT_EQ(inverted(), panned);
+}
+
 // With the grid lines hidden the full drawing shows bands and marks only; the rubber band of a
 // drag is then the element's outline, and two of them still restore the picture.
 TEST_F(DisplayTest, HiddenGridLinesLeaveBandsAndAnOutlineRubberBand) {

@@ -41,6 +41,7 @@ const Accepted kAccepted[] = {
     {"m = menu(item(\"A\", f), separator(), submenu(\"S\", menu(item(x, g))))", "m", "menu", 3, "", ""},
     {"m = menu()\nd = dialog[MENU=m, TITLE=\"z z\"](label(x))", "d", "dialog", 1, "TITLE", "z z"},
     {"f = frame[UNKNOWN=kept](canvas(a))", "f", "frame", 1, "UNKNOWN", "kept"},
+    {"s = split[BARSIZE=6](hbox(canvas(a)), vbox(fill()))", "s", "split", 2, "BARSIZE", "6"},
     {"a = label(x)\nb = a", "b", "label", 0, "TITLE", "x"},                     // alias
     {"u = label(\"ação ó\")", "u", "label", 0, "TITLE", "ação ó"},             // UTF-8
     {"", "", "", 0, "", ""},
@@ -97,6 +98,7 @@ const Fault kFaults[] = {
     {"a = fill(x)", 1, "wrong argument count for fill"},
     {"a = button(\"t\")", 1, "wrong argument count for button"},
     {"a = dialog(fill(), fill())", 1, "wrong argument count for dialog"},
+    {"a = split(fill())", 1, "wrong argument count for split"},
     {"a = vbox(b)", 1, "undefined name 'b'"},
     {"a = vbox(\n\n a)", 3, "undefined name 'a'"},                       // not yet defined
     {"d = dialog[MENU=nomenu](fill())", 1, "undefined name 'nomenu'"},
@@ -148,6 +150,7 @@ const Refused kRefused[] = {
     {"v = vbox[GAP=1025]()", "t.led: line 1: GAP '1025' passa de 1024 pixels"},
     {"v = vbox[GAP=18446744073709551617]()", "t.led: line 1: GAP '18446744073709551617' passa de 1024 pixels"},
     {"v = vbox[GAP=-1]()", "t.led: line 1: GAP '-1' é negativo"},
+    {"s = split[BARSIZE=2000](fill(), fill())", "t.led: line 1: BARSIZE '2000' passa de 1024 pixels"},
     {"v = vbox[GAP=4x4]()", "t.led: line 1: GAP '4x4' não é um número de pixels"},
     {"d = dialog[MARGIN=999999x999999](fill())", "t.led: line 1: MARGIN '999999x999999' passa de 1024 pixels"},
     {"d = dialog[MARGIN=1025](fill())", "t.led: line 1: MARGIN '1025' passa de 1024 pixels"},

@@ -502,6 +502,44 @@ TEST_F(Parent, DragFollowsInTheParentView) {
     EXPECT_EQ(parentView(), during);
 }
 
+// The parent view keeps its samples' pixels from one drawing to the next only while it is
+// drawn at the same size and scale: drawn by turns on canvases of two sizes, and with the
+// element changed in between, each picture is the one drawn afresh (its grid's shape made
+// anew, by a change of n and back).
+TEST_F(Parent, PicturesOfEverySizeAsDrawnAfresh) {
+    open(kWithParent);
+    place(kInnerMinimumQ8);
+    auto drawn = [](int side, bool afresh) {
+        if (afresh) {
+            const int n = sdvNumDiv;
+            sdvSetNumDiv(n + 1);
+            draw::Canvas* own = draw::createImageCanvas(side, side);   // a grid of n + 1 drawn
+            draw::activate(own);
+            prnRedraw();
+            draw::killCanvas(own);
+            sdvSetNumDiv(n);
+        }
+        draw::Canvas* own = draw::createImageCanvas(side, side);
+        draw::activate(own);
+        draw::clipArea(0, side - 1, 0, side - 1);
+        draw::setViewport(0, side - 1, 0, side - 1);
+        prnSetupCanvas();
+        prnRedraw();
+        const QImage picture = draw::canvasImage(own)->copy();
+        draw::killCanvas(own);
+        draw::activate(dspCanvas);
+        return picture;
+    };
+    const QImage small = drawn(160, true), large = drawn(230, true);
+    EXPECT_EQ(drawn(160, false), small);
+    EXPECT_EQ(drawn(230, false), large);
+    elmNodes[6] = {4.5, 7.5};   // det J changes, the parent element's pixels do not
+    sdvRebuild();
+    const QImage moved = drawn(230, false);
+    EXPECT_NE(moved, large);
+    EXPECT_EQ(drawn(230, true), moved);
+}
+
 // The zero level in the parent view: black with a white core where det J = 0, found by
 // bisection along lines of constant s.
 TEST_F(Parent, ZeroLevelInTheParentView) {

@@ -15,6 +15,7 @@
 #include "element/certify/bezier.h"
 #include "element/certify/rounding.h"
 #include "element/certify/search.h"
+#include "element/certify/search_impl.h"
 #include "element/element.h"
 
 DetBounds bdsBounds = {};
@@ -46,18 +47,22 @@ struct DetSearch final : SrchCaller<1> {
 
     bool measure(SrchSearch<1>& search, int i) override {
         SrchPiece<1>& p = search.pieces[i];
-        const double* c = p.c[0];
         p.low = rndBelow(p.least[0], p.err[0]);
         p.fuzz = p.err[0];
         maxErr = std::max(maxErr, p.err[0]);
+        if (search.making != 2) noteCorners(search, p, i);   // the second half has no new one
+        // A piece whose bound is not below the best value found can never decide the gap,
+        // whatever the tolerance: only its bound is kept.
+        return p.low < search.best;
+    }
+
+    // The values at the corners that piece i, being measured, is the first to have.
+    static void noteCorners(SrchSearch<1>& search, const SrchPiece<1>& p, int i) {
         double point[4][2];
         int index[4];
         const int n = srchNewCorners(search, i, point, index);
         for (int k = 0; k < n; ++k)
-            srchNote(&search, c[index[k]], p.err[0], point[k][0], point[k][1]);
-        // A piece whose bound is not below the best value found can never decide the gap,
-        // whatever the tolerance: only its bound is kept.
-        return p.low < search.best;
+            srchNote(&search, p.c[0][index[k]], p.err[0], point[k][0], point[k][1]);
     }
 
     // Once the gap between the best value and the lowest bound is within half the degenerate
@@ -82,14 +87,14 @@ struct DetSearch final : SrchCaller<1> {
         root.err[0] = det.error;
         root.depth = 0;
         srchRootCorners(det.family, root.v);
-        srchAdd(&s, this, root);
+        srchAddAs(&s, this, root);
     }
 
     void run(double relGap, double floorGap, bool sign = false) {
         rel = relGap;
         floor = floorGap;
         signOnly = sign;
-        srchRun(&s, this);
+        srchRunAs(&s, this);
         lower = std::max(lower, srchLower(s));
     }
 };
@@ -174,10 +179,12 @@ void report(const BezDetJ& det, DetBounds* out) {
 }  // namespace
 
 int bdsCompute(const ElementType* type, const Node* nodes, DetBounds* out) {
-    *out = DetBounds{};
     SrchBudget budget(kBudget);
     BezDetJ det;
-    if (!bezExpandDetJ(type, nodes, &det)) return 0;
+    if (!bezExpandDetJ(type, nodes, &det)) {
+        *out = DetBounds{};
+        return 0;
+    }
     const double scale = largestCoefficient(det);
     const double floor = 0.5 * kDegenerateTolerance * det.diagonal2;
     minSearch.start(det, 1.0);

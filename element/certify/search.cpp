@@ -1,9 +1,14 @@
-// The best-first search over Bernstein pieces (see search.h).
+// The best-first search over Bernstein pieces (see search.h): the kernels of every family and
+// degree, the budget, the watch, and the run for callers known only as SrchCaller<N>
+// (search_impl.h).
 #include "element/certify/search.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "element/certify/search_impl.h"
 
 namespace {
 
@@ -16,23 +21,6 @@ thread_local SrchBudget* active = nullptr;
 
 thread_local SrchWatch watchFn = nullptr;
 thread_local void* watchContext = nullptr;
-
-// The work on the coefficients of one array, written for each family and degree so that every
-// loop has fixed bounds and is unrolled whole: a cut, the bends that choose it, and the
-// extremes of a piece.
-}  // namespace
-
-struct SrchKernel {
-    // Cuts the array a in two across direction or edge dir: the first half in its place, the
-    // second into b.
-    void (*halve)(double* a, double* b, int dir);
-    // The largest second differences along each direction or edge (see srchCutChoice).
-    void (*bends)(const double* c, double* bends);
-    // The largest |coefficient| and the smallest coefficient.
-    void (*extremes)(const double* c, double* mag, double* least);
-};
-
-namespace {
 
 // de Casteljau at 1/2 on the M coefficients a[0], a[S], ...: the first half in their place,
 // the second into b[0], b[S], ... Level l takes 0.5 (a + b) of neighbours from the far end
@@ -172,9 +160,32 @@ void extremes(const double* c, double* mag, double* least) {
     *least = smallest<kUsed<F, D>>(v);
 }
 
+// The extremes of the two arrays c and e at once, four chains side by side.
+template <int F, int D>
+inline void extremesOfTwo(const double* c, const double* e, double* mag, double* least) {
+    constexpr int n = D + 1;
+    double ma = 0.0, mb = 0.0, la = c[0], lb = e[0];
+    #pragma GCC unroll 5
+    for (int i = 0; i <= D; ++i)
+        #pragma GCC unroll 5
+        for (int j = 0; j <= (F == 1 ? D - i : D); ++j) {
+            const double x = c[i * n + j], y = e[i * n + j];
+            ma = std::max(ma, std::fabs(x)), mb = std::max(mb, std::fabs(y));
+            la = std::min(la, x), lb = std::min(lb, y);
+        }
+    mag[0] = ma, mag[1] = mb;
+    least[0] = la, least[1] = lb;
+}
+
+template <int F, int D>
+void cutArray(double* c, double* e, int dir, double* mag, double* least) {
+    halve<F, D>(c, e, dir);
+    extremesOfTwo<F, D>(c, e, mag, least);
+}
+
 template <int F, int D>
 constexpr SrchKernel kernelOf() {
-    return {halve<F, D>, bends<F, D>, extremes<F, D>};
+    return {cutArray<F, D>, bends<F, D>, extremes<F, D>};
 }
 
 // By family (0 squares, 1 triangles) and degree.
@@ -184,135 +195,22 @@ constexpr SrchKernel kKernels[2][kBezMaxDegree + 1] = {
 };
 static_assert(kBezMaxDegree == 4, "a kernel for every degree");
 
-// The largest |coefficient| and the smallest coefficient of each array.
-template <int N>
-void setMagnitudes(const SrchSearch<N>& s, SrchPiece<N>& p) {
-    for (int a = 0; a < N; ++a) s.kernel->extremes(p.c[a], &p.mag[a], &p.least[a]);
-}
-
-template <int N>
-void watch(const SrchSearch<N>& s, const SrchPiece<N>& p, const SrchPiece<N>* parent) {
-    SrchWatchPiece w{};
-    w.search = &s;
-    w.arrays = N;
-    w.family = s.family;
-    w.d = s.d;
-    w.depth = p.depth;
-    for (int a = 0; a < N; ++a) w.c[a] = p.c[a];
-    w.err = p.err;
-    w.v = p.v;
-    w.low = p.low;
-    w.fuzz = p.fuzz;
-    if (parent != nullptr) {
-        for (int a = 0; a < N; ++a) w.parentC[a] = parent->c[a];
-        w.parentErr = parent->err;
-        w.parentV = parent->v;
-    }
-    watchFn(w, watchContext);
-}
-
-// The heap of open pieces, lowest (low, index) on top: entry k moved up or down to its place.
-using Heap = std::vector<std::pair<double, int>>;
-
-void siftUp(Heap& h, std::size_t k) {
-    const auto e = h[k];
-    while (k > 0) {
-        const std::size_t up = (k - 1) / 2;
-        if (!(e < h[up])) break;
-        h[k] = h[up];
-        k = up;
-    }
-    h[k] = e;
-}
-
-void siftDown(Heap& h, std::size_t k) {
-    const auto e = h[k];
-    const std::size_t n = h.size();
-    for (;;) {
-        std::size_t child = 2 * k + 1;
-        if (child >= n) break;
-        if (child + 1 < n && h[child + 1] < h[child]) ++child;
-        if (!(h[child] < e)) break;
-        h[k] = h[child];
-        k = child;
-    }
-    h[k] = e;
-}
-
-// Takes the top off the heap.
-void popTop(Heap& h) {
-    h.front() = h.back();
-    h.pop_back();
-    if (!h.empty()) siftDown(h, 0);
-}
-
-// Has the caller measure piece i; into the heap when open. parent: the piece it was cut from,
-// for the watch. atTop: the entry on top of the heap is the piece i was cut from, and piece i
-// takes its place (or takes it off, when closed).
-template <int N>
-void place(SrchSearch<N>* s, SrchCaller<N>* caller, int i, const SrchPiece<N>* parent = nullptr,
-           bool atTop = false) {
-    const bool open = caller->measure(*s, i);
-    const SrchPiece<N>& p = s->pieces[i];
-    if (watchFn != nullptr) watch(*s, p, parent);
-    if (!open) {
-        s->settled = std::min(s->settled, p.low);
-        if (atTop) popTop(s->heap);
-        return;
-    }
-    if (atTop) {
-        s->heap.front() = {p.low, i};
-        siftDown(s->heap, 0);
-        return;
-    }
-    s->heap.emplace_back(p.low, i);
-    siftUp(s->heap, s->heap.size() - 1);
-}
-
-// Cuts piece i, on top of the heap, in two: the first half in its place (in the heap too), the
-// second appended.
-template <int N>
-void cut(SrchSearch<N>* s, SrchCaller<N>* caller, int i) {
-    const int d = s->d;
-    const int dir = caller->cutChoice(*s, i);
-    // The piece as it was, for the watch of the tests only.
-    thread_local SrchPiece<N> parent;
-    if (watchFn != nullptr) parent = s->pieces[i];
-    s->pieces.emplace_back();
-    SrchPiece<N>& a = s->pieces[i];
-    SrchPiece<N>& b = s->pieces.back();
-    const int from = dir, to = (dir + 1) % 3;
-    for (int m = 0; m < N; ++m) {
-        a.err[m] = b.err[m] = rndCutError(a.err[m], d, a.mag[m]);
-        s->kernel->halve(a.c[m], b.c[m], dir);
-    }
-    for (int v = 0; v < 3; ++v) b.v[v][0] = a.v[v][0], b.v[v][1] = a.v[v][1];
-    if (s->family == 1) {   // M, the middle of the edge, in the place of to in a, of from in b
-        const double mr = 0.5 * (a.v[from][0] + a.v[to][0]);
-        const double ms = 0.5 * (a.v[from][1] + a.v[to][1]);
-        a.v[to][0] = b.v[from][0] = mr;
-        a.v[to][1] = b.v[from][1] = ms;
-    } else {
-        const double mid = 0.5 * (a.v[0][dir] + a.v[1][dir]);
-        a.v[1][dir] = b.v[0][dir] = mid;
-    }
-    a.depth = b.depth = a.depth + 1;
-    setMagnitudes(*s, a);
-    setMagnitudes(*s, b);
-    const int j = static_cast<int>(s->pieces.size()) - 1;
-    s->lastCut = dir;
-    s->making = 1;
-    place(s, caller, i, watchFn != nullptr ? &parent : nullptr, true);
-    s->making = 2;
-    place(s, caller, j, watchFn != nullptr ? &parent : nullptr);
-    s->making = 0;
+// Of the bends of a piece, the direction or edge to cut across.
+int choice(int family, const double* bends) {
+    if (family == 0) return bends[0] >= bends[1] ? 0 : 1;
+    int e = 0;
+    for (int k = 1; k < 3; ++k)
+        if (bends[k] > bends[e]) e = k;
+    return e;
 }
 
 }  // namespace
 
 template <int N>
 int SrchCaller<N>::cutChoice(const SrchSearch<N>& s, int i) {
-    return srchCutChoice(s.family, s.d, s.pieces[i].c[0]);
+    double b[3];
+    s.kernel->bends(s.pieces[i].c[0], b);
+    return choice(s.family, b);
 }
 
 template <int N>
@@ -331,37 +229,17 @@ void srchStart(SrchSearch<N>* s, int family, int d, int maxCuts, int maxDepth) {
 
 template <int N>
 void srchAdd(SrchSearch<N>* s, SrchCaller<N>* caller, const SrchPiece<N>& p) {
-    s->pieces.push_back(p);
-    SrchPiece<N>& q = s->pieces.back();
-    setMagnitudes(*s, q);
-    place(s, caller, static_cast<int>(s->pieces.size()) - 1);
+    srchAddAs(s, caller, p);
 }
 
 template <int N>
 void srchReopen(SrchSearch<N>* s, SrchCaller<N>* caller) {
-    s->heap.clear();
-    s->settled = s->best = kInfinity;
-    s->proven = s->limited = s->cuts = 0;
-    for (int i = 0; i < static_cast<int>(s->pieces.size()); ++i) place(s, caller, i);
+    srchReopenAs(s, caller);
 }
 
 template <int N>
 int srchRun(SrchSearch<N>* s, SrchCaller<N>* caller) {
-    s->limited = 0;
-    // Every piece a run can make has its room before the first cut: references stay good.
-    s->pieces.reserve(s->pieces.size() + std::max(0, s->maxCuts - s->cuts));
-    while (!s->heap.empty()) {
-        const auto top = s->heap.front();
-        if (caller->done(*s, s->pieces[top.second])) return 1;
-        if (s->cuts >= s->maxCuts || s->pieces[top.second].depth >= s->maxDepth ||
-            !srchCharge(N)) {
-            s->limited = 1;
-            return 0;
-        }
-        ++s->cuts;
-        cut(s, caller, top.second);
-    }
-    return 1;
+    return srchRunAs(s, caller);
 }
 
 template <int N>
@@ -370,10 +248,9 @@ double srchLower(const SrchSearch<N>& s) {
 }
 
 void srchRootCorners(int family, double (*v)[2]) {
-    const double triangle[3][2] = {{1, 0}, {0, 1}, {0, 0}};   // nodes 1, 2, 3
-    const double square[3][2] = {{-1, -1}, {1, 1}, {0, 0}};
-    for (int i = 0; i < 3; ++i)
-        for (int x = 0; x < 2; ++x) v[i][x] = family == 1 ? triangle[i][x] : square[i][x];
+    static const double triangle[3][2] = {{1, 0}, {0, 1}, {0, 0}};   // nodes 1, 2, 3
+    static const double square[3][2] = {{-1, -1}, {1, 1}, {0, 0}};
+    std::memcpy(v, family == 1 ? triangle : square, sizeof triangle);
 }
 
 int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int* index) {
@@ -394,11 +271,7 @@ int srchCorners(int family, int d, const double (*v)[2], double (*point)[2], int
 int srchCutChoice(int family, int d, const double* c) {
     double b[3];
     kKernels[family == 1 ? 1 : 0][d].bends(c, b);
-    if (family == 0) return b[0] >= b[1] ? 0 : 1;
-    int e = 0;
-    for (int k = 1; k < 3; ++k)
-        if (b[k] > b[e]) e = k;
-    return e;
+    return choice(family, b);
 }
 
 SrchBudget::SrchBudget(long units) : left_(units), outer_(active) { active = this; }
@@ -433,6 +306,10 @@ int srchCharge(long units) {
 }
 
 int srchBudgetEnded() { return active != nullptr && active->ended() ? 1 : 0; }
+
+bool srchWatched() { return watchFn != nullptr; }
+
+void srchCallWatch(const SrchWatchPiece& piece) { watchFn(piece, watchContext); }
 
 void srchSetWatch(SrchWatch fn, void* context) {
     watchFn = fn;

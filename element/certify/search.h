@@ -37,6 +37,10 @@
 //   srchStart(&search, family, d, maxCuts, maxDepth); srchAdd(&search, &least, root);
 //   srchRun(&search, &least); then srchLower(search), search.best, search.proven.
 //
+// A caller of a final type may run the search with srchAddAs and srchRunAs of
+// element/certify/search_impl.h instead: the same search, its measure, cutChoice and done
+// called directly.
+//
 // The search's storage is the caller's: a search kept at file scope keeps its vectors from one
 // call to the next. Nothing here is shared between threads except through SrchBudget, which is
 // per thread.

@@ -25,6 +25,7 @@ Sample** sdvGrid = nullptr;
 double sdvDetMin = 0.0;
 double sdvDetMax = 0.0;
 double sdvLevels[10];
+unsigned long sdvGeneration = 0;
 
 namespace {
 
@@ -111,6 +112,7 @@ void sdvComputeLevels() {
 // not even that grid can be had does the program end.
 void sdvBuildGrid() {
     if (elmNumNodes == 0) return;
+    ++sdvGeneration;
     try {
         sdvLayout(sdvStore, sdvRows, sdvNumDiv, elmFamily() != 0);
         sdvGrid = sdvRows.data();
@@ -184,6 +186,7 @@ void sdvRebuild() {
 }
 
 void sdvRelease() {
+    ++sdvGeneration;
     const bool held = sdvHeldBytes() > 0.0;
     std::vector<Sample>().swap(sdvStore);
     std::vector<Sample*>().swap(sdvRows);

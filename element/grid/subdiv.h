@@ -15,6 +15,9 @@ extern double sdvDetMin;
 extern double sdvDetMax;
 // Band boundaries: sdvDetMin, eight accumulated steps of (max - min) / 9, then sdvDetMax.
 extern double sdvLevels[10];
+// Changes whenever the grid's samples may change (each build of the grid and each release):
+// what was made from the samples while it had one value still holds while it has that value.
+extern unsigned long sdvGeneration;
 
 // Rebuilds everything for n subdivisions, the certified bounds of det J (bdsBounds) and the
 // certified quality (qlyBounds) included.

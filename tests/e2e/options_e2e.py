@@ -233,6 +233,77 @@ def region_part(c, s, work):
             e2e.same(plain, loaded), "%d pixels differ" % plain.img.differing(loaded.img))
 
 
+def parent_left_edge(img, prect, y):
+    """The first column of the parent view's canvas: the white run along row y that holds the
+    parent view's coloured columns, followed to its left end."""
+    x = prect[0] + 4
+    while x > 0 and img.pixel(x - 1, y) == xd.WHITE:
+        x -= 1
+    return x
+
+
+def handle_drag(hx, y, dx):
+    """Drags the handle between the views by dx pixels, in steps, as a hand does."""
+    xd.mouse_move(hx, y)
+    time.sleep(0.2)
+    xd.mouse_down()
+    time.sleep(0.2)
+    for k in range(1, 6):
+        xd.mouse_move(hx + dx * k // 5, y)
+        time.sleep(0.1)
+    xd.mouse_up()
+    time.sleep(0.8)
+
+
+def split_part(c, s, work, tmp):
+    """The handle between the element canvas and the parent view, dragged with the mouse: the
+    parent view grows by as much and is drawn at its new size; the size is kept in the user's
+    configuration; dragged back, the view is as it was."""
+    before = s.shot()
+    c.require("split: the quarter-point T6 opens again",
+              s.open_file(os.path.join(work, "quarter-t6.dat")))
+    s.wait_change(before)
+    xd.mouse_move(5, 5)
+    time.sleep(0.3)
+    img = xd.screenshot()
+    prect = parent_rect(s, img)
+    c.require("split: the parent view is found", prect is not None)
+    x, y, w, h = s.canvas
+    left = parent_left_edge(img, prect, y + 2)
+    _, side = xd.longest_white_run(img, y + 2, left, min(img.width, left + 400))
+    c.check("split: the parent view is 160 pixels wide at start", xd.near(side, 160, 1),
+            "%d" % side)
+    small = sum(1 for xx in range(left, left + side) for yy in range(y, y + side)
+                if img.pixel(xx, yy) in xd.BAND_SET)
+    handle_drag(left - 3, y + 200, -150)
+    img = xd.screenshot()
+    moved = left - 150
+    grown_left = parent_left_edge(img, (moved, y), y + 2)
+    _, grown = xd.longest_white_run(img, y + 2, grown_left, min(img.width, grown_left + 400))
+    c.check("split: dragged 150 pixels to the left, the parent view is 150 pixels wider",
+            xd.near(grown_left, moved, 2) and xd.near(grown, 310, 2),
+            "left edge %d (expected %d), %d wide" % (grown_left, moved, grown))
+    large = sum(1 for xx in range(grown_left, grown_left + grown)
+                for yy in range(y, y + grown) if img.pixel(xx, yy) in xd.BAND_SET)
+    c.check("split: the parent element is drawn at the larger size", large > 2 * small,
+            "%d band pixels, %d before" % (large, small))
+    settings = os.path.join(tmp, "config", "zemlo", "settings")
+    kept = open(settings).read() if os.path.exists(settings) else ""
+    c.check("split: the size is kept in the user's configuration",
+            "parentSide=%d" % grown in kept.split("\n"), kept.replace("\n", "; "))
+    handle_drag(grown_left - 3, y + 200, 150)
+    img = xd.screenshot()
+    back_left = parent_left_edge(img, (left, y), y + 2)
+    _, back = xd.longest_white_run(img, y + 2, back_left, min(img.width, back_left + 400))
+    c.check("split: dragged back, the parent view is 160 pixels wide again",
+            xd.near(back_left, left, 1) and xd.near(back, 160, 1),
+            "left edge %d, %d wide" % (back_left, back))
+    # Later runs start as the first did.
+    with open(settings, "w") as f:
+        f.write("".join(line + "\n" for line in kept.split("\n")
+                        if line and not line.startswith("parent")))
+
+
 def options_session(c, exe, repo, tmp):
     work = e2e.work_dir(tmp, "work-options", repo)
     p = xd.Program(exe, work, tmp)
@@ -241,5 +312,6 @@ def options_session(c, exe, repo, tmp):
         s.appear("options: ")
         quarter_t6_part(c, s, work)
         region_part(c, s, work)
+        split_part(c, s, work, tmp)
         s.press("q")
         c.check("options: 'q' ends the program with status 0", p.wait_exit(10) == 0)

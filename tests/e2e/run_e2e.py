@@ -8,7 +8,8 @@ drag at n = 1000, editing the element (undo, redo, the node form, Restaurar, the
 export of the picture to PNG, SVG and PDF with the wheel zoom, reading the picture (legend,
 readout, probe, zero level; and the layout without legend and readout), and an open, a save
 and a broken file under a decimal-comma locale; the picture's options (tests/e2e/options_e2e.py)
-and unsaved work kept (tests/e2e/unsaved_e2e.py).
+and unsaved work kept (tests/e2e/unsaved_e2e.py); the region of a node that does not converge
+shown at once (tests/e2e/region_e2e.py).
 Exit status 0 only when every check passed.
 """
 
@@ -860,6 +861,7 @@ def main():
     # Sessions of their own modules, which use this module's helpers.
     from options_e2e import options_session
     from unsaved_e2e import unsaved_session
+    from region_e2e import region_session
     exe, repo, tmp = (os.path.abspath(a) for a in sys.argv[1:4])
     c = xd.Checks()
     main_session(c, exe, repo, tmp)
@@ -877,6 +879,7 @@ def main():
     decimal_comma_session(c, exe, repo, tmp)
     options_session(c, exe, repo, tmp)
     unsaved_session(c, exe, repo, tmp)
+    region_session(c, exe, repo, tmp)
     print("end-to-end: %d passed, %d failed" % (c.passed, c.failed), flush=True)
     return 1 if c.failed else 0
 
@@ -1041,12 +1044,13 @@ def reading_session(c, exe, repo, tmp):
 
 
 def without_reading_session(c, exe, repo, tmp, layout):
-    """The shipped layout without the legend, the parent view and the readout: the program
-    runs as before."""
+    """The shipped layout without the legend, the parent view (and the split beside it) and the
+    readout: the program runs as before."""
     minimal = re.sub(r"\nlegend = canvas\[[^\]]*\]\(drvLegendRedisplay\)\n", "\n", layout)
     minimal = re.sub(r"\nparent = canvas\[[^\]]*\]\(drvParentRedisplay\)\n", "\n", minimal)
     minimal = re.sub(r"\nreadout = label\[[^\]]*\]\(\"\"\)\n", "\n", minimal)
-    minimal = re.sub(r"hbox\[GAP=6\]\(commands, datascreen, legend[^\n]*\),\n    readout",
+    minimal = re.sub(r"\nparentSplit = split\[[^\]]*\]\([^\n]*\n[^\n]*\)\n", "\n", minimal)
+    minimal = re.sub(r"hbox\[GAP=6\]\(commands, parentSplit\),\n    readout",
                      "hbox[GAP=6](commands, datascreen)", minimal)
     work = work_dir(tmp, "work-without-reading", repo, layout=False)
     with open(os.path.join(work, "zemlo.led"), "w") as f:
@@ -1056,7 +1060,8 @@ def without_reading_session(c, exe, repo, tmp, layout):
     with running(c, p, "session without legend"):
         c.require("without legend: the layout has neither legend nor readout",
                   "legend =" not in minimal and "readout =" not in minimal and
-                  "parent =" not in minimal and "datascreen, legend" not in minimal)
+                  "parent =" not in minimal and "datascreen, legend" not in minimal and
+                  "parentSplit" not in minimal)
         start = s.appear("without legend: ")
         c.require("without legend: q8-distorted.dat opens",
                   s.open_file(os.path.join(work, "q8-distorted.dat")))
