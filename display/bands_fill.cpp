@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/bands.h"
 #include "display/colorby.h"
 #include "display/gridmap.h"
@@ -134,7 +138,33 @@ void readyRow(int i) {
     const Sample* row = valueGrid[i];
     std::uint8_t* out = bands.data() + start;
     const Levels l = levels;   // not reread after each byte written
-    for (int j = 0; j < count; ++j) {
+    int j = 0;
+#if defined(__SSE2__)
+    // Two samples at a time, each through the operations of insideBand's guess in a lane of
+    // its own; a guess that does not hold its value goes to the search, as in insideBand.
+    if (l.ascending) {
+        const __m128d first = _mm_set1_pd(l.at[0]), scale = _mm_set1_pd(l.scale);
+        const __m128d zero = _mm_setzero_pd(), levelCount = _mm_set1_pd(l.n);
+        for (; j + 2 <= count; j += 2) {
+            const double v0 = row[j].detJ, v1 = row[j + 1].detJ;
+            const __m128d v = _mm_set_pd(v1, v0);
+            const __m128d guess = _mm_mul_pd(_mm_sub_pd(v, first), scale);
+            const __m128d fits = _mm_and_pd(_mm_cmpge_pd(guess, zero), _mm_cmplt_pd(guess, levelCount));
+            const __m128i g = _mm_cvttpd_epi32(_mm_and_pd(fits, guess));
+            const int g0 = _mm_cvtsi128_si32(g) + 1;
+            const int g1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(g, 1)) + 1;
+            const __m128d below = _mm_set_pd(l.at[g1 - 1], l.at[g0 - 1]);
+            const __m128d above = _mm_set_pd(l.at[g1], l.at[g0]);
+            const int inside =
+                _mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(below, v), _mm_cmplt_pd(v, above)));
+            const int b0 = (inside & 1) != 0 ? g0 : searchedBand(v0, l);
+            const int b1 = (inside & 2) != 0 ? g1 : searchedBand(v1, l);
+            out[j] = static_cast<std::uint8_t>(points[j].x != draw::kOutOfReach ? b0 : 0);
+            out[j + 1] = static_cast<std::uint8_t>(points[j + 1].x != draw::kOutOfReach ? b1 : 0);
+        }
+    }
+#endif
+    for (; j < count; ++j) {
         const bool reached = points[j].x != draw::kOutOfReach;
         out[j] = static_cast<std::uint8_t>(reached ? insideBand(row[j].detJ, l) : 0);
     }

@@ -408,6 +408,45 @@ std::size_t strip(const Raster& r, const MappedPoint* top, const MappedPoint* bo
             out.template otherCell<4>(p, ylo, yhi, rgb);
         }
     };
+    // In replace mode, where a pixel written twice is written once: a cell on one row, or on
+    // two whose edges cross the upper row's centre twice, puts the pixels of its span, which
+    // has at most two or is drawn as any span, without a branch on whether it has any: a cell
+    // that puts none (flat, or a span between two pixels' centres) writes a scratch word.
+    std::uint32_t* const bits = r.bits;
+    const std::ptrdiff_t stride = r.stride;
+    const int xmin = r.xmin, xmax = r.xmax, ymin = r.ymin, ymax = r.ymax;
+    std::uint32_t scratch[1];
+    auto quickCell = [&](MappedPoint a, MappedPoint b, MappedPoint c, MappedPoint d, int l,
+                         std::uint32_t color) {
+        const int ylo = least(least(a.y, b.y), least(c.y, d.y));
+        const int yhi = most(most(a.y, b.y), most(c.y, d.y));
+        int lo = INT_MAX, hi = INT_MIN, crossings = 0;
+        auto edge = [&](MappedPoint p, MappedPoint q) {
+            const bool crosses = p.y != q.y;
+            const int sum = p.x + q.x;
+            lo = crosses && sum < lo ? sum : lo;
+            hi = crosses && sum > hi ? sum : hi;
+            crossings += crosses;
+        };
+        edge(a, b);
+        edge(b, c);
+        edge(c, d);
+        edge(d, a);
+        if ((yhi - ylo > 1) | (crossings > 2)) {
+            cell(a, b, c, d, l);
+            return;
+        }
+        // No crossing (a flat cell) leaves lo above hi, and so x0 above x1.
+        const int x0 = most(lo >> 1, xmin), x1 = least((hi >> 1) - 1, xmax);
+        const bool any = (x0 <= x1) & (ylo >= ymin) & (ylo <= ymax);
+        if (any & (x1 >= x0 + 2)) {
+            span<false>(bits + ylo * stride, x0, x1, color);
+            return;
+        }
+        std::uint32_t* const row = any ? bits + ylo * stride : scratch;
+        row[any ? x0 : 0] = color;
+        row[any ? x1 : 0] = color;
+    };
     std::size_t j = from;
     int last = 0;
 #if defined(__SSE2__)
@@ -419,6 +458,12 @@ std::size_t strip(const Raster& r, const MappedPoint* top, const MappedPoint* bo
         const int flat = flatCells(top, bottom, j);
         if (flat < 0) break;
         last = l;
+        if (!Xor) {
+            const auto rgb = static_cast<std::uint32_t>(colors[l - 1]) & 0xFFFFFFu;
+            for (std::size_t k = j; k < j + 4; ++k)
+                quickCell(top[k], bottom[k], bottom[k + 1], top[k + 1], l, 0xFF000000u | rgb);
+            continue;
+        }
         for (unsigned todo = ~static_cast<unsigned>(flat) & 15u; todo != 0; todo &= todo - 1) {
             const std::size_t k = j + static_cast<std::size_t>(__builtin_ctz(todo));
             cell(top[k], bottom[k], bottom[k + 1], top[k + 1], l);
