@@ -71,16 +71,9 @@ struct Levels {
     double scale;   // levels per unit of value, as if they were evenly spaced
 };
 
-int insideBand(double v, const Levels& l) {
+// The search, for a value whose guess (below) did not hold it.
+[[gnu::noinline]] int searchedBand(double v, const Levels& l) {
     int i;
-    if (l.ascending) {
-        // With ascending levels at most one band holds v strictly inside, so a guess that holds
-        // it is the answer; a guess that does not (v near or on a level, outside, NaN) is
-        // settled by the search below.
-        const double guess = (v - l.at[0]) * l.scale;
-        const int g = guess >= 0 && guess < l.n ? static_cast<int>(guess) + 1 : 1;
-        if ((l.at[g - 1] < v) & (v < l.at[g])) return g;
-    }
     if (l.ascending) {
         const double guess = (v - l.at[0]) * l.scale;
         i = guess >= 0 && guess <= l.n ? static_cast<int>(guess) + 1 : (guess > l.n ? l.n + 1 : 0);
@@ -92,6 +85,19 @@ int insideBand(double v, const Levels& l) {
         if (upper != i) return 0;
     }
     return i >= 1 && i <= l.n && v < l.at[i] ? i : 0;
+}
+
+// With ascending levels at most one band holds v strictly inside, so a guess that holds it is
+// the answer; a guess that does not (v near or on a level, outside, NaN) is settled by the
+// search. The guess is made without branches, and the levels are taken by value so that the
+// caller's loop keeps them in registers.
+inline int insideBand(double v, Levels l) {
+    if (!l.ascending) return searchedBand(v, l);
+    const double guess = (v - l.at[0]) * l.scale;
+    const bool fits = (guess >= 0) & (guess < l.n);
+    const int g = static_cast<int>(fits ? guess : 0.0) + 1;
+    if ((l.at[g - 1] < v) & (v < l.at[g])) return g;
+    return searchedBand(v, l);
 }
 
 // The fast path's state: the levels as insideBand takes them, and how many rows of the grid
@@ -127,9 +133,10 @@ void readyRow(int i) {
     const draw::MappedPoint* points = gmpPoints() + start;
     const Sample* row = valueGrid[i];
     std::uint8_t* out = bands.data() + start;
+    const Levels l = levels;   // not reread after each byte written
     for (int j = 0; j < count; ++j) {
         const bool reached = points[j].x != draw::kOutOfReach;
-        out[j] = static_cast<std::uint8_t>(reached ? insideBand(row[j].detJ, levels) : 0);
+        out[j] = static_cast<std::uint8_t>(reached ? insideBand(row[j].detJ, l) : 0);
     }
 }
 

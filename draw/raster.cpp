@@ -8,7 +8,13 @@
 #include <cassert>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 #include "draw/vector_state.h"
 #include "gui/canvas_surface.h"
@@ -318,58 +324,122 @@ void cells(const Raster& r, const MappedPoint* points, const int* index,
     }
 }
 
+#if defined(__SSE2__)
+// The y (odd = true) or x of four mapped points, two in each of a and b.
+inline __m128i coordinates(__m128i a, __m128i b, bool odd) {
+    const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+    return _mm_castps_si128(odd ? _mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))
+                                : _mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+inline __m128i load(const MappedPoint* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Of the four cells j .. j + 3 of a strip (corners j .. j + 4 of each row, all within reach),
+// which have their four corners on one row (bit k for cell j + k); -1 when a corner is out of
+// reach.
+inline int flatCells(const MappedPoint* top, const MappedPoint* bottom, std::size_t j) {
+    const __m128i t0 = load(top + j), t1 = load(top + j + 2);
+    const __m128i t2 = load(top + j + 1), t3 = load(top + j + 3);
+    const __m128i b0 = load(bottom + j), b1 = load(bottom + j + 2);
+    const __m128i b2 = load(bottom + j + 1), b3 = load(bottom + j + 3);
+    const __m128i far = _mm_set1_epi32(kOutOfReach);
+    const __m128i out = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi32(coordinates(t0, t1, false), far),
+                     _mm_cmpeq_epi32(coordinates(t2, t3, false), far)),
+        _mm_or_si128(_mm_cmpeq_epi32(coordinates(b0, b1, false), far),
+                     _mm_cmpeq_epi32(coordinates(b2, b3, false), far)));
+    if (_mm_movemask_epi8(out) != 0) return -1;
+    const __m128i ty = coordinates(t0, t1, true), ty1 = coordinates(t2, t3, true);
+    const __m128i by = coordinates(b0, b1, true), by1 = coordinates(b2, b3, true);
+    const __m128i flat = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(ty, ty1), _mm_cmpeq_epi32(by, by1)),
+                                       _mm_cmpeq_epi32(ty, by));
+    return _mm_movemask_ps(_mm_castsi128_ps(flat));
+}
+#endif
+
+// Whether the five labels from p all equal `label`, read as two overlapping words.
+inline bool fiveLabelled(const std::uint8_t* p, int label) {
+    std::uint32_t first, second;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&second, p + 1, 4);
+    const std::uint32_t all = 0x01010101u * static_cast<std::uint32_t>(label);
+    return (first == all) & (second == all);
+}
+
 // The cells of one strip of a quadrilateral grid from cell `from` on, as long as a cell's four
 // corners carry one label other than 0 and lie within reach; cell j has the corners top[j],
-// bottom[j], bottom[j + 1] and top[j + 1], the order of the grid's cells. Each corner shared
-// with the next cell is read once. Returns the first cell not drawn; *label is the label of
-// the last cell drawn, left as it is when none is.
+// bottom[j], bottom[j + 1] and top[j + 1], the order of the grid's cells. A cell whose corners
+// lie on one row draws nothing; with SSE2 four cells at a time are told so together, else each
+// corner shared with the next cell is read once. Returns the first cell not drawn; *label is
+// the label of the last cell drawn, left as it is when none is.
 template <bool Xor>
 std::size_t strip(const Raster& r, const MappedPoint* top, const MappedPoint* bottom,
                   const std::uint8_t* topLabels, const std::uint8_t* bottomLabels,
                   std::size_t from, std::size_t count, const Color* colors, int* label) {
     if (from >= count) return from;
-    MappedPoint a = top[from], b = bottom[from];
-    int la = topLabels[from], lb = bottomLabels[from];
-    if ((a.x == kOutOfReach) | (b.x == kOutOfReach)) return from;
     CellWriter<Xor> out(r);
-    std::size_t j = from;
-    int last = 0;
-    for (; j < count; ++j) {
-        const MappedPoint c = bottom[j + 1], d = top[j + 1];
-        const int lc = bottomLabels[j + 1], ld = topLabels[j + 1];
-        const bool same = (la != 0) & (lb == la) & (lc == la) & (ld == la);
-        if (!same | (c.x == kOutOfReach) | (d.x == kOutOfReach)) break;
-        last = la;
+    // A cell of corners a, b, c, d within reach, in the colour of label l.
+    auto cell = [&](MappedPoint a, MappedPoint b, MappedPoint c, MappedPoint d, int l) {
         // The rows the corners lie on, and where the edges that change row meet the upper
         // row's centre (as twice the crossing, see oneRowCrossings), without branches.
         const int ylo = least(least(a.y, b.y), least(c.y, d.y));
         const int yhi = most(most(a.y, b.y), most(c.y, d.y));
-        if (ylo != yhi) {
-            const auto rgb = static_cast<std::uint32_t>(colors[la - 1]) & 0xFFFFFFu;
-            int lo = INT_MAX, hi = INT_MIN, crossings = 0;
-            auto edge = [&](MappedPoint p, MappedPoint q) {
-                const bool crosses = p.y != q.y;
-                const int sum = p.x + q.x;
-                lo = crosses && sum < lo ? sum : lo;
-                hi = crosses && sum > hi ? sum : hi;
-                crossings += crosses;
-            };
-            edge(a, b);
-            edge(b, c);
-            edge(c, d);
-            edge(d, a);
-            if (!Xor && yhi - ylo == 1 && crossings == 2) {
-                out.oneRowSpan(ylo, lo, hi, rgb);
-            } else {
-                const QPoint p[4] = {QPoint(a.x, a.y), QPoint(b.x, b.y), QPoint(c.x, c.y),
-                                     QPoint(d.x, d.y)};
-                out.template otherCell<4>(p, ylo, yhi, rgb);
-            }
+        if (ylo == yhi) return;
+        const auto rgb = static_cast<std::uint32_t>(colors[l - 1]) & 0xFFFFFFu;
+        int lo = INT_MAX, hi = INT_MIN, crossings = 0;
+        auto edge = [&](MappedPoint p, MappedPoint q) {
+            const bool crosses = p.y != q.y;
+            const int sum = p.x + q.x;
+            lo = crosses && sum < lo ? sum : lo;
+            hi = crosses && sum > hi ? sum : hi;
+            crossings += crosses;
+        };
+        edge(a, b);
+        edge(b, c);
+        edge(c, d);
+        edge(d, a);
+        if (!Xor && yhi - ylo == 1 && crossings == 2) {
+            out.oneRowSpan(ylo, lo, hi, rgb);
+        } else {
+            const QPoint p[4] = {QPoint(a.x, a.y), QPoint(b.x, b.y), QPoint(c.x, c.y),
+                                 QPoint(d.x, d.y)};
+            out.template otherCell<4>(p, ylo, yhi, rgb);
         }
-        a = d;
-        b = c;
-        la = ld;
-        lb = lc;
+    };
+    std::size_t j = from;
+    int last = 0;
+#if defined(__SSE2__)
+    // Four cells at a time while all their corners carry one label and lie within reach; the
+    // cells among them that are not flat are drawn one by one, in order.
+    for (; j + 4 <= count; j += 4) {
+        const int l = topLabels[j];
+        if ((l == 0) | !fiveLabelled(topLabels + j, l) | !fiveLabelled(bottomLabels + j, l)) break;
+        const int flat = flatCells(top, bottom, j);
+        if (flat < 0) break;
+        last = l;
+        for (unsigned todo = ~static_cast<unsigned>(flat) & 15u; todo != 0; todo &= todo - 1) {
+            const std::size_t k = j + static_cast<std::size_t>(__builtin_ctz(todo));
+            cell(top[k], bottom[k], bottom[k + 1], top[k + 1], l);
+        }
+    }
+#endif
+    MappedPoint a = top[j], b = bottom[j];
+    int la = topLabels[j], lb = bottomLabels[j];
+    if ((a.x != kOutOfReach) & (b.x != kOutOfReach)) {
+        for (; j < count; ++j) {
+            const MappedPoint c = bottom[j + 1], d = top[j + 1];
+            const int lc = bottomLabels[j + 1], ld = topLabels[j + 1];
+            const bool same = (la != 0) & (lb == la) & (lc == la) & (ld == la);
+            if (!same | (c.x == kOutOfReach) | (d.x == kOutOfReach)) break;
+            last = la;
+            cell(a, b, c, d, la);
+            a = d;
+            b = c;
+            la = ld;
+            lb = lc;
+        }
     }
     if (last != 0) *label = last;
     return j;
@@ -532,9 +602,15 @@ void lines(const Raster& r, const QPoint* p, std::size_t n, bool closed) {
 // each segment in the direction its line runs and drawn as lines draws it.
 void gridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                bool triangle) {
+    // The raster's fields by value: a pixel written could otherwise be one of them, and they
+    // would be read again after every pixel.
+    std::uint32_t* const bits = r.bits;
+    const std::ptrdiff_t stride = r.stride;
+    const int xmin = r.xmin, xmax = r.xmax, ymin = r.ymin, ymax = r.ymax;
+    const std::uint32_t color = r.color;
     auto vertex = [&](MappedPoint a) {
-        if (a.x >= r.xmin && a.x <= r.xmax && a.y >= r.ymin && a.y <= r.ymax)
-            r.bits[a.y * r.stride + a.x] = r.color;
+        if ((a.x >= xmin) & (a.x <= xmax) & (a.y >= ymin) & (a.y <= ymax))
+            bits[a.y * stride + a.x] = color;
     };
     auto segmentTo = [&](MappedPoint a, MappedPoint b) {
         const unsigned ux = static_cast<unsigned>(b.x - a.x + 1);

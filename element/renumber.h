@@ -9,8 +9,9 @@
 struct Node;
 struct ElementType;
 
-// Where each new node comes from: new node k is old node rnbOrder(type)[k] (0-based). Null for
-// a null type or one that is not a row of shpTypes.
+// Where each new node comes from: new node k is old node rnbOrder(type)[k] (0-based), the node
+// at the parametric place of node k reflected, read from the type's row. Null for a null type,
+// one that is not a row of shpTypes, or a row whose reflected nodes are not its own.
 const int* rnbOrder(const ElementType* type);
 
 // The nodes of an element of that type renumbered, into out (which must not overlap in).

@@ -6,19 +6,22 @@ element, the validity check of gmsh's AnalyseMeshQuality plugin on them (Debian'
 the smallest and largest Jacobian determinant of each element at the plugin's own tolerance,
 without a bound on rounding) and certify_bench's bdsDecide and bdsCompute on the same elements
 (and, when given, the same benchmark built from older code), in rounds: in each round every
-type is measured on both sides one right after the other, so that a change in the machine's
-load or clock between measurements falls on both. Each side times the same work:
+type is measured on each side --alternations times, the sides taking turns, and the round's
+figure of a side is the median of its measurements, so that a change in the machine's load or
+clock (on a shared machine a core's speed can change twofold from one second to the next)
+falls on both. Each side times the same work:
 - gmsh: one plugin run over the type's 1000 elements, timed around the call; its cost with a
   single element (the call from Python and the plugin's fixed work) is taken off, and the rest
   divided by 999. A run first warms the caches; the median of --gmsh-runs runs counts.
 - zemlo: certify_bench's loop over the same 1000 elements in turn, one call per element, the
   median of --repetitions repetitions (Google Benchmark, warm caches).
 Prints every round's figures and ratios, the median over the rounds, the worst round's ratio,
-and how far each side's figures spread (largest over smallest); then the region of a node and
-`zemlo --check` of 10,000 element files (and an older zemlo when given), once.
+and how far each side's figures spread (largest over smallest); then the region of a node
+(new and old taking turns as well) and `zemlo --check` of 10,000 element files (and an older
+zemlo when given).
 
 Usage: bench/model/certify_compare.py BUILD/bench/certify_bench BUILD/zemlo
-           [--old-bench OLD] [--old-zemlo OLD] [--rounds 5] [--repetitions 5]
+           [--old-bench OLD] [--old-zemlo OLD] [--rounds 5] [--alternations 5]
 """
 import argparse
 import json
@@ -163,9 +166,11 @@ def main():
     p.add_argument("--old-bench")
     p.add_argument("--old-zemlo")
     p.add_argument("--rounds", type=int, default=5)
-    p.add_argument("--repetitions", type=int, default=5)
-    p.add_argument("--gmsh-runs", type=int, default=7)
-    p.add_argument("--min-time", type=float, default=0.05,
+    p.add_argument("--repetitions", type=int, default=3)
+    p.add_argument("--gmsh-runs", type=int, default=5)
+    p.add_argument("--alternations", type=int, default=5,
+                   help="measurements of each side, turn about, in one round of one type")
+    p.add_argument("--min-time", type=float, default=0.03,
                    help="seconds of each benchmark repetition")
     a = p.parse_args()
     elements = make_elements()
@@ -177,7 +182,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "elements.txt")
         write_elements(elements, path)
-        print("per element, ns; each round: gmsh, then zemlo (the order turns from round to round)")
+        print("per element, ns; each round of each type: the median of %d measurements of each side, "
+              "taking turns" % a.alternations)
         for r in range(a.rounds):
             load = os.getloadavg()
             print("round %d, load %.2f %.2f %.2f" % ((r + 1,) + load))
@@ -185,20 +191,25 @@ def main():
                 "type", "gmsh", "decide", "compute", "old comp", "g/dec", "g/comp", "old/new"))
             for k, name in enumerate(names):
                 sides = ["gmsh", "new", "old"] if a.old_bench else ["gmsh", "new"]
-                shift = r % len(sides)
-                row = {}
-                for side in sides[shift:] + sides[:shift]:
-                    if side == "gmsh":
-                        row["gmsh"] = peer.per_element(name, elements[name], a.gmsh_runs) * 1e9
-                    else:
+                samples = {}
+                for t in range(a.alternations):
+                    shift = (r + t) % len(sides)
+                    for side in sides[shift:] + sides[:shift]:
+                        if side == "gmsh":
+                            samples.setdefault("gmsh", []).append(
+                                peer.per_element(name, elements[name], a.gmsh_runs) * 1e9)
+                            continue
                         binary = a.bench if side == "new" else a.old_bench
                         m = bench_medians(binary, path, a.repetitions,
                                           "^BM_(Decide|Compute)/%d$" % k, a.min_time)
                         nan = (float("nan"), None, None)
-                        row[side + " decide"] = m.get("BM_Decide/%d" % k, nan)[0]
-                        row[side + " compute"] = m.get("BM_Compute/%d" % k, nan)[0]
+                        samples.setdefault(side + " decide", []).append(
+                            m.get("BM_Decide/%d" % k, nan)[0])
+                        samples.setdefault(side + " compute", []).append(
+                            m.get("BM_Compute/%d" % k, nan)[0])
                         if side == "new":
                             invalid[name] = m.get("BM_Compute/%d" % k, nan)[2] or 0.0
+                row = {key: statistics.median(v) for key, v in samples.items()}
                 row.setdefault("old compute", float("nan"))
                 rows[name].append(row)
                 g, d, c, o = row["gmsh"], row["new decide"], row["new compute"], row["old compute"]
@@ -221,9 +232,22 @@ def main():
                       med(ratio("new compute")), min(ratio("new compute")), spread(col("gmsh")),
                       spread(col("new decide")), spread(col("new compute")),
                       spread(col("old compute")), invalid[name]))
-        region = bench_medians(a.bench, path, a.repetitions, "^BM_Region/", 0.2)
-        old_region = (bench_medians(a.old_bench, path, a.repetitions, "^BM_Region/", 0.2)
-                      if a.old_bench else {})
+        # The region, new and old taking turns as above: per type, the median over the turns
+        # of each one's median call and its slowest call.
+        turns = {"new": [], "old": []}
+        for t in range(a.alternations):
+            order = ["new", "old"] if a.old_bench else ["new"]
+            for side in order[t % len(order):] + order[:t % len(order)]:
+                binary = a.bench if side == "new" else a.old_bench
+                turns[side].append(bench_medians(binary, path, a.repetitions, "^BM_Region/", 0.1))
+
+        def region_of(side):
+            if not turns[side]:
+                return {}
+            return {key: (statistics.median(m[key][0] for m in turns[side]),
+                          max(m[key][1] for m in turns[side]), None)
+                    for key in turns[side][0]}
+        region, old_region = region_of("new"), region_of("old")
         print("\nregion of a node, per call: median us, slowest call ms (new; old)")
         for k, name in enumerate(names):
             r = region["BM_Region/%d" % k]

@@ -210,9 +210,18 @@ Tracked third(Tracked f0, Tracked f1, Tracked f2, Tracked f3) {
     return (3.0 * f1 - 1.5 * f2) + (2.0 * f3 - 5.0 * f0) / 6.0;
 }
 
-// The sum of v[0 .. n - 1] (n >= 1) in pairs, level by level: ((v0 + v1) + (v2 + v3)) + v4.
-// Overwrites v.
-Tracked pairwiseSum(Tracked* v, int n) {
+// The sum of f[at[0]] .. f[at[n - 1]] (n >= 1) in pairs, level by level:
+// ((v0 + v1) + (v2 + v3)) + v4.
+Tracked pairwiseSum(const Tracked* f, const int* at, int n) {
+    switch (n) {
+        case 1: return f[at[0]];
+        case 2: return f[at[0]] + f[at[1]];
+        case 3: return (f[at[0]] + f[at[1]]) + f[at[2]];
+        case 4: return (f[at[0]] + f[at[1]]) + (f[at[2]] + f[at[3]]);
+        default: break;
+    }
+    Tracked v[kShpMaxNodes];
+    for (int i = 0; i < n; ++i) v[i] = f[at[i]];
     while (n > 1) {
         int m = 0;
         for (int i = 0; i + 1 < n; i += 2) v[m++] = v[i] + v[i + 1];
@@ -331,22 +340,27 @@ int latticeOfRow(const ElementType* type, Lattice* out) {
     return 1;
 }
 
-// The lattice of the type: of a row of shpTypes, read once; of anything else, read into *own.
-// Null when the type is one the expansion does not hold (latticeOfRow).
-const Lattice* latticeOf(const ElementType* type, Lattice* own) {
-    struct Rows {
-        std::vector<Lattice> lattice;
-        std::vector<int> ok;
-        Rows() : lattice(shpNumTypes), ok(shpNumTypes) {
-            for (int k = 0; k < shpNumTypes; ++k) ok[k] = latticeOfRow(&shpTypes[k], &lattice[k]);
-        }
-    };
-    static const Rows rows;
+// The lattices of the rows of shpTypes, read once (the table is constant data, there before
+// any code runs).
+struct Rows {
+    std::vector<Lattice> lattice;
+    std::vector<int> ok;
+    Rows() : lattice(shpNumTypes), ok(shpNumTypes) {
+        for (int k = 0; k < shpNumTypes; ++k) ok[k] = latticeOfRow(&shpTypes[k], &lattice[k]);
+    }
+};
+const Rows kRows;
+
+// The lattice of the type: of a row of shpTypes, as read at start; of anything else, read anew
+// into storage of the thread's, which holds until the next call. Null when the type is one the
+// expansion does not hold (latticeOfRow).
+const Lattice* latticeOf(const ElementType* type) {
     if (type >= shpTypes && type < shpTypes + shpNumTypes) {
         const std::ptrdiff_t k = type - shpTypes;
-        return rows.ok[k] ? &rows.lattice[k] : nullptr;
+        return kRows.ok[k] ? &kRows.lattice[k] : nullptr;
     }
-    return latticeOfRow(type, own) ? own : nullptr;
+    thread_local Lattice other;
+    return latticeOfRow(type, &other) ? &other : nullptr;
 }
 
 // The values of one coordinate at the points of the lattice without a node, from its node
@@ -356,9 +370,8 @@ void fillValues(const Lattice& lattice, const Tracked* f, Tracked* v) {
         const Lattice::Fill& fill = lattice.fill[k];
         Tracked total{};
         for (int g = 0, begin = 0; g < fill.groups; begin = fill.end[g++]) {
-            Tracked members[kShpMaxNodes];
-            for (int m = begin; m < fill.end[g]; ++m) members[m - begin] = f[fill.members[m]];
-            const Tracked term = fill.weight[g] * pairwiseSum(members, fill.end[g] - begin);
+            const Tracked term =
+                fill.weight[g] * pairwiseSum(f, fill.members + begin, fill.end[g] - begin);
             total = g == 0 ? term : total + term;
         }
         v[fill.point] = total;
@@ -511,8 +524,7 @@ int bezDetDegree(const ElementType* type) {
 }
 
 int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
-    Lattice own;
-    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type, &own);
+    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type);
     if (lattice == nullptr) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     if (!relativeNodes(type->count, nodes, x, y, &out->shift, &out->diagonal2)) return 0;
@@ -535,8 +547,7 @@ int bezExpandDetJ(const ElementType* type, const Node* nodes, BezDetJ* out) {
 // qx B(E, Y0) + qy B(X0, E): B is bilinear and B(E, E) = 0. Each of the three is expanded with
 // its own rounding bound; E is exact.
 int bezExpandNodeDetJ(const ElementType* type, const Node* nodes, int k, BezNodeDetJ* out) {
-    Lattice own;
-    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type, &own);
+    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type);
     if (lattice == nullptr || k < 0 || k >= type->count) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes], e[kShpMaxNodes]{};
     double centre[2];
@@ -660,8 +671,7 @@ int bezFormDegree(const ElementType* type) {
 
 int bezExpandForms(const ElementType* type, const Node* nodes, int count,
                    const double (*weights)[4], BezForms* out) {
-    Lattice own;
-    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type, &own);
+    const Lattice* lattice = type == nullptr ? nullptr : latticeOf(type);
     if (lattice == nullptr || count < 1 || count > kBezMaxForms) return 0;
     Tracked x[kShpMaxNodes], y[kShpMaxNodes];
     double diagonal2;

@@ -21,7 +21,7 @@ FREEZING_Q9 = [(-31.4979, -37.8974), (-31.3289, -38.9685), (-31.3076, -38.8604),
 SHADE = (200, 200, 200)   # the hatching outside a node's valid region
 PROMPT = 2.0              # seconds within which the window answers: at once, on a busy machine
 DIVISIONS = 10            # the grid's n at start
-WIDE = (3200, 740, -1000)  # the widened window's width and height, and its left edge
+WIDE = (3200, 740)        # the widened window's width and height
 TAIL = 160                # pixels of the end of a readout compared: "ximada (limite atingido)"
 
 
@@ -51,8 +51,21 @@ def node_pixel(nodes, k, canvas):
             ((cy + height / 2) - nodes[k][1]) / height * (h - 1))
 
 
-def shaded(pic):
-    return sum(1 for _, _, col in pic.img.pixels() if col == SHADE)
+def shaded(img):
+    """The hatching's pixels in a picture (counted on its bytes: quick enough to poll with)."""
+    return img.data.count(bytes(SHADE))
+
+
+def canvas_until(s, predicate, timeout=10):
+    """Screenshots of the canvas, taken as fast as they come, until predicate(image) holds;
+    returns the last one and the seconds it took."""
+    began = time.monotonic()
+    while True:
+        img = xd.screenshot().crop(s.canvas)
+        took = time.monotonic() - began
+        if predicate(img) or took >= timeout:
+            return img, took
+        time.sleep(0.02)
 
 
 def readout_ink(img, window):
@@ -76,6 +89,20 @@ def readout_ink(img, window):
     while top - 1 in rows:
         top -= 1
     return {(x, y - top) for y in range(top, bottom + 1) for x in range(0, x1) if ink(x, y)}
+
+
+def readout_end(wid):
+    """The readout's first line (readout_ink) with the window moved left, a step at a time,
+    until the line ends on the screen; None when it never does."""
+    for left in range(0, -WIDE[0] + 400, -400):
+        xd.run(["xdotool", "windowmove", str(wid), str(left), "0"])
+        xd.wait_for(lambda: abs(xd.geometry(wid)[0] - left) <= 2 or None, 5)
+        time.sleep(0.5)
+        img = xd.screenshot()
+        ink = readout_ink(img, xd.geometry(wid))
+        if ink and TAIL < max(x for x, _ in ink) < img.width - 20:
+            return ink
+    return None
 
 
 def tail(ink, width):
@@ -118,43 +145,36 @@ def region_session(c, exe, repo, tmp):
         start = s.appear("region: ")
         s.first_open()
         c.require("region: the Q9 opens", xd.answer_dialog(e2e.FILE_DIALOG, path))
-        loaded = s.wait_change(start)
+        s.wait_change(start)
         s.press("ctrl+r")
         time.sleep(0.4)
         px, py = node_pixel(FREEZING_Q9, 3, s.canvas)
         x, y = s.canvas[0], s.canvas[1]
         xd.mouse_move(x + int(round(px)), y + int(round(py)))
         time.sleep(0.2)
-        began = time.monotonic()
         xd.mouse_down()
         xd.mouse_up()
-        shown = s.wait_picture(lambda q: shaded(q) > 200, 10)
-        took = time.monotonic() - began
+        shown, took = canvas_until(s, lambda img: shaded(img) > 200)
         c.check("region: Ctrl+R and a click on node 4 of the Q9 show its region at once",
                 shaded(shown) > 200 and took < PROMPT,
                 "%d shaded pixels after %.2f s" % (shaded(shown), took))
         # The next input is served at once: "-" zooms out.
-        began = time.monotonic()
         s.press("minus")
-        out = s.wait_picture(lambda q: q.img.data != shown.img.data, 10)
-        took = time.monotonic() - began
+        out, took = canvas_until(s, lambda img: img.data != shown.data)
         c.check("region: the next key ('-') is served at once",
-                out.img.data != shown.img.data and took < PROMPT, "%.2f s" % took)
+                out.data != shown.data and took < PROMPT, "%.2f s" % took)
 
         # The readout's end, shown by a window wider than the screen.
         xd.mouse_move(s.canvas[0] + s.canvas[2] // 2, s.canvas[1] - 40)   # off the canvas
         xd.run(["xdotool", "windowsize", str(p.main), str(WIDE[0]), str(WIDE[1])])
         xd.wait_for(lambda: xd.geometry(p.main)[2] == WIDE[0] or None, 5)
-        xd.run(["xdotool", "windowmove", str(p.main), str(WIDE[2]), "0"])
-        xd.wait_for(lambda: xd.geometry(p.main)[0] < 0 or None, 5)
-        time.sleep(0.8)
-        region = readout_ink(xd.screenshot(), xd.geometry(p.main))
+        region = readout_end(p.main)
         c.require("region: the end of the readout is found", region is not None)
         before = xd.Picture(xd.screenshot())
         s.press("ctrl+b")
         xd.wait_for(lambda: xd.Picture(xd.screenshot()).img.data != before.img.data or None, 5)
-        time.sleep(0.8)
-        best = readout_ink(xd.screenshot(), xd.geometry(p.main))
+        time.sleep(0.5)
+        best = readout_end(p.main)
         c.require("region: the end of the best position's readout is found", best is not None)
         own = best_mismatch(tail(region, TAIL), best)
         other = best_mismatch(tail(best, TAIL), region)
