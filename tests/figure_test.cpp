@@ -338,6 +338,17 @@ protected:
         figSetSize(0, 0);
         Figure::TearDown();
     }
+    // The figure of a size asked for (the command line's --size), with the screen canvas at
+    // its picture's size as the command line makes it, written as a PNG and read back; its
+    // layout in *L. A null image when it was not written.
+    QImage figureOfSize(QSize size, FigLayout* L) {
+        figSetSize(size.width(), size.height());
+        *L = figLayout();
+        if (L->canvasW <= 0) return QImage();
+        gui::canvasResize(drvDataScreen, L->canvasW, L->canvasH);
+        if (figWriteFile(path("f.png")) != kExpWritten) return QImage();
+        return imageOf(dir_ / "f.png");
+    }
     // The name the figure's head shows: its first text.
     std::string headText() const { return figTexts().empty() ? "" : figTexts().front().text; }
 };
@@ -387,12 +398,8 @@ TEST_F(FigureWithParent, TextGrowsWithTheFigure) {
     load("q8-distorted.dat");
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.height());
-        figSetSize(size.width(), size.height());
-        const FigLayout L = figLayout();
-        ASSERT_GT(L.canvasW, 0);
-        gui::canvasResize(drvDataScreen, L.canvasW, L.canvasH);
-        ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
-        const QImage png = imageOf(dir_ / "f.png");
+        FigLayout L;
+        const QImage png = figureOfSize(size, &L);
         ASSERT_EQ(png.size(), size);
         const int em = size.height() / 20;   // more than any text's height
         int smallest = size.height();
@@ -440,12 +447,8 @@ TEST_F(FigureWithParent, LinesGrowWithTheFigure) {
     load("q8-distorted.dat");
     for (const auto& [size, width] : {std::pair{QSize(800, 600), 1}, {QSize(1920, 1080), 2}}) {
         SCOPED_TRACE(size.height());
-        figSetSize(size.width(), size.height());
-        const FigLayout L = figLayout();
-        ASSERT_GT(L.canvasW, 0);
-        gui::canvasResize(drvDataScreen, L.canvasW, L.canvasH);
-        ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
-        const QImage png = imageOf(dir_ / "f.png");
+        FigLayout L;
+        const QImage png = figureOfSize(size, &L);
         ASSERT_EQ(png.size(), size);
         EXPECT_EQ(commonLineWidth(png, QRect(L.canvasX, L.canvasY, L.canvasW, L.canvasH)), width);
         EXPECT_EQ(commonLineWidth(png, QRect(L.parentX, L.parentY, L.parentW, L.parentH)), width);
