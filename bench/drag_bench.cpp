@@ -62,6 +62,24 @@ void BM_DragStep(benchmark::State& state) {
 BENCHMARK(BM_DragStep)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
+// Drags the top mid-side node of the element on the canvas, one motion an iteration, with the
+// colours following the drag or not; no element is left afterwards.
+void dragTopNode(benchmark::State& state, draw::Canvas* canvas, int coloursFollow) {
+    pckColoursFollow = coloursFollow;
+    pckSelected = 6;
+    pckFirstMove = 1;
+    pckDragMove(2.0, 3.4);   // the first motion, before the steps measured
+    double dy = 0.0;
+    for (auto _ : state) {
+        dy = dy > 0.5 ? 0.0 : dy + 0.01;
+        pckDragMove(2.0 + dy, 3.4 + dy);
+        benchmark::DoNotOptimize(draw::canvasImage(canvas));
+    }
+    pckColoursFollow = 0;
+    pckSelected = -1;
+    elmNumNodes = 0;
+}
+
 // The step with "Cores durante o arraste" on: the grid and its certified bounds rebuilt, then
 // the bands, the grid lines and the nodes redrawn in full; with `region`, the valid region of
 // the dragged node shown too (computed at the press, by nrgSetNode; drawn at every redraw).
@@ -72,24 +90,12 @@ void dragStepsRedrawing(benchmark::State& state, bool region) {
         return;
     }
     setUpCanvas(canvas);
-    pckColoursFollow = 1;
-    pckSelected = 6;   // the top mid-side node
-    pckFirstMove = 1;
     if (region) {
         nrgShown = 1;
         nrgSetNode(6);
     }
-    pckDragMove(2.0, 3.4);
-    double dy = 0.0;
-    for (auto _ : state) {
-        dy = dy > 0.5 ? 0.0 : dy + 0.01;
-        pckDragMove(2.0 + dy, 3.4 + dy);
-        benchmark::DoNotOptimize(draw::canvasImage(canvas));
-    }
+    dragTopNode(state, canvas, 1);
     nrgReset();
-    pckColoursFollow = 0;
-    pckSelected = -1;
-    elmNumNodes = 0;
     draw::killCanvas(canvas);
 }
 
@@ -120,19 +126,7 @@ void BM_DragStepInWindow(benchmark::State& state) {
     prnSetupCanvas();
     setUpCanvas(canvas);
     dspCanvas = canvas;
-    pckColoursFollow = static_cast<int>(state.range(1));
-    pckSelected = 6;   // the top mid-side node
-    pckFirstMove = 1;
-    pckDragMove(2.0, 3.4);
-    double dy = 0.0;
-    for (auto _ : state) {
-        dy = dy > 0.5 ? 0.0 : dy + 0.01;
-        pckDragMove(2.0 + dy, 3.4 + dy);
-        benchmark::DoNotOptimize(draw::canvasImage(canvas));
-    }
-    pckColoursFollow = 0;
-    pckSelected = -1;
-    elmNumNodes = 0;
+    dragTopNode(state, canvas, static_cast<int>(state.range(1)));
     dspCanvas = nullptr;
     draw::killCanvas(prnCanvas);
     prnCanvas = nullptr;

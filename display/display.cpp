@@ -3,7 +3,7 @@
 #include "display/display.h"
 #include "display/meshneighbours.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -73,24 +73,6 @@ void drawQuadLines(int n, bool mapped, bool sides) {
     for (int j = 0; j <= n; j += step) drawLine({0, j, 1, 0, n + 1}, mapped);
 }
 
-// Lines of the grid: all of them, or the element's sides only. mappedAlready is 1 when the
-// grid has just been mapped onto the active canvas (display/gridmap.h).
-void drawLines(bool sides, int mappedAlready) {
-    if (elmNumNodes == 0) return;
-    setFigureColor(draw::kBlack);
-    if (sdvGrid == nullptr || sdvNumDiv < 1) return;
-    const bool mapped = mappedAlready == 1 || gmpMap() == 1;
-    const bool triangle = elmFamily() == 1;
-    if (mapped && !sides &&
-        draw::gridLinesMapped(gmpPoints(), gmpRowStarts, sdvNumDiv, triangle))
-        return;   // every line at once
-    if (triangle) {
-        drawTriangleLines(sdvNumDiv, mapped, sides);
-    } else {
-        drawQuadLines(sdvNumDiv, mapped, sides);
-    }
-}
-
 // The geometric mean of a cell's sides in pixels of the screen canvas on the active canvas,
 // from the bounding box of the element's nodes over n; 0 when it cannot be told.
 double cellPixels() {
@@ -107,6 +89,28 @@ double cellPixels() {
     return std::isfinite(side) ? side / sdvNumDiv : 0.0;
 }
 
+// Lines of the grid: all of them (at once where the canvas can), or the element's sides only.
+// mappedAlready is 1 when the grid has just been mapped onto the active canvas
+// (display/gridmap.h).
+void drawLines(bool sides, int mappedAlready) {
+    if (elmNumNodes == 0) return;
+    setFigureColor(draw::kBlack);
+    if (sdvGrid == nullptr || sdvNumDiv < 1) return;
+    const bool mapped = mappedAlready == 1 || gmpMap() == 1;
+    const bool triangle = elmFamily() == 1;
+    const int width = draw::lineWidth();
+    if (!sides && width > 1) draw::setLineWidth(dspGridLineWidth(width, cellPixels()));
+    if (!(mapped && !sides &&
+          draw::gridLinesMapped(gmpPoints(), gmpRowStarts, sdvNumDiv, triangle))) {
+        if (triangle) {
+            drawTriangleLines(sdvNumDiv, mapped, sides);
+        } else {
+            drawQuadLines(sdvNumDiv, mapped, sides);
+        }
+    }
+    draw::setLineWidth(width);
+}
+
 }  // namespace
 
 int dspGridLines = kDspGridOn;
@@ -114,6 +118,12 @@ int dspGridLines = kDspGridOn;
 bool dspGridLinesDrawn() {
     if (dspGridLines != kDspGridAuto) return dspGridLines != kDspGridOff;
     return cellPixels() >= kDspGridAutoPixels;
+}
+
+int dspGridLineWidth(int width, double cell) {
+    if (width <= 1 || !(cell >= 0.0)) return 1;   // a cell of no known size too
+    const double room = std::min(cell / kDspGridAutoPixels, static_cast<double>(width));
+    return std::max(1, static_cast<int>(room));
 }
 
 void dspSetupCanvas() {

@@ -15,6 +15,12 @@ extern int dspGridLines;
 // and under the automatic lines whether a cell is at least kDspGridAutoPixels across there
 // (the geometric mean of its sides, from the nodes' bounding box over n).
 bool dspGridLinesDrawn();
+// The width of a grid's inner lines on a canvas whose lines are `width` pixels wide (a figure's
+// grow with it), for cells `cell` pixels across: that width where a cell is at least
+// kDspGridAutoPixels times as wide, else the width the cells leave room for, at least 1; so
+// that a fine grid is not painted over by its lines. The outline drawn alone keeps the
+// canvas's width.
+int dspGridLineWidth(int width, double cell);
 
 // The screen canvas's attributes, once at start-up; builds the band palette.
 void dspSetupCanvas();

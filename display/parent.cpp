@@ -304,19 +304,23 @@ void segment(Corner a, Corner b) {
 }
 
 // The grid lines, straight in the parent element, from end sample to end sample as the
-// element's lines run: all of them, or with sides only the parent element's outline.
-void drawLines(int n, int triangular, bool sides) {
+// element's lines run: all of them, or with sides only the parent element's outline; a cell
+// is `cell` pixels across.
+void drawLines(int n, int triangular, bool sides, double cell) {
     draw::setForeground(draw::kBlack);
+    const int width = draw::lineWidth();
+    if (!sides) draw::setLineWidth(dspGridLineWidth(width, cell));
     if (triangular) {
         const int inner = sides ? 1 : n;
         for (int i = sides ? n : 1; i <= n; ++i) segment({i, 0}, {i, i});
         for (int j = 0; j < inner; ++j) segment({j, j}, {n, j});
         for (int k = 0; k < inner; ++k) segment({k, 0}, {n, n - k});
-        return;
+    } else {
+        const int step = sides ? n : 1;
+        for (int i = 0; i <= n; i += step) segment({i, 0}, {i, n});
+        for (int j = 0; j <= n; j += step) segment({0, j}, {n, j});
     }
-    const int step = sides ? n : 1;
-    for (int i = 0; i <= n; i += step) segment({i, 0}, {i, n});
-    for (int j = 0; j <= n; j += step) segment({0, j}, {n, j});
+    draw::setLineWidth(width);
 }
 
 // ---- The zero level, found in the parent element as the drawing canvas finds it -----------
@@ -481,10 +485,10 @@ void prnRedraw() {
     buildShape(n, triangular);
     fillBands(n, triangular);
     if (picOptions.hatchNegative) hatchCells(px);
-    const bool lines = dspGridLines == kDspGridAuto
-                           ? (triangular ? 1.0 : 2.0) / (n * px) >= kDspGridAutoPixels
-                           : dspGridLines != kDspGridOff;
-    drawLines(n, triangular, !lines);
+    const double cell = (triangular ? 1.0 : 2.0) / (n * px);   // pixels
+    const bool lines = dspGridLines == kDspGridAuto ? cell >= kDspGridAutoPixels
+                                                    : dspGridLines != kDspGridOff;
+    drawLines(n, triangular, !lines, cell);
     if (zlvShown) drawZeroLevel(n, triangular, px);
     drawNodes(px);
     if (axesShown()) drawAxes(triangular, px);

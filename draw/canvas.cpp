@@ -252,6 +252,8 @@ void setLineWidth(int pixels) {
     if (current) current->lineWidth = std::clamp(pixels, 1, 64);
 }
 
+int lineWidth() { return current ? current->lineWidth : 1; }
+
 void setFont(Typeface face, FontStyle style, int points) {
     if (!current) return;
     current->face = face;

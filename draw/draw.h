@@ -80,6 +80,8 @@ void setMarkSize(int pixels);
 // are not lines. A canvas starts at 1. In XOR lines are drawn one pixel wide whatever the
 // width: a wider line would invert its own overlaps back.
 void setLineWidth(int pixels);
+// The active canvas's line width; 1 without an active canvas.
+int lineWidth();
 void setFont(Typeface face, FontStyle style, int points);
 
 // ---- Drawing on the active canvas, in world coordinates ---------------------------------

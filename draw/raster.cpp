@@ -639,12 +639,34 @@ void lines(const Raster& r, const QPoint* p, std::size_t n, bool closed) {
     if (closed && n > 1) visibleSegment<Xor>(r, p[n - 1], p[0], 1, 1);
 }
 
+// Walks a grid of mapped points row by row, in the order the points lie in memory: for each
+// point (i, j), point(i, j, a) and then segmentTo(a, b) for each segment that leaves it, along
+// its row, its column and, in a triangular grid, its slanted line, in the direction its line
+// runs.
+template <class Point, class Segment>
+void walkGrid(const MappedPoint* points, const int* rowStarts, int n, bool triangle,
+              Point&& point, Segment&& segmentTo) {
+    for (int i = 0; i <= n; ++i) {
+        const MappedPoint* row = points + rowStarts[i];
+        const MappedPoint* below = i < n ? points + rowStarts[i + 1] : nullptr;
+        const int count = triangle ? i + 1 : n + 1;
+        for (int j = 0; j < count; ++j) {
+            const MappedPoint a = row[j];
+            point(i, j, a);
+            if (j + 1 < count) segmentTo(a, row[j + 1]);
+            if (below != nullptr) {
+                segmentTo(a, below[j]);
+                if (triangle) segmentTo(a, below[j + 1]);
+            }
+        }
+    }
+}
+
 // A grid's lines in replace mode. A pixel written twice in replace mode is written once, so
 // the pixels of all the lines may be written in any order: a polyline's pixels are its
 // vertices within the drawable rectangle and the pixels of each segment past its first, and a
-// segment of at most one pixel each way has no pixel but its ends. The grid is walked row by
-// row, in the order the points lie in memory, each point with the segments that leave it,
-// each segment in the direction its line runs and drawn as lines draws it.
+// segment of at most one pixel each way has no pixel but its ends. The grid is walked in memory
+// order (walkGrid), each segment drawn as lines draws it.
 void gridLines(const Raster& r, const MappedPoint* points, const int* rowStarts, int n,
                bool triangle) {
     // The raster's fields by value: a pixel written could otherwise be one of them, and they
@@ -663,20 +685,8 @@ void gridLines(const Raster& r, const MappedPoint* points, const int* rowStarts,
         if ((ux <= 2u) & (uy <= 2u)) return;   // its ends alone, both vertices
         segment<false>(r, QPoint(a.x, a.y), QPoint(b.x, b.y), 1, 0);
     };
-    for (int i = 0; i <= n; ++i) {
-        const MappedPoint* row = points + rowStarts[i];
-        const MappedPoint* below = i < n ? points + rowStarts[i + 1] : nullptr;
-        const int count = triangle ? i + 1 : n + 1;
-        for (int j = 0; j < count; ++j) {
-            const MappedPoint a = row[j];
-            vertex(a);
-            if (j + 1 < count) segmentTo(a, row[j + 1]);
-            if (below != nullptr) {
-                segmentTo(a, below[j]);
-                if (triangle) segmentTo(a, below[j + 1]);
-            }
-        }
-    }
+    walkGrid(points, rowStarts, n, triangle, [&](int, int, MappedPoint a) { vertex(a); },
+             segmentTo);
 }
 
 // A grid's lines in XOR, where a pixel put twice is put back: every pixel the lines drawn one
@@ -700,30 +710,19 @@ void gridLinesXor(const Raster& r, const MappedPoint* points, const int* rowStar
         }
         segment<true>(r, QPoint(a.x, a.y), QPoint(b.x, b.y), 1, 0);
     };
-    for (int i = 0; i <= n; ++i) {
-        const MappedPoint* row = points + rowStarts[i];
-        const MappedPoint* below = i < n ? points + rowStarts[i + 1] : nullptr;
-        const int count = triangle ? i + 1 : n + 1;
-        for (int j = 0; j < count; ++j) {
-            const MappedPoint a = row[j];
-            // Quadrilaterals: row i begins at (i, 0), column j at (0, j). Triangles: row i
-            // (from 1) and the slanted line k = i (below n) begin at (i, 0), column j (below
-            // n) at (j, j).
-            if (triangle) {
-                if (j == 0 && i >= 1) first(a);
-                if (j == 0 && i < n) first(a);
-                if (j == i && i < n) first(a);
-            } else {
-                if (j == 0) first(a);
-                if (i == 0) first(a);
-            }
-            if (j + 1 < count) segmentTo(a, row[j + 1]);
-            if (below != nullptr) {
-                segmentTo(a, below[j]);
-                if (triangle) segmentTo(a, below[j + 1]);
-            }
+    // Quadrilaterals: row i begins at (i, 0), column j at (0, j). Triangles: row i (from 1)
+    // and the slanted line k = i (below n) begin at (i, 0), column j (below n) at (j, j).
+    auto point = [&](int i, int j, MappedPoint a) {
+        if (triangle) {
+            if (j == 0 && i >= 1) first(a);
+            if (j == 0 && i < n) first(a);
+            if (j == i && i < n) first(a);
+        } else {
+            if (j == 0) first(a);
+            if (i == 0) first(a);
         }
-    }
+    };
+    walkGrid(points, rowStarts, n, triangle, point, segmentTo);
 }
 
 // ---- Rectangles and pixels -------------------------------------------------------------------

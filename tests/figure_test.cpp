@@ -338,6 +338,17 @@ protected:
         figSetSize(0, 0);
         Figure::TearDown();
     }
+    // The figure of a size asked for (the command line's --size), with the screen canvas at
+    // its picture's size as the command line makes it, written as a PNG and read back; its
+    // layout in *L. A null image when it was not written.
+    QImage figureOfSize(QSize size, FigLayout* L) {
+        figSetSize(size.width(), size.height());
+        *L = figLayout();
+        if (L->canvasW <= 0) return QImage();
+        gui::canvasResize(drvDataScreen, L->canvasW, L->canvasH);
+        if (figWriteFile(path("f.png")) != kExpWritten) return QImage();
+        return imageOf(dir_ / "f.png");
+    }
     // The name the figure's head shows: its first text.
     std::string headText() const { return figTexts().empty() ? "" : figTexts().front().text; }
 };
@@ -387,12 +398,8 @@ TEST_F(FigureWithParent, TextGrowsWithTheFigure) {
     load("q8-distorted.dat");
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.height());
-        figSetSize(size.width(), size.height());
-        const FigLayout L = figLayout();
-        ASSERT_GT(L.canvasW, 0);
-        gui::canvasResize(drvDataScreen, L.canvasW, L.canvasH);
-        ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
-        const QImage png = imageOf(dir_ / "f.png");
+        FigLayout L;
+        const QImage png = figureOfSize(size, &L);
         ASSERT_EQ(png.size(), size);
         const int em = size.height() / 20;   // more than any text's height
         int smallest = size.height();
@@ -434,17 +441,14 @@ int commonLineWidth(const QImage& png, const QRect& area) {
 
 // The lines grow with the figure as its texts do: one pixel wide at 800 x 600, as on the
 // screen, two at 1920 x 1080, in the element's picture, the parent view and the legend, and in
-// the vector file's strokes; the screen's own lines stay one pixel wide.
+// the vector file's strokes; the screen's own lines stay one pixel wide, and so do the lines of
+// a grid whose cells leave no room for wider ones.
 TEST_F(FigureWithParent, LinesGrowWithTheFigure) {
     load("q8-distorted.dat");
     for (const auto& [size, width] : {std::pair{QSize(800, 600), 1}, {QSize(1920, 1080), 2}}) {
         SCOPED_TRACE(size.height());
-        figSetSize(size.width(), size.height());
-        const FigLayout L = figLayout();
-        ASSERT_GT(L.canvasW, 0);
-        gui::canvasResize(drvDataScreen, L.canvasW, L.canvasH);
-        ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
-        const QImage png = imageOf(dir_ / "f.png");
+        FigLayout L;
+        const QImage png = figureOfSize(size, &L);
         ASSERT_EQ(png.size(), size);
         EXPECT_EQ(commonLineWidth(png, QRect(L.canvasX, L.canvasY, L.canvasW, L.canvasH)), width);
         EXPECT_EQ(commonLineWidth(png, QRect(L.parentX, L.parentY, L.parentW, L.parentH)), width);
@@ -455,6 +459,15 @@ TEST_F(FigureWithParent, LinesGrowWithTheFigure) {
     }
     dspRedraw();   // the screen's canvas, at the larger figure's picture size
     EXPECT_EQ(commonLineWidth(screen(), screen().rect()), 1);
+    // A grid finer than four pixels a cell for each pixel of the lines keeps lines of one
+    // pixel, so that its bands are not painted over; the legend's lines still grow.
+    ASSERT_EQ(sdvSetNumDiv(150), 1);
+    ASSERT_EQ(figWriteFile(path("f.png")), kExpWritten);
+    const FigLayout L = figLayout();
+    const QImage fine = imageOf(dir_ / "f.png");
+    EXPECT_EQ(commonLineWidth(fine, QRect(L.canvasX, L.canvasY, L.canvasW, L.canvasH)), 1);
+    EXPECT_EQ(commonLineWidth(fine, QRect(L.parentX, L.parentY, L.parentW, L.parentH)), 1);
+    EXPECT_EQ(commonLineWidth(fine, QRect(L.legendX, L.legendY, L.legendW, L.legendH)), 2);
 }
 
 // The head names the file, and says "(modificado)" once a drag has changed the element.

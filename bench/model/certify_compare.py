@@ -21,7 +21,7 @@ and how far each side's figures spread (largest over smallest); then the region 
 zemlo when given).
 
 Usage: bench/model/certify_compare.py BUILD/bench/certify_bench BUILD/zemlo
-           [--old-bench OLD] [--old-zemlo OLD] [--rounds 5] [--alternations 3]
+           [--old-bench OLD] [--old-zemlo OLD] [--rounds 5] [--alternations 5]
 """
 import argparse
 import json
@@ -168,7 +168,7 @@ def main():
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--repetitions", type=int, default=3)
     p.add_argument("--gmsh-runs", type=int, default=5)
-    p.add_argument("--alternations", type=int, default=3,
+    p.add_argument("--alternations", type=int, default=5,
                    help="measurements of each side, turn about, in one round of one type")
     p.add_argument("--min-time", type=float, default=0.03,
                    help="seconds of each benchmark repetition")

@@ -3,6 +3,7 @@
 #include "element/grid/sampling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -134,13 +135,14 @@ int smpSplitRow(int n, int triangular, int k, int shares) {
 }
 
 // How many shares a grid of `count` samples is cut into: one below smpSplitMin or on one
-// core, else one more for every smpSplitMin samples, up to kSmpMaxShares and the cores.
+// core, else as many as hold smpSplitMin samples each, at least two, up to kSmpMaxShares and
+// the cores.
 int smpShareCount(double count) {
     static const unsigned cores = std::thread::hardware_concurrency();
     if (count < static_cast<double>(smpSplitMin) || cores < 2) return 1;
     const double per = smpSplitMin > 0 ? static_cast<double>(smpSplitMin) : 1.0;
     const double most = std::min<unsigned>(cores, kSmpMaxShares);
-    return static_cast<int>(std::min(1.0 + count / per, most));
+    return static_cast<int>(std::clamp(std::floor(count / per), 2.0, most));
 }
 
 // The sequential scan of every sample in grid order with strict comparisons, from sample

@@ -10,8 +10,8 @@ struct ElementType;
 struct Node;
 struct Sample;
 
-// Grids of at least this many samples are built by two threads, and one more for every further
-// smpSplitMin samples, up to kSmpMaxShares threads and the machine's cores; smaller ones by the
+// Grids of at least this many samples are built by two threads or more, each with at least
+// this many samples, up to kSmpMaxShares threads and the machine's cores; smaller ones by the
 // calling thread alone, where a thread would cost more than it saves. Read by smpBuildGrid;
 // written only by tests and benchmarks that try the split on small grids, which put
 // kSmpSplitMin back.
