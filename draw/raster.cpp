@@ -458,15 +458,11 @@ std::size_t strip(const Raster& r, const MappedPoint* top, const MappedPoint* bo
         const int flat = flatCells(top, bottom, j);
         if (flat < 0) break;
         last = l;
-        if (!Xor) {
-            const auto rgb = static_cast<std::uint32_t>(colors[l - 1]) & 0xFFFFFFu;
-            for (std::size_t k = j; k < j + 4; ++k)
-                quickCell(top[k], bottom[k], bottom[k + 1], top[k + 1], l, 0xFF000000u | rgb);
-            continue;
-        }
+        const auto rgb = static_cast<std::uint32_t>(colors[l - 1]) & 0xFFFFFFu;
         for (unsigned todo = ~static_cast<unsigned>(flat) & 15u; todo != 0; todo &= todo - 1) {
             const std::size_t k = j + static_cast<std::size_t>(__builtin_ctz(todo));
-            cell(top[k], bottom[k], bottom[k + 1], top[k + 1], l);
+            if (Xor) cell(top[k], bottom[k], bottom[k + 1], top[k + 1], l);
+            else quickCell(top[k], bottom[k], bottom[k + 1], top[k + 1], l, 0xFF000000u | rgb);
         }
     }
 #endif
