@@ -225,7 +225,14 @@ void addRun(Corner a, Corner b, Corner c, Corner d, int band) {
 }
 
 int bandAt(Corner c) { return grid.band[static_cast<std::size_t>(at(c))]; }
-const draw::MappedPoint& pixelOf(Corner c) { return grid.pixels[static_cast<std::size_t>(at(c))]; }
+
+// Whether a strip of cells between two lines of the grid, from sample a0 to a1 and from b0 to
+// b1, maps to one pixel column or row. The samples of a line lie in order along it, one
+// coordinate constant and the other rising, so they map between the line's two ends.
+bool stripOnOneLine(Corner a0, Corner a1, Corner b0, Corner b1) {
+    const Corner ends[4] = {a0, a1, b0, b1};
+    return onOneLine(4, [&](int k) { return grid.pixels[static_cast<std::size_t>(at(ends[k]))]; });
+}
 
 // The band of a cell whose corners all lie strictly inside it, else 0.
 int cellBand(const Corner* corner, int m) {
@@ -238,8 +245,7 @@ int cellBand(const Corner* corner, int m) {
 // Quadrilaterals: the cells between lines i and i + 1 of constant r, run by run along s. A
 // strip whose samples map to one pixel column or row draws nothing and is passed over.
 void fillQuadStrip(int i, int n) {
-    const draw::MappedPoint* rows = &pixelOf({i, 0});   // rows i and i + 1, one after the other
-    if (onOneLine(2 * (n + 1), [rows](int k) { return rows[k]; })) return;
+    if (stripOnOneLine({i, 0}, {i, n}, {i + 1, 0}, {i + 1, n})) return;
     bandsOfRow(i);
     bandsOfRow(i + 1);
     const std::uint8_t* lower = &grid.band[static_cast<std::size_t>(at({i, 0}))];
@@ -275,11 +281,7 @@ void fillTriangleStrip(int b, int n) {
             c[0] = sample(a + 1, 0), c[1] = sample(a + 1, 1), c[2] = sample(a, 1);
         }
     };
-    const int onLower = n - b + 1;   // samples on line b; line b + 1 holds one fewer
-    const auto stripSample = [&](int k) {
-        return pixelOf(k < onLower ? sample(k, 0) : sample(k - onLower, 1));
-    };
-    if (onOneLine(2 * onLower - 1, stripSample)) return;
+    if (stripOnOneLine(sample(0, 0), sample(n - b, 0), sample(0, 1), sample(n - b - 1, 1))) return;
     const int cells = 2 * (n - b) - 1;
     int t = 0;
     while (t < cells) {
