@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "display/bandrows.h"
 #include "display/bands.h"
 #include "display/colorby.h"
 #include "display/display.h"
@@ -55,7 +57,8 @@ struct ParamGrid {
     std::vector<draw::MappedPoint> pixels;    // per sample, row after row
     bool mapped = false;                      // pixels holds the samples mapped by `state`
     draw::MapState state;
-    std::vector<unsigned char> band;          // per sample: its band when strictly inside one
+    std::vector<std::uint8_t> band;           // per sample: its band when strictly inside one
+    std::vector<char> banded;                 // per row: its samples' bands found this drawing
     std::vector<double> row;                  // one row's (r, s) pairs, to be mapped
 };
 ParamGrid grid;
@@ -77,6 +80,7 @@ void buildShape(int n, int triangular) {
     }
     grid.pixels.resize(static_cast<std::size_t>(total));
     grid.band.resize(static_cast<std::size_t>(total));
+    grid.banded.resize(static_cast<std::size_t>(n) + 1);
     grid.row.resize(2 * (static_cast<std::size_t>(n) + 1));
     grid.n = n;
     grid.triangular = triangular;
@@ -92,36 +96,58 @@ void param(Corner c, double* r, double* s) {
     grdSampleParam(grid.n, grid.triangular, grid.along.data(), c.i, c.j, r, s);
 }
 
-// Every sample's pixel (kept from the last drawing while the mapping is the same), and its
-// band when it lies strictly inside one and on reach of the canvas. Returns whether the cells
-// may be filled through the mapped points: not on a hard-copy target, nor for a grid too
-// large to count with ints.
+// Every sample's pixel, kept from the last drawing while the mapping is the same; the bands
+// are found row by row as the strips that draw pixels reach them (bandsOfRow). Returns whether
+// the cells may be filled through the mapped points: not on a hard-copy target, nor for a grid
+// too large to count with ints, nor for more bands than a byte tells apart.
 bool mapSamples(int n, int triangular) {
     if (!draw::drawsMapped()) return false;
     if (grid.pixels.size() > static_cast<std::size_t>(INT_MAX)) return false;
+    if (bndNumBands > kBrwMaxBands) return false;
     const draw::MapState state = draw::mapState();
-    const bool remap = !grid.mapped || !(grid.state == state);
-    grid.mapped = false;   // until every row is mapped
-    for (int i = 0; i <= n; ++i) {
-        const int count = grdRowLength(n, triangular, i);
-        draw::MappedPoint* out = &grid.pixels[static_cast<std::size_t>(at({i, 0}))];
-        if (remap) {
+    if (!grid.mapped || !(grid.state == state)) {
+        grid.mapped = false;   // until every row is mapped
+        for (int i = 0; i <= n; ++i) {
+            const int count = grdRowLength(n, triangular, i);
             for (int j = 0; j < count; ++j)
                 param({i, j}, &grid.row[2 * j], &grid.row[2 * j + 1]);
-            draw::mapPoints(&grid.row[0], &grid.row[1], 2, static_cast<std::size_t>(count), out);
+            draw::mapPoints(&grid.row[0], &grid.row[1], 2, static_cast<std::size_t>(count),
+                            &grid.pixels[static_cast<std::size_t>(at({i, 0}))]);
         }
-        for (int j = 0; j < count; ++j) {
-            int lower = 0, upper = 0;
-            bndClassify(painted[i][j].detJ, &lower, &upper);
-            const bool inside = lower == upper && lower >= 1 && lower <= bndNumBands &&
-                                out[j].x != draw::kOutOfReach;
-            grid.band[static_cast<std::size_t>(at({i, j}))] =
-                static_cast<unsigned char>(inside ? lower : 0);
-        }
+        grid.mapped = true;
+        grid.state = state;
     }
-    grid.mapped = true;
-    grid.state = state;
+    std::fill(grid.banded.begin(), grid.banded.end(), 0);
     return true;
+}
+
+// Row i's samples' bands, found once per drawing: a sample's band when it lies strictly inside
+// one and within reach of the canvas, else 0.
+BrwLevels levels;
+void bandsOfRow(int i) {
+    if (grid.banded[static_cast<std::size_t>(i)] != 0) return;
+    grid.banded[static_cast<std::size_t>(i)] = 1;
+    const int start = at({i, 0});
+    brwRowBands(painted[i], &grid.pixels[static_cast<std::size_t>(start)],
+                grdRowLength(grid.n, grid.triangular, i), levels,
+                &grid.band[static_cast<std::size_t>(start)]);
+}
+
+// Whether the samples given, all within reach, map to one pixel column or one pixel row. The
+// canvas maps x and y each on its own and rounds monotonically, so every point between them
+// (their cells, and the pieces the engine cuts from those) maps there too, and a fill through
+// such points holds no pixel's centre: it draws nothing.
+template <class SampleAt>
+bool onOneLine(int count, SampleAt&& sampleAt) {
+    const draw::MappedPoint first = sampleAt(0);
+    bool reached = true, column = true, row = true;
+    for (int k = 0; k < count; ++k) {
+        const draw::MappedPoint p = sampleAt(k);
+        reached &= p.x != draw::kOutOfReach;
+        column &= p.x == first.x;
+        row &= p.y == first.y;
+    }
+    return reached && (column || row);
 }
 
 // A cell through the band-fill engine.
@@ -134,6 +160,13 @@ void engineCell(const Corner* corner, int m) {
     }
     bndEndPolygon();
     bndDrawBands();
+}
+
+// A cell that is not inside one band, among cells filled through the mapped points: through
+// the engine unless it draws nothing.
+void engineCellMapped(const Corner* corner, int m) {
+    const auto pixelAt = [&](int k) { return grid.pixels[static_cast<std::size_t>(at(corner[k]))]; };
+    if (!onOneLine(m, pixelAt)) engineCell(corner, m);
 }
 
 // Calls visit(const Corner*, int m) for every cell of the grid, in the grid's own order.
@@ -192,6 +225,7 @@ void addRun(Corner a, Corner b, Corner c, Corner d, int band) {
 }
 
 int bandAt(Corner c) { return grid.band[static_cast<std::size_t>(at(c))]; }
+const draw::MappedPoint& pixelOf(Corner c) { return grid.pixels[static_cast<std::size_t>(at(c))]; }
 
 // The band of a cell whose corners all lie strictly inside it, else 0.
 int cellBand(const Corner* corner, int m) {
@@ -201,19 +235,26 @@ int cellBand(const Corner* corner, int m) {
     return band;
 }
 
-// Quadrilaterals: the cells between lines i and i + 1 of constant r, run by run along s.
+// Quadrilaterals: the cells between lines i and i + 1 of constant r, run by run along s. A
+// strip whose samples map to one pixel column or row draws nothing and is passed over.
 void fillQuadStrip(int i, int n) {
+    const draw::MappedPoint* rows = &pixelOf({i, 0});   // rows i and i + 1, one after the other
+    if (onOneLine(2 * (n + 1), [rows](int k) { return rows[k]; })) return;
+    bandsOfRow(i);
+    bandsOfRow(i + 1);
+    const std::uint8_t* lower = &grid.band[static_cast<std::size_t>(at({i, 0}))];
+    const std::uint8_t* upper = &grid.band[static_cast<std::size_t>(at({i + 1, 0}))];
     int j = 0;
     while (j < n) {
         const Corner cell[4] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
         const int band = cellBand(cell, 4);
         if (band == 0) {
-            engineCell(cell, 4);
+            engineCellMapped(cell, 4);
             ++j;
             continue;
         }
         int end = j + 1;
-        while (end < n && bandAt({i, end + 1}) == band && bandAt({i + 1, end + 1}) == band) ++end;
+        while (end < n && lower[end + 1] == band && upper[end + 1] == band) ++end;
         addRun({i, j}, {i + 1, j}, {i + 1, end}, {i, end}, band);
         j = end;
     }
@@ -222,7 +263,8 @@ void fillQuadStrip(int i, int n) {
 // Triangles: the cells between lines b and b + 1 of constant s, in order of r. Counting r and
 // s in steps of 1/n, triangle t (0 .. 2 (n - b) - 2) is, for a = t / 2, the lower one (a, b),
 // (a + 1, b), (a, b + 1) when t is even, else the upper one (a + 1, b), (a + 1, b + 1),
-// (a, b + 1); point (a, b) is sample b of row a + b.
+// (a, b + 1); point (a, b) is sample b of row a + b. A strip whose samples map to one pixel
+// column or row draws nothing and is passed over.
 void fillTriangleStrip(int b, int n) {
     auto sample = [b](int a, int up) { return Corner{a + b + up, b + up}; };
     auto cell = [&](int t, Corner* c) {
@@ -233,6 +275,11 @@ void fillTriangleStrip(int b, int n) {
             c[0] = sample(a + 1, 0), c[1] = sample(a + 1, 1), c[2] = sample(a, 1);
         }
     };
+    const int onLower = n - b + 1;   // samples on line b; line b + 1 holds one fewer
+    const auto stripSample = [&](int k) {
+        return pixelOf(k < onLower ? sample(k, 0) : sample(k - onLower, 1));
+    };
+    if (onOneLine(2 * onLower - 1, stripSample)) return;
     const int cells = 2 * (n - b) - 1;
     int t = 0;
     while (t < cells) {
@@ -240,7 +287,7 @@ void fillTriangleStrip(int b, int n) {
         cell(t, c);
         const int band = cellBand(c, 3);
         if (band == 0) {
-            engineCell(c, 3);
+            engineCellMapped(c, 3);
             ++t;
             continue;
         }
@@ -279,6 +326,10 @@ void fillBands(int n, int triangular) {
     if (!mapSamples(n, triangular)) {
         forEachCell(n, triangular, [](const Corner* corner, int m) { engineCell(corner, m); });
         return;
+    }
+    levels = brwLevels();
+    if (triangular) {
+        for (int i = 0; i <= n; ++i) bandsOfRow(i);   // a strip's samples span every row
     }
     runs.count = 0;
     for (int k = 0; k < n; ++k) {

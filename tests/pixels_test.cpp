@@ -2,7 +2,9 @@
 // tests/fixtures/pixels: a distorted, partly inverted T6 and Q8 at three subdivision counts,
 // seen fitted, zoomed in past the canvas's edges, panned half out of it, and zoomed so far
 // that the grid's points map millions of pixels away; and the bands alone (grid lines off)
-// at a count where the cells are larger than the pixels and at one where they are far smaller. The pictures were drawn by the plain
+// at a count where the cells are larger than the pixels and at one where they are far smaller;
+// and the parent view, at the window's size and made large, at counts where its cells are far
+// smaller than the pixels. The pictures were drawn by the plain
 // drawing code (one figure at a time through the layer's general calls); every faster path
 // must give the very same pixels.
 //
@@ -17,6 +19,7 @@
 #include <QImage>
 
 #include "display/display.h"
+#include "display/parent.h"
 #include "display/view.h"
 #include "draw/draw.h"
 #include "element/element.h"
@@ -172,6 +175,47 @@ TEST(Pixels, RedrawsAndPreviewsMatchTheReferencePictures) {
     }
     if (writeTo != nullptr) GTEST_SKIP() << "pictures written, nothing compared";
     EXPECT_EQ(compared, 48);
+}
+
+// The parent view of each shape, bands alone (the grid lines off), at the window's size (160
+// pixels) and made large (400, with the axes): the cells of its grid far smaller than a pixel.
+TEST(Pixels, ParentViewsMatchTheReferencePictures) {
+    const char* writeTo = std::getenv("ZEMLO_PIXELS_WRITE");
+    const std::string folder = std::string(ZEMLO_SOURCE_DIR) + "/tests/fixtures/pixels/";
+    int compared = 0;
+    for (const Shape& shape : kShapes) {
+        elmNumNodes = static_cast<int>(shape.nodes.size());
+        for (std::size_t i = 0; i < shape.nodes.size(); ++i) elmNodes[i] = shape.nodes[i];
+        for (int n : {300, 700, 1000}) {
+            sdvSetNumDiv(n);
+            sdvRebuild();
+            for (int size : {160, 400}) {
+                const std::string name = std::string(shape.name) + "-n" + std::to_string(n) +
+                                         "-parent" + std::to_string(size) + ".png";
+                SCOPED_TRACE(name);
+                draw::Canvas* canvas = draw::createImageCanvas(size, size);
+                draw::activate(canvas);
+                draw::clipArea(0, size - 1, 0, size - 1);
+                draw::setViewport(0, size - 1, 0, size - 1);
+                prnSetupCanvas();
+                dspGridLines = kDspGridOff;
+                prnRedraw();
+                dspGridLines = 1;
+                const QImage got = draw::canvasImage(canvas)->copy();
+                draw::killCanvas(canvas);
+                if (writeTo != nullptr) {
+                    ASSERT_TRUE(got.save(QString::fromStdString(std::string(writeTo) + "/" + name)));
+                    continue;
+                }
+                const QImage expected(QString::fromStdString(folder + name));
+                EXPECT_EQ(difference(expected, got), "");
+                ++compared;
+            }
+        }
+    }
+    elmNumNodes = 0;
+    if (writeTo != nullptr) GTEST_SKIP() << "pictures written, nothing compared";
+    EXPECT_EQ(compared, 12);
 }
 
 // The pictures show what they are meant to: both elements fold over (the determinant takes
