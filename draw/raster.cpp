@@ -324,6 +324,30 @@ void cells(const Raster& r, const MappedPoint* points, const int* index,
     }
 }
 
+// The rows a quadrilateral's corners lie on, and where its edges that change row meet the
+// upper row's centre: lo and hi, the least and the greatest of them as twice the crossing (see
+// oneRowCrossings; INT_MAX and INT_MIN when no edge changes row), and how many they are.
+struct QuadRows {
+    int ylo, yhi, lo, hi, crossings;
+};
+
+inline QuadRows quadRows(MappedPoint a, MappedPoint b, MappedPoint c, MappedPoint d) {
+    QuadRows q{least(least(a.y, b.y), least(c.y, d.y)), most(most(a.y, b.y), most(c.y, d.y)),
+               INT_MAX, INT_MIN, 0};
+    auto edge = [&q](MappedPoint p, MappedPoint r) {   // without branches
+        const bool crosses = p.y != r.y;
+        const int sum = p.x + r.x;
+        q.lo = crosses && sum < q.lo ? sum : q.lo;
+        q.hi = crosses && sum > q.hi ? sum : q.hi;
+        q.crossings += crosses;
+    };
+    edge(a, b);
+    edge(b, c);
+    edge(c, d);
+    edge(d, a);
+    return q;
+}
+
 #if defined(__SSE2__)
 // The y (odd = true) or x of four mapped points, two in each of a and b.
 inline __m128i coordinates(__m128i a, __m128i b, bool odd) {
@@ -382,68 +406,40 @@ std::size_t strip(const Raster& r, const MappedPoint* top, const MappedPoint* bo
     CellWriter<Xor> out(r);
     // A cell of corners a, b, c, d within reach, in the colour of label l.
     auto cell = [&](MappedPoint a, MappedPoint b, MappedPoint c, MappedPoint d, int l) {
-        // The rows the corners lie on, and where the edges that change row meet the upper
-        // row's centre (as twice the crossing, see oneRowCrossings), without branches.
-        const int ylo = least(least(a.y, b.y), least(c.y, d.y));
-        const int yhi = most(most(a.y, b.y), most(c.y, d.y));
-        if (ylo == yhi) return;
+        const QuadRows q = quadRows(a, b, c, d);
+        if (q.ylo == q.yhi) return;
         const auto rgb = static_cast<std::uint32_t>(colors[l - 1]) & 0xFFFFFFu;
-        int lo = INT_MAX, hi = INT_MIN, crossings = 0;
-        auto edge = [&](MappedPoint p, MappedPoint q) {
-            const bool crosses = p.y != q.y;
-            const int sum = p.x + q.x;
-            lo = crosses && sum < lo ? sum : lo;
-            hi = crosses && sum > hi ? sum : hi;
-            crossings += crosses;
-        };
-        edge(a, b);
-        edge(b, c);
-        edge(c, d);
-        edge(d, a);
-        if (!Xor && yhi - ylo == 1 && crossings == 2) {
-            out.oneRowSpan(ylo, lo, hi, rgb);
+        if (!Xor && q.yhi - q.ylo == 1 && q.crossings == 2) {
+            out.oneRowSpan(q.ylo, q.lo, q.hi, rgb);
         } else {
             const QPoint p[4] = {QPoint(a.x, a.y), QPoint(b.x, b.y), QPoint(c.x, c.y),
                                  QPoint(d.x, d.y)};
-            out.template otherCell<4>(p, ylo, yhi, rgb);
+            out.template otherCell<4>(p, q.ylo, q.yhi, rgb);
         }
     };
-    // In replace mode, where a pixel written twice is written once: a cell on one row, or on
-    // two whose edges cross the upper row's centre twice, puts the pixels of its span, which
-    // has at most two or is drawn as any span, without a branch on whether it has any: a cell
-    // that puts none (flat, or a span between two pixels' centres) writes a scratch word.
+    // In replace mode, where a pixel written twice is written once: a cell on two rows whose
+    // edges cross the upper row's centre twice puts the pixels of its span, which has at most
+    // two or is drawn as any span, without a branch on whether it has any: a span between two
+    // pixels' centres writes a scratch word. The other cells go to cell.
     std::uint32_t* const bits = r.bits;
     const std::ptrdiff_t stride = r.stride;
     const int xmin = r.xmin, xmax = r.xmax, ymin = r.ymin, ymax = r.ymax;
     std::uint32_t scratch[1];
     auto quickCell = [&](MappedPoint a, MappedPoint b, MappedPoint c, MappedPoint d, int l,
                          std::uint32_t color) {
-        const int ylo = least(least(a.y, b.y), least(c.y, d.y));
-        const int yhi = most(most(a.y, b.y), most(c.y, d.y));
-        int lo = INT_MAX, hi = INT_MIN, crossings = 0;
-        auto edge = [&](MappedPoint p, MappedPoint q) {
-            const bool crosses = p.y != q.y;
-            const int sum = p.x + q.x;
-            lo = crosses && sum < lo ? sum : lo;
-            hi = crosses && sum > hi ? sum : hi;
-            crossings += crosses;
-        };
-        edge(a, b);
-        edge(b, c);
-        edge(c, d);
-        edge(d, a);
-        if ((yhi - ylo > 1) | (crossings > 2)) {
+        const QuadRows q = quadRows(a, b, c, d);
+        if ((q.yhi - q.ylo != 1) | (q.crossings != 2)) {
             cell(a, b, c, d, l);
             return;
         }
-        // No crossing (a flat cell) leaves lo above hi, and so x0 above x1.
-        const int x0 = most(lo >> 1, xmin), x1 = least((hi >> 1) - 1, xmax);
-        const bool any = (x0 <= x1) & (ylo >= ymin) & (ylo <= ymax);
+        const int y = q.ylo;
+        const int x0 = most(q.lo >> 1, xmin), x1 = least((q.hi >> 1) - 1, xmax);
+        const bool any = (x0 <= x1) & (y >= ymin) & (y <= ymax);
         if (any & (x1 >= x0 + 2)) {
-            span<false>(bits + ylo * stride, x0, x1, color);
+            span<false>(bits + y * stride, x0, x1, color);
             return;
         }
-        std::uint32_t* const row = any ? bits + ylo * stride : scratch;
+        std::uint32_t* const row = any ? bits + y * stride : scratch;
         row[any ? x0 : 0] = color;
         row[any ? x1 : 0] = color;
     };
