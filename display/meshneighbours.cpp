@@ -66,7 +66,8 @@ void mnbDraw() {
                     nodes[i] = elmNodes[j];
                     moved = true;
                 }
-        const int verdict = moved ? bdsDecide(&type, nodes) : mssResults[k].verdict;
+        const int verdict =
+            moved ? static_cast<int>(bdsDecide(&type, nodes)) : mssResults[k].verdict;
         draw::setForeground(draw::encodeColor(0xC8, 0xC8, 0xC8));
         draw::begin(draw::Figure::ClosedLines);
         const int sides = type.family == 1 ? 3 : 4;

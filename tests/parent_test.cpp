@@ -51,6 +51,14 @@ const char* const kBase =
     "vista = menu(zero, minimum, hatch, gridLinesItem, gridAutoItem)\n"
     "bar = menu(submenu(\"Vista\", vista))\n"
     "readout = label[EXPAND=HORIZONTAL](\"\")\n";
+// How many of a picture's pixels have the colour of a band.
+int bandedPixels(const QImage& img) {
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) count += bandOf(rgb(img, x, y)) >= 0;
+    return count;
+}
+
 // With the parent view beside the canvas, at the shipped layout's size.
 const std::string kWithParent = std::string(kBase) +
     "parent = canvas[RASTERSIZE=160x160, EXPAND=NO, CANFOCUS=NO, RESIZE_CB=drvParentResize,\n"
@@ -676,13 +684,8 @@ TEST_F(Parent, BesideTheElementAtItsSize) {
     EXPECT_TRUE(std::abs(large.width() - w) <= 2 || large.height() == h)
         << large.width() << " beside a canvas of " << w << " x " << h;
     EXPECT_LE(std::abs(large.width() + w - shared), 2);
-    const auto banded = [](const QImage& img) {
-        int count = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) count += bandOf(rgb(img, x, y)) >= 0;
-        return count;
-    };
-    EXPECT_GT(banded(large), 2 * banded(small)) << "the parent element is drawn at the larger size";
+    EXPECT_GT(bandedPixels(large), 2 * bandedPixels(small))
+        << "the parent element is drawn at the larger size";
     // At that size the r and s axes of the triangle, ticks at 0 and 1, are written beside the
     // element; the small view has none.
     const auto texts = [] {
@@ -808,13 +811,8 @@ TEST_F(Parent, HandleBetweenTheViewsResizesTheParentView) {
     const QImage large = parentView();
     EXPECT_EQ(large.size(), QSize(300, 300));
     EXPECT_EQ(elementSize(), element - QSize(140, 0));
-    const auto banded = [](const QImage& img) {
-        int count = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) count += bandOf(rgb(img, x, y)) >= 0;
-        return count;
-    };
-    EXPECT_GT(banded(large), 2 * banded(small)) << "the parent element is drawn at the larger size";
+    EXPECT_GT(bandedPixels(large), 2 * bandedPixels(small))
+        << "the parent element is drawn at the larger size";
     prnDraw();
     EXPECT_EQ(parentView(), large) << "what the view shows is its picture at this size";
     // The probe's cross in the larger view, and the view as it was once the pointer leaves.

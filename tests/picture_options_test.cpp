@@ -381,7 +381,7 @@ TEST_F(PictureOptions, ZeroIsABandBoundaryInEveryPalette) {
             const double band = bands.levels[10] / 5;
             int below = 0;
             EXPECT_GE(expectBandsMatchTheSign(canvas(), 0.15 * band, &below), 200);
-            if (sdvDetMin < -0.15 * band) EXPECT_GE(below, 10) << "the negative part is seen";
+            if (sdvDetMin < -0.15 * band) { EXPECT_GE(below, 10) << "the negative part is seen"; }
         }
     }
 }

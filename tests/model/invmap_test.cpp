@@ -451,7 +451,7 @@ TEST(InverseMap, HardestElementsStayWithinTheWorkBudget) {
                 const InvAnswer a = invProbe(x, y, &res);
                 ASSERT_LE(res.work, kInvBudget) << x << ", " << y;
                 EXPECT_TRUE(keepsItsWord(res, x, y));
-                if (res.limited) EXPECT_NE(a, kInvOutside);
+                if (res.limited) { EXPECT_NE(a, kInvOutside); }
                 most = std::max(most, res.work);
                 // Within a small budget of its caller, a call ends within it, and says so
                 // where it did not decide.
@@ -465,7 +465,7 @@ TEST(InverseMap, HardestElementsStayWithinTheWorkBudget) {
                     EXPECT_NE(b, kInvOutside);
                     ++limitedTotal;
                 }
-                if (b != kInvUndecided) EXPECT_EQ(b, a) << x << ", " << y;
+                if (b != kInvUndecided) { EXPECT_EQ(b, a) << x << ", " << y; }
             }
         mostTotal = std::max(mostTotal, most);
     }
