@@ -2,10 +2,10 @@
 // promises are checked afterwards; a broken promise aborts so that the fuzzer keeps the input.
 //
 // On success: every element with a name is found under that name, every name and every child
-// points at an element of the same load, kinds are the known lower-case ones, and no element
-// contains itself (the window layer walks the tree recursively). On failure: nothing is kept
-// and the error text names the file and a line of the text. Parsing the same text twice must
-// give the same result.
+// points at an element of the same load, kinds are the known lower-case ones, a split has two
+// panes, and no element contains itself (the window layer walks the tree recursively). On
+// failure: nothing is kept and the error text names the file and a line of the text. Parsing the
+// same text twice must give the same result.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,7 @@ const char* const kFileName = "fuzz.led";
 
 const std::set<std::string> kKinds = {"dialog", "vbox",  "hbox",   "fill",    "frame",
                                       "label",  "button", "canvas", "menu",    "item",
-                                      "submenu", "separator"};
+                                      "submenu", "separator", "split"};
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -71,6 +71,9 @@ void checkSuccess(const gui::Layout& layout) {
     for (const auto& element : layout.elements) {
         check(kKinds.count(element->kind) == 1, "an element has an unknown kind");
         check(element->native == nullptr, "the parser built a widget");
+        if (element->kind == "split") {
+            check(element->children.size() == 2, "a split has not two panes");
+        }
         if (!element->name.empty()) {
             check(layout.names.count(element->name) == 1, "a named element is not reachable");
         }
