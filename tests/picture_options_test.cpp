@@ -107,6 +107,21 @@ void expectLevels(const std::vector<double>& levels, const std::vector<double>& 
         EXPECT_NEAR(levels[k], expected[k], 1e-12 * std::fabs(expected.back())) << "level " << k;
 }
 
+// An element of a table of cases: its nodes, or an example file when they are empty.
+struct ElementCase {
+    const char* what;
+    std::vector<Node> nodes;
+    const char* file;
+};
+
+// Elements with a negative part: the T6 whose negative sliver the nine bands painted as
+// det J = +20, the distorted Q8 and a clockwise Q4.
+const ElementCase kWithNegativeParts[] = {
+        {"T6", {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}}, nullptr},
+        {"Q8", {}, "q8-distorted.dat"},
+        {"Q4, clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, nullptr},
+};
+
 class PictureOptions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,6 +172,10 @@ protected:
     // An element given by its nodes: rebuilt, fitted, shown.
     void place(const std::vector<Node>& nodes) {
         placeElement(nodes);
+    }
+    void show(const ElementCase& c) {
+        if (c.file != nullptr) load(c.file);
+        else place(c.nodes);
     }
     std::string readout() const { return gui::getAttribute(rdoLabel, "TITLE"); }
     QImage canvas() const { return draw::canvasImage(dspCanvas)->copy(); }
@@ -351,22 +370,11 @@ TEST_F(PictureOptions, CentredScaleTellsInvertedFromPerfect) {
 // colour below 0 only where det J is negative and a colour above it only where it is
 // positive, and their negative parts in colours below 0.
 TEST_F(PictureOptions, ZeroIsABandBoundaryInEveryPalette) {
-    struct Case {
-        const char* what;
-        std::vector<Node> nodes;   // empty: the example file
-        const char* file;
-    };
-    const Case cases[] = {
-        {"T6", {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}}, nullptr},
-        {"Q8", {}, "q8-distorted.dat"},
-        {"Q4, clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, nullptr},
-    };
     const char* const palettes[] = {"paletteRainbowItem", "paletteSequentialItem",
                                     "paletteDivergingItem"};
     dspGridLines = 0;
-    for (const Case& c : cases) {
-        if (c.file != nullptr) load(c.file);
-        else place(c.nodes);
+    for (const ElementCase& c : kWithNegativeParts) {
+        show(c);
         typed_ = "60";
         drvNumSdv(nullptr);
         choose("scaleCentredItem");
@@ -391,25 +399,17 @@ TEST_F(PictureOptions, ZeroIsABandBoundaryInEveryPalette) {
 // may reach past the zero level by one), and no patch of the negative part 9 pixels across is
 // left without a hatch pixel. A clockwise Q4 is hatched all over, a valid one not at all.
 TEST_F(PictureOptions, HatchCoversTheNegativePartAndNothingElse) {
-    struct Case {
-        const char* what;
-        std::vector<Node> nodes;   // empty: the example file
-        const char* file;
-    };
-    const Case cases[] = {
-        {"T6", {{0, 0}, {8, 0}, {4, 7}, {1.71, -1.49}, {6.72, 4.31}, {1.2, -0.54}}, nullptr},
-        {"Q8", {}, "q8-distorted.dat"},
-        {"Q4, clockwise", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, nullptr},
+    std::vector<ElementCase> cases(std::begin(kWithNegativeParts), std::end(kWithNegativeParts));
+    cases.insert(cases.end(), {
         {"T3, clockwise", {{1, 1}, {5, 9}, {9, 1}}, nullptr},
         {"Q4, valid", {{1, 1}, {9, 1}, {9, 9}, {1, 9}}, nullptr},
-    };
+    });
     dspGridLines = 0;
     choose("scaleCentredItem");
     int allPatches = 0;
-    for (const Case& c : cases) {
+    for (const ElementCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.file != nullptr) load(c.file);
-        else place(c.nodes);
+        show(c);
         typed_ = "60";
         drvNumSdv(nullptr);
         const QImage off = canvas();
