@@ -122,17 +122,6 @@ protected:
     void pixelOf(double x, double y, int* px, int* py) const {
         canvasPixelOf(x, y, 400, 300, px, py);
     }
-    // The window-layer pixel of a parametric point in the parent view.
-    void parentPixelOf(double r, double s, int* px, int* py) const {
-        draw::activate(prnCanvas);
-        double x0, x1, y0, y1;
-        draw::getWindow(&x0, &x1, &y0, &y1);
-        int w = 0, h = 0;
-        draw::getCanvasSize(&w, &h);
-        draw::activate(dspCanvas);
-        *px = static_cast<int>(std::lround((r - x0) / (x1 - x0) * (w - 1)));
-        *py = h - 1 - static_cast<int>(std::lround((s - y0) / (y1 - y0) * (h - 1)));
-    }
 
     fs::path dir_;
     std::string next_;

@@ -25,6 +25,7 @@
 #include "display/nodenumbers.h"
 #include "display/options.h"
 #include "display/noderegion.h"
+#include "display/parent.h"
 #include "display/readout.h"
 #include "display/refresh.h"
 #include "display/scale.h"
@@ -127,6 +128,19 @@ inline void canvasPixelOf(double x, double y, int w, int h, int* px, int* py) {
     const WorldWindow& v = vwWindow;
     *px = static_cast<int>(std::lround((x - v.xmin) / (v.xmax - v.xmin) * (w - 1)));
     *py = h - 1 - static_cast<int>(std::lround((y - v.ymin) / (v.ymax - v.ymin) * (h - 1)));
+}
+
+// The window-layer pixel (rows from the top) of the parametric point (r, s) in the parent view,
+// at the view's size and window now; the screen canvas is active again afterwards.
+inline void parentPixelOf(double r, double s, int* px, int* py) {
+    draw::activate(prnCanvas);
+    double x0, x1, y0, y1;
+    draw::getWindow(&x0, &x1, &y0, &y1);
+    int w = 0, h = 0;
+    draw::getCanvasSize(&w, &h);
+    draw::activate(dspCanvas);
+    *px = static_cast<int>(std::lround((r - x0) / (x1 - x0) * (w - 1)));
+    *py = h - 1 - static_cast<int>(std::lround((s - y0) / (y1 - y0) * (h - 1)));
 }
 
 // What the readout label and the screen canvas show now.
