@@ -61,10 +61,8 @@ void setOptions(long which) {
     dspGridLines = (which & 2) != 0 ? kDspGridAuto : kDspGridOn;
 }
 
-void BM_RedrawMarkedT6(benchmark::State& state) {
-    setUp(kSliverT6, 6, static_cast<int>(state.range(0)));
-    vwWindow = {-1, 9, -2, 8};
-    vwFitWindow(1.0, vwWindow);
+// Full redraws with the options of state.range(1), which are put back afterwards.
+void redrawMarked(benchmark::State& state) {
     setOptions(state.range(1));
     for (auto _ : state) {
         dspRedraw();
@@ -74,17 +72,18 @@ void BM_RedrawMarkedT6(benchmark::State& state) {
     dspGridLines = kDspGridOn;
 }
 
+void BM_RedrawMarkedT6(benchmark::State& state) {
+    setUp(kSliverT6, 6, static_cast<int>(state.range(0)));
+    vwWindow = {-1, 9, -2, 8};
+    vwFitWindow(1.0, vwWindow);
+    redrawMarked(state);
+}
+
 // The same with a clockwise Q4, hatched all over.
 void BM_RedrawMarkedClockwiseQ4(benchmark::State& state) {
     const Node q4[4] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
     setUp(q4, 4, static_cast<int>(state.range(0)));
-    setOptions(state.range(1));
-    for (auto _ : state) {
-        dspRedraw();
-        benchmark::DoNotOptimize(draw::canvasImage(dspCanvas));
-    }
-    picOptions.hatchNegative = false;
-    dspGridLines = kDspGridOn;
+    redrawMarked(state);
 }
 
 // The hatch alone, over the bands of the same elements.
